@@ -1,14 +1,19 @@
 // Heat engine on sections of about 3000 nodes: whole runs with each solver (result files
 // included) of a wall on its foundation over 1000 steps and of a block on the ground at
-// the engine's capacities (2989 nodes, 2880 elements, 10000 steps), and the bare
-// factorisations and solves on the wall's largest stage.
+// the engine's capacities (2989 nodes, 2880 elements, 10000 steps); beside each run the
+// bare work of its steps (the right-hand-side products and the solves with the factored
+// matrix, on every stage's band, as many as the run does) and the run's time as a
+// multiple of it; and the bare factorisations, solves and products on the wall's largest
+// stage.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "../tests/heat/heat_deck_writer.h"
 #include "heat/heat_engine.h"
@@ -164,8 +169,86 @@ const std::string& FullScaleBase() {
   return base;
 }
 
+// The bare work of a run, in seconds: stage by stage, the effective matrix factored once
+// with the solver (not timed), then per step of the stage the right-hand-side product
+// from the stage's start temperatures and the solve, the operations the run repeats in
+// every step. No assembly, loads, prescribed temperatures or files.
+struct BareWork {
+  double seconds = 0;
+  int solves = 0;
+  int iccgIterations = 0;
+};
+
+BareWork MeasureBareWork(const std::string& base, int solver) {
+  model::ResetModel();
+  model::InitConstants();
+  heat::ResetEngine();
+  model::ThermalMesh& m = model::Model();
+  heat::HeatEngine& E = heat::Engine();
+  platform::TextReader steps(base + ".stp");
+  const int lifts = steps.ReadInt16();
+  const int stepCount = steps.ReadInt16();
+  (void)steps.ReadDouble();
+  (void)steps.ReadDouble();
+  std::vector<int> firstStep(static_cast<std::size_t>(lifts) + 2, stepCount);
+  for (int lift = 1; lift <= lifts; ++lift) {
+    firstStep[lift] = steps.ReadInt16();
+    (void)steps.ReadInt16();
+    (void)steps.ReadInt16();
+  }
+  platform::TextReader deck(base + ".dat");
+  platform::TextWriter listing(base + ".bare.out");  // never closed: nothing is left behind
+  BareWork bare;
+  const int stages = deck.ReadInt16();
+  for (int k = 1; k <= stages && k <= lifts; ++k) {
+    heat::ReadStageHeader(deck, listing);
+    heat::SizeStageArrays();
+    heat::ReadStageBody(deck);
+    heat::SizeBandArrays();
+    const int n = m.StageNodeCount;
+    const int w = E.HalfBandwidth;
+    m.ElementDofCount = 4;
+    heat::SetGaussPoints();
+    E.TimeIncrement = 1.0;
+    heat::AssembleMatrices();
+    heat::CalcEffectiveMatrices();
+    heat::EliminateFixedTemperatureColumns();
+    switch (solver) {
+      case 1: heat::DecomposeLDL(E.EffectiveMatrix, E.InverseDiagonal, n, w); break;
+      case 2:
+        heat::ConvertBandToCSR(E.EffectiveMatrix, E.SparseValue, E.SparseRowStart, E.SparseColumn, n, E.SparseCount, w);
+        heat::PrepareICCG(E.SparseValue, E.SparseRowStart, E.SparseColumn, n, w, E.Factor);
+        break;
+      default: heat::EliminateBandGauss(E.EffectiveMatrix, E.GaussMultiplier, n, w); break;
+    }
+    const int count = firstStep[k + 1] - firstStep[k];
+    const auto start = std::chrono::steady_clock::now();
+    for (int step = 1; step <= count; ++step) {
+      heat::BuildRightHandSide();
+      std::copy(E.RightHandSide.begin(), E.RightHandSide.begin() + n + 1, E.SolutionTemperature.begin());
+      switch (solver) {
+        case 1: heat::SolveLDL(E.EffectiveMatrix, E.SolutionTemperature, E.InverseDiagonal, n, w); break;
+        case 2:
+          (void)heat::SolvePreparedICCG(E.SparseValue, E.SparseRowStart, E.SparseColumn, n, E.Factor,
+                                        E.SolutionTemperature);
+          bare.iccgIterations += E.Factor.iterations;
+          break;
+        default:
+          heat::SolveEliminatedBandGauss(E.EffectiveMatrix, E.GaussMultiplier, E.SolutionTemperature, n, w);
+          break;
+      }
+      benchmark::DoNotOptimize(E.SolutionTemperature.data());
+    }
+    bare.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bare.solves += count;
+    E.PreviousStageNodeCount = n;
+  }
+  return bare;
+}
+
 // One whole run per iteration; with dropResults the temperature files (about 275 MB each
-// at the full capacities) are removed afterwards.
+// at the full capacities) are removed afterwards. run_per_bare is the run's time over the
+// bare work of its steps, measured right after the run.
 void HeatRun(benchmark::State& state, const std::string& base, bool dropResults) {
   const int solver = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -185,20 +268,47 @@ void HeatRun(benchmark::State& state, const std::string& base, bool dropResults)
     state.counters["rest_s"] = total - s.factorSeconds - s.solveSeconds - s.outputSeconds;
     state.counters["run_per_solving"] = total / (s.factorSeconds + s.solveSeconds);
     state.counters["steps"] = model::Model().StepCounter;
+    state.PauseTiming();
     if (dropResults) {
-      state.PauseTiming();
       std::error_code ignored;
       for (const char* ext : {".tmp", ".del"}) std::filesystem::remove(base + ext, ignored);
-      state.ResumeTiming();
     }
+    const BareWork bare = MeasureBareWork(base, solver);
+    state.counters["bare_s"] = bare.seconds;
+    state.counters["run_per_bare"] = total / bare.seconds;
+    state.ResumeTiming();
+  }
+}
+
+// The bare work of the run beside it (BM_HeatRun... / BM_BareWork... of the same solver).
+void BareWorkOf(benchmark::State& state, const std::string& base) {
+  const int solver = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const BareWork bare = MeasureBareWork(base, solver);
+    state.SetIterationTime(bare.seconds);
+    state.counters["solves"] = bare.solves;
+    if (solver == 2) state.counters["iccg_iterations"] = bare.iccgIterations;
   }
 }
 
 void BM_HeatRun(benchmark::State& state) { HeatRun(state, DeckBase(), false); }
 BENCHMARK(BM_HeatRun)->Arg(0)->Arg(1)->Arg(2)->ArgName("solver")->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_BareWork(benchmark::State& state) { BareWorkOf(state, DeckBase()); }
+BENCHMARK(BM_BareWork)->Arg(0)->Arg(1)->Arg(2)->ArgName("solver")->Unit(benchmark::kMillisecond)->UseManualTime();
+
 void BM_HeatRunFullScale(benchmark::State& state) { HeatRun(state, FullScaleBase(), true); }
 BENCHMARK(BM_HeatRunFullScale)->Arg(0)->Arg(1)->Arg(2)->ArgName("solver")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BareWorkFullScale(benchmark::State& state) { BareWorkOf(state, FullScaleBase()); }
+BENCHMARK(BM_BareWorkFullScale)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("solver")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // The effective matrix of the largest stage at a 1-hour step, prescribed rows eliminated.
 struct LargestStage {
@@ -267,6 +377,18 @@ void BM_BandGaussSolve(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BandGaussSolve)->Unit(benchmark::kMicrosecond);
+
+// The right-hand side's product, one pass over the band (the effective matrix stands in for
+// the step-start matrix: the same band).
+void BM_SymmetricBandProduct(benchmark::State& state) {
+  const LargestStage& s = Largest();
+  std::vector<double> y(s.rhs.size());
+  for (auto _ : state) {
+    heat::MultiplySymmetricBand(s.matrix, s.rhs.data(), y.data(), s.n, s.w);
+    benchmark::DoNotOptimize(y.data());
+  }
+}
+BENCHMARK(BM_SymmetricBandProduct)->Unit(benchmark::kMicrosecond);
 
 void BM_CholeskyFactorisation(benchmark::State& state) {
   const LargestStage& s = Largest();

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (skipped when they are all present).
+#   scripts/deps.sh        the program and its tests (g++, Qt ...)
+#   scripts/deps.sh fuzz   also clang and its libFuzzer runtime, for scripts/fuzz.sh
 set -euo pipefail
-packages=(qt6-base-dev cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic)
+packages=(qt6-base-dev qt6-translations-l10n cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic)
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

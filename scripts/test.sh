@@ -15,3 +15,6 @@ cmake --build build-asan -j "$jobs"
 # Qt and fontconfig keep caches for the life of the process; leaks are not what this run looks for.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 1200
+
+# Every reader and text parser under libFuzzer for a few seconds each (clang build).
+scripts/fuzz.sh 4

@@ -25,13 +25,13 @@ class ConsoleUI : public platform::UserInterface {
     return platform::MsgResult::OK;
   }
   std::string InputBox(const std::string&, const std::string&, const std::string& answer) override { return answer; }
-  std::string FileDialog(const platform::FileDialogRequest&) override {
+  std::string FileDialog(platform::FileDialogRequest&) override {
     platform::Raise(platform::kErrFileDialogCancelled);
   }
   platform::ProgressWindow& Progress() override { return progress_; }
   void DoEvents() override {}
   void SetBusyCursor(bool) override {}
-  void OpenDocument(const std::string&) override {}
+  bool OpenDocument(const std::string&) override { return false; }
   bool StartProgram(const std::string&, const std::string&) override { return false; }
   void ReviewInWorksheet(const std::string&) override {}
 

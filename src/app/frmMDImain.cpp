@@ -21,11 +21,12 @@
 #include "model/errorbox.h"
 #include "model/model.h"
 #include "platform/errors.h"
+#include "platform/qt_window.h"
 #include "platform/ui.h"
 
-namespace {
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using platform::Q;
 
+namespace {
 // Runs a menu handler so that no failure escapes into the event loop.
 void Guarded(const std::function<void()>& handler) {
   try {

@@ -29,7 +29,16 @@ void HelpMessageBox(const std::vector<std::string>& lines) { ShowHelp(JoinHelpLi
 
 void ShowHelpNotSupported() { HelpMessageBox({kHelpNotSupported}); }
 
-void OpenSupportWebPage() { platform::UI().OpenDocument(kSupportWebPage); }
-void OpenSupportMail() { platform::UI().OpenDocument(std::string("mailto:") + kSupportMailAddress); }
+void OpenSupportWebPage() {
+  if (!platform::UI().OpenDocument(kSupportWebPage))
+    platform::UI().MessageBox(std::string(kNoWebBrowser) + "\r\r" + kSupportWebPage, platform::MsgButtons::OK,
+                              platform::MsgIcon::Exclamation);
+}
+
+void OpenSupportMail() {
+  if (!platform::UI().OpenDocument(std::string("mailto:") + kSupportMailAddress))
+    platform::UI().MessageBox(std::string(kNoMailProgram) + "\r\r" + kSupportMailAddress, platform::MsgButtons::OK,
+                              platform::MsgIcon::Exclamation);
+}
 
 }  // namespace app

@@ -3,11 +3,14 @@
 #include "app/frmMDImain.h"
 #include "app/qt_appfont.h"
 #include "editors/qt_thermal_menu.h"
+#include "platform/qt_desktop.h"
 #include "platform/qt_ui.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ApplyApplicationFont(app);
+  platform::InstallJapaneseTranslations(app);
+  platform::InstallDialogKeys(app);
   platform::QtUI ui;
   platform::SetUI(&ui);
 

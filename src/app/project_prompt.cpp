@@ -95,6 +95,7 @@ platform::FileDialogRequest RequestFor(const FileDialogState& dialog, bool save,
   r.save = save;
   r.title = title;
   r.filter = dialog.filter;
+  r.filterIndex = dialog.filterIndex;
   r.defaultExtension = dialog.defaultExtension;
   r.fileName.clear();
   r.initialDirectory.clear();
@@ -104,8 +105,17 @@ platform::FileDialogRequest RequestFor(const FileDialogState& dialog, bool save,
 // The prompt itself, whether or not a base path is already set.
 void Prompt(const PromptRow& row, FileDialogState& dialog, const char* title) {
   const std::string filter = PromptFilter(row);
-  if (!filter.empty()) dialog.filter = filter;
-  const platform::FileDialogRequest request = RequestFor(dialog, row.save, title);
+  if (!filter.empty()) {
+    dialog.filter = filter;
+    dialog.filterIndex = 1;
+  }
+  platform::FileDialogRequest request = RequestFor(dialog, row.save, title);
+  // The choice made in the dialog stays for the next prompt, chosen file or not.
+  struct KeepChoice {
+    FileDialogState& dialog;
+    const platform::FileDialogRequest& request;
+    ~KeepChoice() { dialog.filterIndex = request.filterIndex; }
+  } keep{dialog, request};
   const std::string chosen = row.trap == PromptTrap::FileErrorHandler ? ShowFileDialogUntilChosen(request)
                                                                       : platform::UI().FileDialog(request);
   model::ThermalMesh& m = model::Model();
@@ -145,7 +155,7 @@ FileDialogState& MainFileDialog() {
 
 void ResetMainFileDialog() { MainFileDialog() = FileDialogState{}; }
 
-std::string ShowFileDialogUntilChosen(const platform::FileDialogRequest& request) {
+std::string ShowFileDialogUntilChosen(platform::FileDialogRequest& request) {
   for (;;) {
     try {
       return platform::UI().FileDialog(request);

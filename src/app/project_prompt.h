@@ -55,6 +55,7 @@ std::string BasePathOf(const std::string& chosen);
 struct FileDialogState {
   std::string filter = kInitialFileFilter;
   std::string defaultExtension = kDefaultFileExtension;
+  int filterIndex = 1;  // the filter last chosen in the dialog
 };
 // The main window's dialog (one per process); tests reset it.
 FileDialogState& MainFileDialog();
@@ -62,7 +63,7 @@ void ResetMainFileDialog();
 
 // Shows the file dialog; a cancel is answered with "ファイルを選んでください。" and the dialog
 // comes back until a file is chosen (the file-error trap resumes at the dialog).
-std::string ShowFileDialogUntilChosen(const platform::FileDialogRequest& request);
+std::string ShowFileDialogUntilChosen(platform::FileDialogRequest& request);
 
 // The conditional prompt of a handler: nothing when BasePath is already set; otherwise the
 // dialog with the handler's filter, then DataFileName and BasePath from the chosen file.

@@ -22,7 +22,11 @@ void WriteBlockCount() {
 
 void ReadBlockCount() {
   platform::TextReader r(ProjectFile(kBlockCountExtension));
-  model::Model().MeshBlockCount = r.ReadInt16();
+  const int16_t count = r.ReadInt16();
+  // The count sizes the corner and division tables: a damaged file must not ask for more
+  // blocks than the model holds.
+  if (count < 0 || count > model::Model().MaxBlocks) platform::Raise(platform::kErrSubscript);
+  model::Model().MeshBlockCount = count;
 }
 
 std::string BlockCountRefusal(int count) {

@@ -25,7 +25,7 @@ inline constexpr int kMaxDivisions = 99;
 
 // ---- block count
 void WriteBlockCount();  // MeshBlockCount into BasePath.wk1
-void ReadBlockCount();   // its first value into MeshBlockCount (failures raised)
+void ReadBlockCount();   // its first value into MeshBlockCount; outside 0..MaxBlocks raises 9
 
 // The message that refuses a block count outside 1..10; empty when the count is usable.
 std::string BlockCountRefusal(int count);

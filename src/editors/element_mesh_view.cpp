@@ -232,6 +232,48 @@ bool DrawElementMeshPlain(DrawList& out, const MeshPictureOptions& options, doub
   return true;
 }
 
+bool DrawElementMeshLift(DrawList& out, const MeshPictureOptions& options, int lift) {
+  BusyPointer busy;
+  model::ThermalMesh& m = model::Model();
+  const std::vector<Corners> table = CornerTable();
+  double range = 0;
+  if (!StartPicture(out, table, options.title, busy, range)) return false;
+  m.DrawingRange = range;
+  const double r = range / 150;
+
+  const Color green = PaletteColor(3);
+  for (int e = 1; e <= m.ElementCount; ++e) {
+    int elementLift = 0;
+    bool known = false;
+    SkipOnFailure([&] {
+      elementLift = m.ElementLiftNo(e);
+      known = true;
+    });
+    // Elements of later lifts are not there yet: neither drawn nor numbered.
+    if (!known || elementLift > lift) continue;
+    const Corners& c = table[static_cast<std::size_t>(e)];
+    out.SetLineWidth(1);
+    DrawOutline(out, c, PaletteColor(static_cast<int16_t>(elementLift % 2)));
+    SkipOnFailure([&] {
+      if (m.EdgeMark(e, 0) < 2) return;
+      out.SetLineWidth(2);
+      for (int k = 1; k <= CornersPerElement(); ++k)
+        if (m.EdgeMark(e, k) == 1)
+          out.Line(c[static_cast<std::size_t>(k)].x, c[static_cast<std::size_t>(k)].y,
+                   c[static_cast<std::size_t>(k + 1)].x, c[static_cast<std::size_t>(k + 1)].y, green);
+      out.SetLineWidth(1);
+    });
+    out.SetLineWidth(1);
+    DrawNumbers(out, e, c, options);
+  }
+  out.SetLineWidth(1);
+  for (int v = 1; v <= m.NodeCount; ++v)
+    SkipOnFailure([&] {
+      if (m.NodeMark(v) != 0) out.FilledCircle(m.NodeX(v), m.NodeY(v), r, green, green);
+    });
+  return true;
+}
+
 void DrawNodeHighlight(DrawList& out, int node) {
   const model::ThermalMesh& m = model::Model();
   SkipOnFailure([&] {

@@ -28,6 +28,14 @@ bool DrawElementMeshFull(DrawList& out, const MeshPictureOptions& options);
 // Plain variant; `range` receives the drawing's own range when it is drawn.
 bool DrawElementMeshPlain(DrawList& out, const MeshPictureOptions& options, double* range = nullptr);
 
+// Lift variant of the heat-transfer edge editor, for the lift being edited: only elements of
+// lifts up to `lift` are drawn (lift 0, the existing body, always), odd lifts cyan, even
+// lifts and lift 0 white; the sides already handed to the coefficient dialog (EdgeMark) are
+// drawn over in green with width 2; nodes with a NodeMark get a green disc. The extent takes
+// every element whatever its lift, so the picture keeps its place from lift to lift. No block
+// outlines. Sets DrawingRange like the full variant.
+bool DrawElementMeshLift(DrawList& out, const MeshPictureOptions& options, int lift);
+
 // Selection highlights drawn over the picture (yellow on the default palette): a filled
 // circle of radius DrawingRange / 150 on a node; the four edges of an element with line
 // width 4 (the width is 2 afterwards).

@@ -20,11 +20,14 @@
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
+#include "platform/qt_window.h"
 #include "platform/ui.h"
 
-namespace {
+using platform::NamedAction;
+using platform::NamedMenu;
+using platform::Q;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+namespace {
 
 // The small figure of a section made of three rectangles: a foundation, a wall on it and
 // a haunch beside the wall.
@@ -48,16 +51,11 @@ frmBlock::frmBlock(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner) {
   setWindowTitle(QStringLiteral("矩形領域の数"));
 
   auto* bar = new QMenuBar(this);
-  QAction* help = bar->addAction(QStringLiteral("ヘルプ"));
-  help->setObjectName(QStringLiteral("mnuHelp"));
-  QMenu* end = bar->addMenu(QStringLiteral("終了"));
-  end->setObjectName(QStringLiteral("mnuEnd"));
-  end->menuAction()->setObjectName(QStringLiteral("mnuEnd"));
-  QAction* ok = end->addAction(QStringLiteral("OK"));
-  ok->setObjectName(QStringLiteral("mnuOK"));
+  QAction* help = NamedAction(bar, "mnuHelp", "ヘルプ");
+  QMenu* end = NamedMenu(bar, "mnuEnd", "終了");
+  QAction* ok = NamedAction(end, "mnuOK", "OK");
   end->addSeparator()->setObjectName(QStringLiteral("mnuLine"));
-  QAction* cancel = end->addAction(QStringLiteral("Cancel"));
-  cancel->setObjectName(QStringLiteral("mnuCancel"));
+  QAction* cancel = NamedAction(end, "mnuCancel", "Cancel");
 
   auto* label1 = new QLabel(QStringLiteral("矩形領域のメッシュを作成します。"), this);
   label1->setObjectName(QStringLiteral("Label1"));

@@ -20,11 +20,13 @@
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
+#include "platform/qt_window.h"
 #include "platform/ui.h"
 
-namespace {
+using platform::NamedAction;
+using platform::Q;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+namespace {
 
 // A rectangle lettered A lower left, B lower right, C upper right, D upper left.
 QWidget* CornerFigure(QWidget* parent) {
@@ -59,8 +61,7 @@ frmCorner::frmCorner(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner)
   setWindowTitle(QStringLiteral("コ－ナ－座標の入力"));
 
   auto* bar = new QMenuBar(this);
-  QAction* help = bar->addAction(QStringLiteral("ヘルプ"));
-  help->setObjectName(QStringLiteral("mnuHelp"));
+  QAction* help = NamedAction(bar, "mnuHelp", "ヘルプ");
 
   auto* label1 = new QLabel(QStringLiteral("矩形領域のコーナーの座標を入力してください。"), this);
   label1->setObjectName(QStringLiteral("Label1"));

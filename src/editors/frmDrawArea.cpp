@@ -24,17 +24,14 @@
 #include "model/model.h"
 #include "model/section_mesh.h"
 #include "platform/errors.h"
+#include "platform/qt_window.h"
 #include "platform/ui.h"
 
+using platform::NamedAction;
+using platform::NamedMenu;
+using platform::Q;
+
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QAction* NamedAction(QMenu* menu, const char* name, const char* caption) {
-  QAction* a = menu->addAction(QString::fromUtf8(caption));
-  a->setObjectName(QString::fromUtf8(name));
-  return a;
-}
 
 // The generator and the writer trap nothing; this says what failed and leaves the
 // window as it was.
@@ -43,9 +40,7 @@ bool Report(const char* what, const std::function<void()>& steps) {
     steps();
     return true;
   } catch (const platform::PlatformError& e) {
-    std::string text = std::string(what) + "\r" + "Error Number =  " + std::to_string(e.number());
-    const std::string detail = e.description().empty() ? platform::ErrorDescription(e.number()) : e.description();
-    if (!detail.empty()) text += "\r" + detail;
+    const std::string text = std::string(what) + "\r" + platform::ErrorNumberText(e.number(), e.description());
     platform::UI().MessageBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
   }
   return false;
@@ -58,9 +53,7 @@ frmDrawArea::frmDrawArea(QWidget* owner) : QMainWindow(owner) {
   setWindowTitle(QStringLiteral("メッシュの表示"));
   resize(820, 640);
 
-  QMenu* mesh = menuBar()->addMenu(QStringLiteral("メッシュ作成"));
-  mesh->setObjectName(QStringLiteral("Mesh"));
-  mesh->menuAction()->setObjectName(QStringLiteral("Mesh"));
+  QMenu* mesh = NamedMenu(menuBar(), "Mesh", "メッシュ作成");
   QAction* gene = NamedAction(mesh, "MeshGene", "メッシュ作成");
   mesh->addSeparator()->setObjectName(QStringLiteral("Line1"));
   QAction* elementNo = NamedAction(mesh, "PlotElementNo", "要素番号表示");
@@ -69,21 +62,15 @@ frmDrawArea::frmDrawArea(QWidget* owner) : QMainWindow(owner) {
   nodalNo->setCheckable(true);
   mesh->addSeparator()->setObjectName(QStringLiteral("Line2"));
   QAction* edit = NamedAction(mesh, "mnuEdit", "節点座標、要素番号の確認と修正");
-  QAction* help = menuBar()->addAction(QStringLiteral("ヘルプ"));
-  help->setObjectName(QStringLiteral("mnuHelp"));
-  QAction* end = menuBar()->addAction(QStringLiteral("終了"));
-  end->setObjectName(QStringLiteral("MeshEnd"));
+  QAction* help = NamedAction(menuBar(), "mnuHelp", "ヘルプ");
+  QAction* end = NamedAction(menuBar(), "MeshEnd", "終了");
 
   mnuPopup_ = new QMenu(QStringLiteral("ポップアップ"), this);
   mnuPopup_->setObjectName(QStringLiteral("mnuPopup"));
-  QMenu* divideX = mnuPopup_->addMenu(QStringLiteral("Ｘ方向のメッシュ分割"));
-  divideX->setObjectName(QStringLiteral("mnuMeshDivideX"));
-  divideX->menuAction()->setObjectName(QStringLiteral("mnuMeshDivideX"));
+  QMenu* divideX = NamedMenu(mnuPopup_, "mnuMeshDivideX", "Ｘ方向のメッシュ分割");
   QAction* xRegular = NamedAction(divideX, "mnuXDivide_Regular", "等分割");
   QAction* xInput = NamedAction(divideX, "mnuXDivide_Input", "分割座標を入力");
-  QMenu* divideY = mnuPopup_->addMenu(QStringLiteral("Ｙ方向のメッシュ分割"));
-  divideY->setObjectName(QStringLiteral("mnuMeshDivideY"));
-  divideY->menuAction()->setObjectName(QStringLiteral("mnuMeshDivideY"));
+  QMenu* divideY = NamedMenu(mnuPopup_, "mnuMeshDivideY", "Ｙ方向のメッシュ分割");
   QAction* yRegular = NamedAction(divideY, "mnuYDivide_Regular", "等分割");
   QAction* yInput = NamedAction(divideY, "mnuYDivide_Input", "分割座標を入力");
 
@@ -248,23 +235,35 @@ void frmDrawArea::mnuXDivide_Input_Click() { DivisionCommand(editors::kXTypedPoi
 void frmDrawArea::mnuYDivide_Regular_Click() { DivisionCommand(editors::kYEqualParts); }
 void frmDrawArea::mnuYDivide_Input_Click() { DivisionCommand(editors::kYTypedPoints); }
 
-void frmDrawArea::MeshGene_Click() {
-  {
-    platform::BusyCursor busy;
-    if (!Report("メッシュを作成できませんでした。", [] { model::GenerateSectionMesh(); })) return;
+bool frmDrawArea::GenerateMesh() {
+  // Blocks that cannot make a mesh are refused in plain words, before anything is written.
+  if (const std::string refusal = model::MeshGenerationRefusal(); !refusal.empty()) {
+    platform::UI().MessageBox(refusal, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+    return false;
   }
+  platform::BusyCursor busy;
+  return Report("メッシュを作成できませんでした。", [] { model::GenerateSectionMesh(); });
+}
+
+void frmDrawArea::MeshGene_Click() {
+  if (!GenerateMesh()) return;
   meshGenerated_ = 1;
   DrawElementMesh();
+  if (lastDrawFailed_) {
+    // The drawing has said what is wrong with the mesh; it is no finished mesh, and the
+    // picture goes back to the blocks.
+    meshGenerated_ = 0;
+    lastDrawFailed_ = false;
+    DrawBlocks();
+    return;
+  }
   platform::UI().MessageBox("メッシュ分割完了");
   for (const char* name : {"Line1", "PlotElementNo", "PlotNodalNo", "Line2", "mnuEdit"})
     if (QAction* a = Action(name)) a->setVisible(true);
 }
 
 void frmDrawArea::MeshEnd_Click() {
-  if (meshGenerated_ == 0) {
-    platform::BusyCursor busy;
-    if (!Report("メッシュを作成できませんでした。", [] { model::GenerateSectionMesh(); })) return;
-  }
+  if (meshGenerated_ == 0 && !GenerateMesh()) return;
   if (!Report("分割デ－タを保存できませんでした。", [] { editors::WriteBlockDivisions(); })) return;
   app::ApplyStepChain(app::StepWriter::DrawAreaMeshEnd);
   close();

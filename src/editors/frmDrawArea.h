@@ -53,6 +53,8 @@ class frmDrawArea : public QMainWindow {
 
  private:
   void DrawBlocks();
+  // Generates the mesh; false (after saying why) when it could not be made.
+  bool GenerateMesh();
   void Redraw();
   void DivisionCommand(int mode);
   QAction* Action(const char* name) const;

@@ -12,11 +12,12 @@
 #include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/numtext.h"
+#include "platform/qt_window.h"
 #include "platform/ui.h"
 
-namespace {
+using platform::Q;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+namespace {
 
 // The explanatory figure: a block cut into four, its points numbered 0 to 4 from the left
 // (X) or from the bottom (Y).

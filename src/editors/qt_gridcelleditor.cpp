@@ -131,6 +131,12 @@ void FlexGrid::CentreAllCells() {
       if (QTableWidgetItem* it = ItemAt(r, c, true)) it->setTextAlignment(Qt::AlignCenter);
 }
 
+void FlexGrid::SetMinimumSizeForColumns(std::span<const int> widthsTwips, int height) {
+  int width = 0;
+  for (const int twips : widthsTwips) width += twips / 15;
+  setMinimumSize(width + 24, height);
+}
+
 QRect FlexGrid::CurrentCellRectIn(const QWidget* container) const {
   const QRect cell = visualRect(currentIndex());
   const QPoint topLeft = viewport()->mapTo(container, cell.topLeft());
@@ -148,7 +154,11 @@ void FlexGrid::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: editor_->GridKeyPress(kKeyReturn); return;
     case Qt::Key_Backspace: editor_->GridKeyPress(kKeyBack); return;
-    case Qt::Key_Escape: editor_->GridKeyPress(kKeyEscape); return;
+    case Qt::Key_Escape:
+      // The grid has no use of its own for Esc: it goes on to the dialog (its Cancel).
+      editor_->GridKeyPress(kKeyEscape);
+      event->ignore();
+      return;
     default: break;
   }
   const QString text = event->text();

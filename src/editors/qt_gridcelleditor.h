@@ -17,6 +17,7 @@
 #include <QString>
 #include <QTableWidget>
 #include <functional>
+#include <span>
 
 namespace editors {
 
@@ -52,6 +53,9 @@ class FlexGrid : public QTableWidget {
   void SetColWidthTwips(int col, int twips);  // col 0: the fixed column
   // Every cell centred horizontally and vertically.
   void CentreAllCells();
+  // Wide enough for columns of these widths (twips) beside the vertical scroll bar, and
+  // `height` pixels high at the least.
+  void SetMinimumSizeForColumns(std::span<const int> widthsTwips, int height);
 
   // The current cell's rectangle in the coordinates of `container`.
   QRect CurrentCellRectIn(const QWidget* container) const;

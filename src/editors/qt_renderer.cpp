@@ -54,7 +54,9 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
   for (const DrawCommand& c : list.Commands()) {
     QPen pen(ToQColor(c.color));
     pen.setWidth(c.lineWidth);
-    pen.setCapStyle(c.lineWidth > 1 ? Qt::RoundCap : Qt::SquareCap);
+    // Round ends only where they show: on the wide outlines and highlights. A round end on
+    // the 2-pixel outlines of marked elements looks the same and costs half a redraw.
+    pen.setCapStyle(c.lineWidth > 2 ? Qt::RoundCap : Qt::SquareCap);
     pen.setJoinStyle(Qt::RoundJoin);
     switch (c.kind) {
       case DrawCommand::Kind::Line:

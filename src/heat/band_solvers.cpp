@@ -12,6 +12,61 @@ void CheckPivot(double pivot) {
 }
 }  // namespace
 
+// The rows are taken from the last to the first. Row r finishes y(r)'s diagonal and upper
+// part, which no row below it has touched, and then adds its entries right of the diagonal
+// to the lower parts of y(r + 1 ..), each of which has its upper part already and receives
+// its lower terms from the rows above it nearest first, as the sum is stated.
+void MultiplySymmetricBand(const BandMatrix& band, const double* x, double* y, int n, int w) {
+  auto row = [&](int r) {
+    const double* b = band.Row(r);
+    const int upper = std::min(w, n - r + 1);
+    double sum = 0.0;
+    for (int j = 0; j < upper; ++j) sum = sum + b[j] * x[r + j];
+    y[r] = sum;
+    const double xr = x[r];
+    double* lower = y + r;
+    for (int j = 1; j < upper; ++j) lower[j] = lower[j] + b[j] * xr;
+  };
+  // Rows whose band lies wholly inside the matrix go eight at a time: their eight upper
+  // sums advance side by side, then each row adds its lower terms, the highest row first.
+  const int full = n - w + 1;
+  int r = n;
+  for (; r > full && r >= 1; --r) row(r);
+  for (; r >= 8; r -= 8) {
+    const int r0 = r - 7;
+    const double *b0 = band.Row(r0), *b1 = band.Row(r0 + 1), *b2 = band.Row(r0 + 2), *b3 = band.Row(r0 + 3);
+    const double *b4 = band.Row(r0 + 4), *b5 = band.Row(r0 + 5), *b6 = band.Row(r0 + 6), *b7 = band.Row(r0 + 7);
+    const double* t = x + r0;
+    double y0 = 0.0, y1 = 0.0, y2 = 0.0, y3 = 0.0, y4 = 0.0, y5 = 0.0, y6 = 0.0, y7 = 0.0;
+    for (int j = 0; j < w; ++j) {
+      y0 = y0 + b0[j] * t[j];
+      y1 = y1 + b1[j] * t[j + 1];
+      y2 = y2 + b2[j] * t[j + 2];
+      y3 = y3 + b3[j] * t[j + 3];
+      y4 = y4 + b4[j] * t[j + 4];
+      y5 = y5 + b5[j] * t[j + 5];
+      y6 = y6 + b6[j] * t[j + 6];
+      y7 = y7 + b7[j] * t[j + 7];
+    }
+    double* out = y + r0;
+    out[0] = y0;
+    out[1] = y1;
+    out[2] = y2;
+    out[3] = y3;
+    out[4] = y4;
+    out[5] = y5;
+    out[6] = y6;
+    out[7] = y7;
+    for (int m = 7; m >= 0; --m) {
+      const double* b = band.Row(r0 + m);
+      const double xm = t[m];
+      double* lower = out + m;
+      for (int j = 1; j < w; ++j) lower[j] = lower[j] + b[j] * xm;
+    }
+  }
+  for (; r >= 1; --r) row(r);
+}
+
 void SolveBandGauss(BandMatrix& band, std::vector<double>& b, int n, int w) {
   if (n < 1) return;
   for (int i = 1; i <= n - 1; ++i) {
@@ -108,10 +163,13 @@ void DecomposeLDL(BandMatrix& band, std::vector<double>& dinv, int n, int w) {
 
 void SolveLDL(const BandMatrix& band, std::vector<double>& b, const std::vector<double>& dinv, int n, int w) {
   if (n < 1) return;
-  for (int i = 2; i <= n; ++i) {
-    double bi = b[i];
-    for (int j = std::max(1, i - w + 1); j <= i - 1; ++j) bi = bi - band(j, i - j + 1) * b[j];
-    b[i] = bi;
+  // U^T y = b, row by row of U: b(j) is final once the rows above it have been taken, and
+  // each b(i) receives its terms from the rows j < i in their order, as the sum over j states.
+  for (int j = 1; j <= n - 1; ++j) {
+    const double* rowJ = band.Row(j);
+    const double bj = b[j];
+    const int last = std::min(n, j + w - 1);
+    for (int i = j + 1; i <= last; ++i) b[i] = b[i] - rowJ[i - j] * bj;
   }
   for (int i = 1; i <= n; ++i) b[i] = dinv[i] * b[i];
   for (int m = n; m >= 2; --m) {

@@ -40,6 +40,12 @@ class BandMatrix {
   int w_ = 1;
 };
 
+// y(i) = sum over j of a(i, j) x(j), i = 1..n (x and y indexed 1..n, apart). Each y(i) is
+// summed in the order the row reads in full: the diagonal and the upper part from left to
+// right, then the lower part from the nearest row above up to the farthest. The band is
+// read once, row by row.
+void MultiplySymmetricBand(const BandMatrix& band, const double* x, double* y, int n, int w);
+
 // Vectors are indexed 1..n (index 0 unused). A zero pivot raises platform error 11
 // (division by zero) instead of dividing by it.
 

@@ -134,9 +134,14 @@ QWidget* frmHeatGeneration::widgetFor(FieldId id) const {
   return field(id);
 }
 
+void frmHeatGeneration::SetLift(int16_t lift) {
+  lift_ = lift;
+  setWindowTitle(QString::fromStdString(heat::CompositionCaption(lift_)));
+}
+
 void frmHeatGeneration::Form_Load() {
   platform::CentreOnScreen(this);
-  setWindowTitle(QString::fromStdString(heat::CompositionCaption(model::Model().CurrentLift)));
+  SetLift(model::Model().CurrentLift);
   // Always empty: the lift's existing composition file is not read.
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
 }
@@ -183,7 +188,7 @@ void frmHeatGeneration::cmdOK_Click() {
   std::optional<heat::FieldMessage> failed;
   const bool written = model::WithErrorNumberBox([&] {
     failed =
-        heat::ConfirmComposition(f, model::Model().BasePath, model::Model().CurrentLift, heat::CompositionValues());
+        heat::ConfirmComposition(f, model::Model().BasePath, lift_, heat::CompositionValues());
   });
   ShowForm(f);  // the zeros the checks filled in stay
   if (!written) return;

@@ -2,6 +2,7 @@
 // The cement composition dialog of one lift (CurrentLift): it always opens empty, and OK
 // writes the lift's composition file for the composite hydration-heat model.
 #include <QDialog>
+#include <cstdint>
 
 #include "heat/cement_composition.h"
 
@@ -26,6 +27,11 @@ class frmHeatGeneration : public QDialog {
   QLineEdit* field(heat::FieldId id) const;
   QRadioButton* option(int kind) const { return option_[kind]; }
 
+  // The lift this dialog confirms for: the one named when it was loaded, or the one the lift
+  // dialog hands it later. A lift number changed elsewhere meanwhile does not move it.
+  void SetLift(int16_t lift);
+  int16_t Lift() const { return lift_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,4 +55,5 @@ class frmHeatGeneration : public QDialog {
   QLineEdit* Text3_[4] = {};
   QRadioButton* option_[5] = {};  // 1..4
   QPushButton* cmdOK_ = nullptr;
+  int16_t lift_ = 0;
 };

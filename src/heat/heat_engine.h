@@ -141,11 +141,16 @@ struct HeatEngine {
   std::vector<char> CompositeLift;  // (lift) 1 when the composite model heats the lift
 
   // ---- reuse of the factorised effective matrix while it does not change
-  bool ReuseFactorisation = true;     // false: assemble and factor afresh in every pass
-  bool StageMatricesReady = false;    // K (conduction only) and M assembled for the stage
-  bool SystemReady = false;           // factor below matches the current stage, dt and films
-  BandMatrix StageConductivity;       // conduction part of K
-  std::vector<double> HeatLoadShape;  // per heat element, per Gauss point, per node: g * N
+  bool ReuseFactorisation = true;        // false: assemble and factor afresh in every pass
+  bool StageMatricesReady = false;       // K (conduction only) and M assembled for the stage
+  bool SystemReady = false;              // factor below matches the current stage, dt and films
+  BandMatrix StageConductivity;          // conduction part of K
+  std::vector<double> HeatLoadShape;     // per heat element, per Gauss point, per node: g * N
+  std::vector<int> HeatLoadGroup;        // per heat element: its group of equal loads, -1 for a load of its own
+  std::vector<int> HeatGroupElement;     // per group: the heat element whose load stands for the group's
+  std::vector<double> HeatGroupLoad;     // per group, per node: the element load of the pass
+  std::vector<double> EdgeLoadWeight;    // per edge, per Gauss point: u N(1), u N(2)
+  std::vector<double> EdgeMatrixWeight;  // per edge, per Gauss point: N(1) N(1) u, N(1) N(2) u, N(2) N(2) u
   double SystemTimeIncrement = 0;
   int SystemSolver = -1;
   std::vector<double> SystemFilm;  // film coefficient of every edge in the factor
@@ -194,8 +199,9 @@ void EliminateFixedTemperatureColumns();  // ApplyFixedTemperature on A, recordi
 void ReplayFixedTemperature();            // ... and R's part
 void StoreHeatLoadShape();                // the Gauss-point weights of every heat element's load
 void AddStoredHeatGeneration();           // AddHeatGeneration from them
-void AddHeatTransferLoads();              // AddHeatTransfer's loads with StepFilm
-void AddHeatTransferMatrices();           // AddHeatTransfer's matrices with StepFilm
+void StoreEdgeIntegrals();                // the Gauss-point weights of every edge's load and matrix
+void AddHeatTransferLoads();              // AddHeatTransfer's loads from them with StepFilm
+void AddHeatTransferMatrices();           // AddHeatTransfer's matrices from them with StepFilm
 
 // ---- stage input and listing (read from the open deck, listed to the open listing)
 void ReadStageHeader(platform::TextReader& deck, platform::TextWriter& listing);

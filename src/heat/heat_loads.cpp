@@ -1,6 +1,10 @@
 // Heat-generation and heat-transfer loads of one pass.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "heat/composite_heat_source.h"
 #include "heat/heat_engine.h"
@@ -13,15 +17,21 @@ namespace heat {
 namespace {
 CompositeHeatSource* g_compositeSource = nullptr;
 
+// Whether the composite model heats the elements of lift `lift`; the other lifts keep their
+// rise table.
+bool CompositeHeated(int lift) {
+  const HeatEngine& E = Engine();
+  return model::Model().CompositeHeatModel == 1 && lift >= 1 &&
+         static_cast<std::size_t>(lift) < E.CompositeLift.size() && E.CompositeLift[lift] != 0;
+}
+
 // Heat rate of heat-generating element e in this pass (heat per unit volume and hour).
 double ElementHeatRate(int e) {
   HeatEngine& E = Engine();
   model::ThermalMesh& m = model::Model();
   const int lift = E.ElementLiftNo[e];
   const double dt = E.TimeIncrement;
-  const bool composite = m.CompositeHeatModel == 1 && lift >= 1 &&
-                         static_cast<std::size_t>(lift) < E.CompositeLift.size() && E.CompositeLift[lift] != 0;
-  if (!composite) {
+  if (!CompositeHeated(lift)) {
     const int s = m.StepCounter;
     return E.ElementProperty(e, 3) * E.ElementProperty(e, 2) *
            (m.AdiabaticRise(s, lift) - m.AdiabaticRise(s - 1, lift)) / dt;
@@ -42,6 +52,17 @@ double ElementHeatRate(int e) {
   request.timeIncrement = dt;
   request.passIndex = E.PassIndex;
   return source->ElementHeatRate(request);
+}
+
+bool SameBits(const double* a, const double* b, std::size_t count) {
+  return std::memcmp(a, b, count * sizeof(double)) == 0;
+}
+
+// FNV-1a over the bytes of count doubles, continuing from h.
+std::uint64_t HashBits(const double* values, std::size_t count, std::uint64_t h) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(values);
+  for (std::size_t b = 0; b < count * sizeof(double); ++b) h = (h ^ bytes[b]) * 0x100000001b3ULL;
+  return h;
 }
 
 void LoadElementCoordinates(int e) {
@@ -100,8 +121,9 @@ void StoreHeatLoadShape() {
   const model::ThermalMesh& m = model::Model();
   const int n = m.GaussPointsPerAxis;
   const int perElement = n * n * 4;
-  E.HeatLoadShape.assign(static_cast<std::size_t>(m.StageBoundaryCount[2] + 1) * perElement, 0.0);
-  for (int i = 1; i <= m.StageBoundaryCount[2]; ++i) {
+  const int count = m.StageBoundaryCount[2];
+  E.HeatLoadShape.assign(static_cast<std::size_t>(count + 1) * perElement, 0.0);
+  for (int i = 1; i <= count; ++i) {
     const int e = E.HeatElementNumber[i];
     LoadElementCoordinates(e);
     const double t = E.ElementProperty(e, 4);
@@ -117,6 +139,38 @@ void StoreHeatLoadShape() {
       }
     }
   }
+  // Elements of a rise-table lift whose weights, density and specific heat are the same to
+  // the bit have the same load to the bit: it is formed once per pass for all of them.
+  E.HeatLoadGroup.assign(static_cast<std::size_t>(count) + 1, -1);
+  E.HeatGroupElement.clear();
+  std::unordered_map<std::uint64_t, std::vector<int>> groupsByKey;
+  for (int i = 1; i <= count; ++i) {
+    const int e = E.HeatElementNumber[i];
+    const int lift = E.ElementLiftNo[e];
+    if (CompositeHeated(lift)) continue;  // the composite model heats each element by its own temperature
+    const double* shape = E.HeatLoadShape.data() + static_cast<std::size_t>(i) * perElement;
+    const double density = E.ElementProperty(e, 2), specificHeat = E.ElementProperty(e, 3);
+    auto sameLoad = [&](int other) {
+      const int f = E.HeatElementNumber[other];
+      return E.ElementLiftNo[f] == lift && SameBits(&E.ElementProperty(f, 2), &density, 1) &&
+             SameBits(&E.ElementProperty(f, 3), &specificHeat, 1) &&
+             SameBits(E.HeatLoadShape.data() + static_cast<std::size_t>(other) * perElement, shape, perElement);
+    };
+    std::uint64_t key = HashBits(shape, perElement, 0xcbf29ce484222325ULL ^ static_cast<std::uint64_t>(lift));
+    key = HashBits(&density, 1, key);
+    key = HashBits(&specificHeat, 1, key);
+    std::vector<int>& candidates = groupsByKey[key];
+    for (int group : candidates)
+      if (sameLoad(E.HeatGroupElement[group])) {
+        E.HeatLoadGroup[i] = group;
+        break;
+      }
+    if (E.HeatLoadGroup[i] >= 0) continue;
+    E.HeatLoadGroup[i] = static_cast<int>(E.HeatGroupElement.size());
+    candidates.push_back(E.HeatLoadGroup[i]);
+    E.HeatGroupElement.push_back(i);
+  }
+  E.HeatGroupLoad.assign(E.HeatGroupElement.size() * 4, 0.0);
 }
 
 void AddStoredHeatGeneration() {
@@ -124,14 +178,28 @@ void AddStoredHeatGeneration() {
   const model::ThermalMesh& m = model::Model();
   const int points = m.GaussPointsPerAxis * m.GaussPointsPerAxis;
   const std::size_t perElement = static_cast<std::size_t>(points) * 4;
+  // The element load fq(k) = sum over the Gauss points of weight(k) x q, in their order.
+  auto elementLoad = [&](int i, double q, double* fq) {
+    const double* shape = E.HeatLoadShape.data() + static_cast<std::size_t>(i) * perElement;
+    double f[5] = {};
+    for (int gp = 0; gp < points; ++gp, shape += 4)
+      for (int k = 1; k <= 4; ++k) f[k] += shape[k - 1] * q;
+    for (int k = 1; k <= 4; ++k) fq[k - 1] = f[k];
+  };
+  const int groups = static_cast<int>(E.HeatGroupElement.size());
+  for (int group = 0; group < groups; ++group) {
+    const int i = E.HeatGroupElement[group];
+    elementLoad(i, ElementHeatRate(E.HeatElementNumber[i]), E.HeatGroupLoad.data() + 4 * group);
+  }
   for (int i = 1; i <= m.StageBoundaryCount[2]; ++i) {
     const int e = E.HeatElementNumber[i];
-    const double q = ElementHeatRate(e);
-    const double* shape = E.HeatLoadShape.data() + static_cast<std::size_t>(i) * perElement;
-    double fq[5] = {};
-    for (int gp = 0; gp < points; ++gp, shape += 4)
-      for (int k = 1; k <= 4; ++k) fq[k] += shape[k - 1] * q;
-    for (int k = 1; k <= 4; ++k) E.LoadVector[E.ElementNodes(e, k)] += fq[k];
+    double own[4];
+    const double* fq = own;
+    if (E.HeatLoadGroup[i] >= 0)
+      fq = E.HeatGroupLoad.data() + 4 * E.HeatLoadGroup[i];
+    else
+      elementLoad(i, ElementHeatRate(e), own);
+    for (int k = 1; k <= 4; ++k) E.LoadVector[E.ElementNodes(e, k)] += fq[k - 1];
   }
 }
 
@@ -192,14 +260,80 @@ void AddHeatTransfer() {
   for (int k = 1; k <= model::Model().StageBoundaryCount[3]; ++k) EdgeIntegrals(k, EdgeFilmCoefficient(k), true, true);
 }
 
+void StoreEdgeIntegrals() {
+  HeatEngine& E = Engine();
+  const model::ThermalMesh& m = model::Model();
+  const int points = m.GaussPointsPerAxis;
+  const int count = m.StageBoundaryCount[3];
+  E.EdgeLoadWeight.assign(static_cast<std::size_t>(count + 1) * points * 2, 0.0);
+  E.EdgeMatrixWeight.assign(static_cast<std::size_t>(count + 1) * points * 3, 0.0);
+  for (int k = 1; k <= count; ++k) {
+    const int e = E.EdgeData(k, 1);
+    const int a = E.EdgeData(k, 2);
+    const int b = E.EdgeData(k, 3);
+    const double dy = E.NodeCoordinate(a, 2) - E.NodeCoordinate(b, 2);
+    const double dx = E.NodeCoordinate(a, 1) - E.NodeCoordinate(b, 1);
+    const double length = std::sqrt(dy * dy + dx * dx);
+    E.ElementNodeCoordinate[1][1] = 0.0;
+    E.ElementNodeCoordinate[1][2] = length;
+    E.CurrentElement = e;
+    const double t = E.ElementProperty(e, 4);
+    double* load = E.EdgeLoadWeight.data() + static_cast<std::size_t>(k) * points * 2;
+    double* matrix = E.EdgeMatrixWeight.data() + static_cast<std::size_t>(k) * points * 3;
+    for (int g = 1; g <= points; ++g) {
+      EdgeShapeFunction(E.GaussPoint[g]);
+      double detJ = 0;
+      CalcEdgeJacobian(g, detJ);
+      double u = detJ * E.GaussWeight[g];
+      if (t != 0.0) u = u * t;
+      const double* N = E.EdgeShapeValue;
+      *load++ = u * N[1];
+      *load++ = u * N[2];
+      *matrix++ = N[1] * N[1] * u;
+      *matrix++ = N[1] * N[2] * u;
+      *matrix++ = N[2] * N[2] * u;
+    }
+  }
+}
+
+// From the stored integrals, each term as EdgeIntegrals forms it: u N(j) hp Ta for the load
+// and N(p) N(r) u hp for the matrix.
 void AddHeatTransferLoads() {
   HeatEngine& E = Engine();
-  for (int k = 1; k <= model::Model().StageBoundaryCount[3]; ++k) EdgeIntegrals(k, E.StepFilm[k], true, false);
+  model::ThermalMesh& m = model::Model();
+  const int points = m.GaussPointsPerAxis;
+  const double Ta = m.StepAmbientTemperature(m.StepCounter);
+  for (int k = 1; k <= m.StageBoundaryCount[3]; ++k) {
+    const double hp = 4.0 * E.StepFilm[k];
+    const double* load = E.EdgeLoadWeight.data() + static_cast<std::size_t>(k) * points * 2;
+    double fe1 = 0.0, fe2 = 0.0;
+    for (int g = 0; g < points; ++g, load += 2) {
+      fe1 += load[0] * hp * Ta;
+      fe2 += load[1] * hp * Ta;
+    }
+    E.LoadVector[E.EdgeData(k, 2)] += fe1;
+    E.LoadVector[E.EdgeData(k, 3)] += fe2;
+  }
 }
 
 void AddHeatTransferMatrices() {
   HeatEngine& E = Engine();
-  for (int k = 1; k <= model::Model().StageBoundaryCount[3]; ++k) EdgeIntegrals(k, E.StepFilm[k], false, true);
+  const model::ThermalMesh& m = model::Model();
+  const int points = m.GaussPointsPerAxis;
+  for (int k = 1; k <= m.StageBoundaryCount[3]; ++k) {
+    const double hp = 4.0 * E.StepFilm[k];
+    const double* matrix = E.EdgeMatrixWeight.data() + static_cast<std::size_t>(k) * points * 3;
+    double he[3] = {};  // (1, 1), (1, 2), (2, 2)
+    for (int g = 0; g < points; ++g, matrix += 3)
+      for (int p = 0; p < 3; ++p) he[p] += matrix[p] * hp;
+    const int node[2] = {E.EdgeData(k, 2), E.EdgeData(k, 3)};
+    static constexpr int kPairs[3][2] = {{0, 0}, {0, 1}, {1, 1}};
+    for (int p = 0; p < 3; ++p) {
+      const int lo = std::min(node[kPairs[p][0]], node[kPairs[p][1]]);
+      const int hi = std::max(node[kPairs[p][0]], node[kPairs[p][1]]);
+      E.ConductivityMatrix(lo, hi - lo + 1) += he[p];
+    }
+  }
 }
 
 }  // namespace heat

@@ -141,6 +141,7 @@ void ComputePass(HeatEngine& E, const model::ThermalMesh& m) {
     AssembleMatrices();
     E.StageConductivity = E.ConductivityMatrix;
     StoreHeatLoadShape();
+    if (m.StageBoundaryCount[3] != 0) StoreEdgeIntegrals();
     E.StageMatricesReady = true;
     E.SystemReady = false;
   }
@@ -190,8 +191,9 @@ void SizeBandArrays() {
   // Stages grow lift by lift. The band matrices take the room of the step table's largest
   // stage at once, so that later stages reuse their memory instead of taking fresh pages.
   int rows = n;
+  // (The step table's counts are a hint only: the reservation stays within the capacity.)
   for (int lift = 1; lift <= m.LiftStageTable.UBound1(); ++lift)
-    rows = std::max(rows, static_cast<int>(m.LiftStageTable(lift, 2)));
+    rows = std::max(rows, std::min<int>(m.LiftStageTable(lift, 2), m.MaxNodes));
   for (BandMatrix* band : {&E.ConductivityMatrix, &E.CapacityMatrix, &E.EffectiveMatrix, &E.StepStartMatrix,
                            &E.StageConductivity, &E.GaussMultiplier})
     band->Reserve(rows, w);
@@ -247,8 +249,9 @@ void RunThermalAnalysis() {
     files.increments = std::make_unique<platform::TextWriter>(Ext(m, kTemperatureIncrementsExt));
     files.placeholder = std::make_unique<platform::TextWriter>(Ext(m, kPlaceholderOutputExt));
     E.Listing = files.listing.get();
-    std::string& history = files.history->Buffer();
-    std::string& increments = files.increments->Buffer();
+    // Both files hold numbers only: they go out without the search for text to convert.
+    std::string& history = files.history->AsciiBuffer();
+    std::string& increments = files.increments->AsciiBuffer();
 
     if (composite) {
       source = GetCompositeHeatSource();
@@ -262,7 +265,9 @@ void RunThermalAnalysis() {
     m.StepCount = steps.ReadInt16();
     (void)steps.ReadDouble();
     (void)steps.ReadDouble();
-    if (m.LiftCount < 0 || m.StepCount < 0) platform::Raise(platform::kErrSubscript);
+    // The counts size the step tables: no more lifts and steps than the model holds.
+    if (m.LiftCount < 0 || m.LiftCount > m.MaxLifts || m.StepCount < 0 || m.StepCount > m.MaxSteps)
+      platform::Raise(platform::kErrSubscript);
     model::AppendField(history, m.LiftCount, "###0", 5);
     history.append("\r\n");
     model::AppendField(history, composite ? m.StepCount / 5 : m.StepCount, "###0", 5);
@@ -407,7 +412,7 @@ void RunThermalAnalysis() {
 
 std::string HeatRunFailureText(int errorNumber, const std::string& description) {
   std::string text = "温度解析を中止しました。\r";
-  text += "Error Number =  " + std::to_string(errorNumber) + "\r" + description;
+  text += platform::ErrorNumberText(errorNumber, description);
   if (!g_context.file.empty()) {
     text += "\rファイル：" + g_context.file;
   } else if (g_context.lift > 0) {
@@ -428,8 +433,9 @@ bool RunThermalAnalysisWithErrorBox() {
     platform::UI().MessageBox(HeatRunFailureText(e.number(), e.description()), MsgButtons::OK, MsgIcon::Exclamation,
                               kCalcErrorTitle);
   } catch (const std::bad_alloc&) {
-    platform::UI().MessageBox(HeatRunFailureText(7, "Out of memory"), MsgButtons::OK, MsgIcon::Exclamation,
-                              kCalcErrorTitle);
+    const std::string text =
+        HeatRunFailureText(platform::kErrOutOfMemory, platform::ErrorDescription(platform::kErrOutOfMemory));
+    platform::UI().MessageBox(text, MsgButtons::OK, MsgIcon::Exclamation, kCalcErrorTitle);
   } catch (const std::exception& e) {
     platform::UI().MessageBox(HeatRunFailureText(51, e.what()), MsgButtons::OK, MsgIcon::Exclamation, kCalcErrorTitle);
   }

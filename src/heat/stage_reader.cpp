@@ -75,6 +75,18 @@ void ReadStageHeader(platform::TextReader& deck, platform::TextWriter& listing) 
                              m.StageBoundaryCount[3]};
   for (int16_t c : counts)
     if (c < 0) Unsupported("総数", c);
+  // The stage's tables are sized from these counts: no more than the model holds, and no
+  // more boundary entries than the stage has nodes, elements and transfer records.
+  const struct {
+    int count, limit;
+    const char* what;
+  } limits[5] = {{m.StageNodeCount, m.MaxNodes, "節点の総数"},
+                 {m.StageElementCount, m.MaxElements, "要素の総数"},
+                 {m.StageBoundaryCount[1], m.StageNodeCount, "温度規定節点の数"},
+                 {m.StageBoundaryCount[2], m.StageElementCount, "内部発熱要素の数"},
+                 {m.StageBoundaryCount[3], model::BoundaryRecordCapacity(), "熱伝達境界の数"}};
+  for (const auto& l : limits)
+    if (l.count > l.limit) OutOfRange(std::string(l.what) + " " + std::to_string(l.count));
   if (m.MaterialConstantCount < 4) platform::Raise(platform::kErrSubscript);
 }
 

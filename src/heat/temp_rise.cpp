@@ -30,7 +30,7 @@ void CalcTempRiseTable() {
   platform::TextReader schedule(m.BasePath + ".wk5");
   const int lifts = schedule.ReadInt16();
   const int steps = schedule.ReadInt16();
-  if (lifts < 0 || lifts > m.MaxLifts || steps < 0) platform::Raise(platform::kErrSubscript);
+  if (lifts < 0 || lifts > m.MaxLifts || steps < 0 || steps > m.MaxSteps) platform::Raise(platform::kErrSubscript);
   std::vector<int> firstStep(static_cast<std::size_t>(lifts) + 1, 0);
   for (int i = 1; i <= lifts; ++i) {
     firstStep[static_cast<std::size_t>(i)] = schedule.ReadInt16();

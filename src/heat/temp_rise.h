@@ -11,7 +11,8 @@ namespace heat {
 // LiftData and StepHours from those files; a lift with K = alpha = 999 keeps a row of
 // zeros and sets CompositeHeatModel to 1 (nothing here sets it to 0). Writes no file;
 // records BasePath in AdiabaticRiseBasePath for the deck builder.
-// A missing or short file, or a first step outside the table, raises
+// A missing or short file, a lift or step count beyond the model's capacities, or a first
+// step outside the table, raises
 // platform::PlatformError (53, 62, 13, 9) and leaves the model as it was.
 void CalcTempRiseTable();
 

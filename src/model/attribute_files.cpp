@@ -15,7 +15,10 @@ using platform::TextReader;
 void ReadBlockCorners(const std::string& path) {
   ThermalMesh& m = Model();
   TextReader in(path);
-  m.MeshBlockCount = in.ReadInt16();
+  const int16 count = in.ReadInt16();
+  // The count sizes the block tables: no more blocks than the model holds.
+  if (count < 0 || count > m.MaxBlocks) platform::Raise(platform::kErrSubscript);
+  m.MeshBlockCount = count;
   m.BlockCornerPoint.ReDim(m.MeshBlockCount, 4, 2);
   for (int b = 1; b <= m.MeshBlockCount; ++b)
     for (int c = 1; c <= 4; ++c) {
@@ -122,6 +125,76 @@ void ReadAmbientTemperatures(const std::string& path, int stepCount) {
     (void)in.ReadDouble();
     m.StepAmbientTemperature(k) = in.ReadDouble();
   }
+}
+
+void WriteInitialTemperatures(const std::string& path) {
+  const ThermalMesh& m = Model();
+  platform::TextWriter out(path);
+  out.PutLine("節点番号,初期温度,温度固定");
+  for (int i = 1; i <= m.NodeCount; ++i) {
+    out.PutLine(platform::CommaRecord(i, m.NodeInitialTemperature(i), m.NodeFixedTemperature(i)));
+    out.MaybeFlush();
+  }
+  out.Close();
+}
+
+void WriteLiftFiles(const std::string& basePath) {
+  ThermalMesh& m = Model();
+  platform::TextWriter lifts(basePath + kElementLiftsExt);
+  platform::TextWriter parameters(basePath + kLiftParametersExt);
+  lifts.PutLine("要素番号,リフト番号");
+  for (int e = 1; e <= m.ElementCount; ++e) {
+    lifts.PutLine(platform::CommaRecord(e, m.ElementLiftNo(e)));
+    lifts.MaybeFlush();
+  }
+  int16_t highest = 0;
+  for (int e = 1; e <= m.ElementCount; ++e) highest = std::max(highest, m.ElementLiftNo(e));
+  m.LiftCount = highest;
+  parameters.PutLine("リフト番号,年,月,日,Ｋ(Ｑ∞),α");
+  for (int l = 1; l <= m.LiftCount; ++l)
+    parameters.PutLine(platform::CommaRecord(l, m.LiftData(l, 1), m.LiftData(l, 2), m.LiftData(l, 3), m.LiftData(l, 4),
+                                             m.LiftData(l, 5)));
+  lifts.Close();
+  parameters.Close();
+}
+
+void WriteHeatGenerationFlags(const std::string& path) {
+  const ThermalMesh& m = Model();
+  platform::TextWriter out(path);
+  for (int e = 1; e <= m.ElementCount; ++e) {
+    out.PutLine(platform::PlainNumber(static_cast<int>(m.ElementHeatGeneration(e))));
+    out.MaybeFlush();
+  }
+  out.Close();
+}
+
+void WriteThermalMaterials(const std::string& path) {
+  const ThermalMesh& m = Model();
+  platform::TextWriter out(path);
+  out.PutLine("要素番号,熱伝導率,密度,比熱,数字の１");
+  for (int e = 1; e <= m.ElementCount; ++e) {
+    out.PutLine(platform::CommaRecord(e, m.ElementProperty(e, 1), m.ElementProperty(e, 2), m.ElementProperty(e, 3),
+                                      m.ElementProperty(e, 4)));
+    out.MaybeFlush();
+  }
+  out.Close();
+}
+
+void WriteHeatTransferBoundaries(const std::string& path) {
+  const ThermalMesh& m = Model();
+  platform::TextWriter out(path);
+  for (int l = 1; l <= m.LiftCount; ++l) {
+    const int count = m.BoundaryEdgeCount(l);
+    out.PutLine(platform::PlainNumber(count));
+    for (int r = 1; r <= count; ++r) {
+      std::string& line = out.Buffer();
+      for (int k = 1; k <= 5; ++k) AppendField(line, m.BoundaryEdge(l, r, k), "##0", 6);
+      for (int k = 1; k <= 3; ++k) AppendField(line, m.BoundaryCoefficient(l, r, k), "0.0000", 15);
+      out.PutLine();
+    }
+    out.MaybeFlush();
+  }
+  out.Close();
 }
 
 void WriteAmbientTemperatures(const std::string& path) {

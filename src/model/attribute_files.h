@@ -27,8 +27,9 @@ inline constexpr const char* kThermalMaterialsExt = ".mat";
 inline constexpr const char* kHeatTransferBoundariesExt = ".wk7";
 inline constexpr const char* kAmbientTemperaturesExt = ".wk8";
 
-// Block corners: the block count into MeshBlockCount, BlockCornerPoint re-created as
-// (0..MeshBlockCount, 0..4, 0..2), then X and Y of corners A, B, C, D of every block.
+// Block corners: the block count into MeshBlockCount (a count outside 0..MaxBlocks raises 9
+// and changes nothing), BlockCornerPoint re-created as (0..MeshBlockCount, 0..4, 0..2), then
+// X and Y of corners A, B, C, D of every block.
 void ReadBlockCorners(const std::string& path);
 
 // Block divisions: DivisionCount (0..MeshBlockCount, 0..2) and DivisionPointA/B
@@ -67,6 +68,38 @@ void ReadHeatTransferBoundaries(const std::string& path, int liftCount);
 // Ambient temperatures: the leading count is skipped; then per step 0..stepCount
 // (step, temperature) into StepAmbientTemperature.
 void ReadAmbientTemperatures(const std::string& path, int stepCount);
+
+// Writers of the attribute files: CP932, CRLF, each file replaced whole (a failure raises
+// platform::PlatformError and leaves the earlier file as it was). Records are the platform's
+// comma-separated records: numbers printed plainly with a comma item between them
+// (" 12 , 20.5 , 0 "), so a spreadsheet opens them and the readers above read them back.
+
+// Initial temperatures (BasePath + ".ini"): header "節点番号,初期温度,温度固定", then per
+// node 1..NodeCount: number, NodeInitialTemperature, NodeFixedTemperature.
+void WriteInitialTemperatures(const std::string& path);
+
+// The two lift files, always together: basePath + ".lf1" (header "要素番号,リフト番号", then
+// per element 1..ElementCount: number, ElementLiftNo) and basePath + ".lf2" (header
+// "リフト番号,年,月,日,Ｋ(Ｑ∞),α", then per lift 1..LiftCount: number and LiftData(lift, 1..5)).
+// LiftCount is set to the largest ElementLiftNo (0 when none is positive) before the lift
+// records are written. Neither file is replaced unless both could be composed.
+void WriteLiftFiles(const std::string& basePath);
+
+// Heat-generation flags (BasePath + ".wk6"): no header; ElementHeatGeneration of elements
+// 1..ElementCount, one per line.
+void WriteHeatGenerationFlags(const std::string& path);
+
+// Thermal materials (BasePath + ".mat"): header "要素番号,熱伝導率,密度,比熱,数字の１", then
+// per element 1..ElementCount: number and ElementProperty(e, 1..4).
+void WriteThermalMaterials(const std::string& path);
+
+// Heat-transfer edges (BasePath + ".wk7"), the layout ReadHeatTransferBoundaries reads: for
+// each lift 1..LiftCount the record count BoundaryEdgeCount(lift) printed plainly on a line of
+// its own, then one line per record with no separator between its fields: the five integers
+// BoundaryEdge(lift, r, 1..5) each FormatField "##0" in 6 columns, then the three coefficients
+// BoundaryCoefficient(lift, r, 1..3) each "0.0000" in 15 columns (75 characters a line while
+// every value fits). A lift or record outside the tables raises 9 before anything is replaced.
+void WriteHeatTransferBoundaries(const std::string& path);
 
 // Writes the ambient temperatures of steps 0..StepCount from StepAmbientTemperature:
 // the count printed plainly, then per step the step number printed plainly in a 14-column

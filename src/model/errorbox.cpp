@@ -22,7 +22,7 @@ void ShowErrorMessage(int number, const std::string& title, int handledFailure) 
 }
 
 void ErrorNumberBox(int number, const std::string& description) {
-  platform::UI().MessageBox("Error Number =  " + std::to_string(number) + "\r" + description, platform::MsgButtons::OK,
+  platform::UI().MessageBox(platform::ErrorNumberText(number, description), platform::MsgButtons::OK,
                             platform::MsgIcon::Exclamation, {});
 }
 

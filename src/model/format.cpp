@@ -84,7 +84,9 @@ Shape ShapeOf(std::string_view pattern) {
 }
 
 // Rounds half away from zero so that `keep` leading digits remain (the digits are the
-// magnitude, so this is away from zero whatever the sign).
+// magnitude, so this is away from zero whatever the sign). Near the largest value of the
+// type, where rounding up would give a text no reader accepts ("1.8E+308"), the digits are
+// cut toward zero instead.
 void RoundToDigits(DecimalDigits& d, int keep) {
   if (d.count == 0 || keep >= d.count) return;
   if (keep < 0) {
@@ -94,6 +96,7 @@ void RoundToDigits(DecimalDigits& d, int keep) {
   const bool up = d.digits[keep] >= '5';
   d.count = keep;
   if (!up) return;
+  const DecimalDigits cut = d;
   int i = keep - 1;
   while (i >= 0 && d.digits[i] == '9') --i;
   if (i < 0) {  // 9.99 -> 10.0: one digit more in front
@@ -104,6 +107,7 @@ void RoundToDigits(DecimalDigits& d, int keep) {
     ++d.digits[i];
     d.count = i + 1;
   }
+  if (platform::ExceedsLargest(d)) d = cut;
 }
 
 char DigitAt(const DecimalDigits& d, int index) { return index >= 0 && index < d.count ? d.digits[index] : '0'; }

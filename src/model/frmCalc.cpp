@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+
+#include "platform/qt_desktop.h"
 #include "platform/qt_window.h"
 
 namespace {
@@ -26,6 +28,8 @@ constexpr Row kRows[3] = {
 
 frmCalc::frmCalc(QWidget* parent) : QDialog(parent) {
   setObjectName("frmCalc");
+  // A run cannot be cancelled: Esc must not close its progress window.
+  setProperty(platform::kNoDialogKeys, true);
   setWindowTitle(QStringLiteral("計算中"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(Px(6165), Px(2730));

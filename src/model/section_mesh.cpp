@@ -119,6 +119,18 @@ void GenerateBlock(int b, int nodeOffset, int elementOffset, std::string& nodes,
 
 }  // namespace
 
+std::string MeshGenerationRefusal() {
+  const ThermalMesh& m = Model();
+  if (m.MeshBlockCount < 1) return "ブロックがありません。ブロックの数とコ－ナ－の座標を入力してください。";
+  for (int b = 1; b <= m.MeshBlockCount && b <= m.MaxBlocks; ++b) {
+    const bool x = m.DivisionCount(b, 1) > 0, y = m.DivisionCount(b, 2) > 0;
+    if (x && y) continue;
+    const std::string which = !x && !y ? "Ｘ方向とＹ方向" : !x ? "Ｘ方向" : "Ｙ方向";
+    return BlockName(b) + "の" + which + "が分割されていません。\rすべてのブロックをＸ、Ｙ方向とも分割してから、メッシュを作成してください。";
+  }
+  return {};
+}
+
 void GenerateSectionMesh() {
   ThermalMesh& m = Model();
   const int blocks = m.MeshBlockCount;
@@ -127,6 +139,8 @@ void GenerateSectionMesh() {
   if (blocks < 0 || blocks > m.MaxBlocks)
     Raise(platform::kErrSubscript,
           "ブロックの数（" + std::to_string(blocks) + "）が上限の" + std::to_string(m.MaxBlocks) + "を超えています。");
+  if (const std::string refusal = MeshGenerationRefusal(); !refusal.empty())
+    Raise(platform::kErrInvalidCall, refusal);
   int rawNodes = 0, rawElements = 0;
   for (int b = 1; b <= blocks; ++b) {
     const int nx = m.DivisionCount(b, 1), ny = m.DivisionCount(b, 2);
@@ -244,8 +258,14 @@ bool ReadSectionMesh() {
   ThermalMesh& m = Model();
   return WithErrorNumberBox([&m] {
     platform::TextReader in(m.MeshFileName);
-    m.NodeCount = in.ReadInt16();
-    m.ElementCount = in.ReadInt16();
+    const int16 nodes = in.ReadInt16();
+    const int16 elements = in.ReadInt16();
+    // The counts size the mesh tables: no more than the model holds.
+    if (nodes < 0 || nodes > m.MaxNodes || elements < 0 || elements > m.MaxElements)
+      Raise(platform::kErrSubscript, "メッシュファイルの節点数（" + std::to_string(nodes) + "）または要素数（" +
+                                         std::to_string(elements) + "）が上限を超えています。");
+    m.NodeCount = nodes;
+    m.ElementCount = elements;
     m.NodeX.ReDim(m.NodeCount);
     m.NodeY.ReDim(m.NodeCount);
     m.ElementNodes.ReDim(m.ElementCount, 4);

@@ -17,11 +17,16 @@ namespace model {
 // description naming the block; nothing is written and the model is not touched then.
 void GenerateSectionMesh();
 
+// Why the blocks cannot be meshed as they stand: a block not divided in X or in Y would
+// give nodes without elements, and an empty or broken mesh. Empty when they can.
+std::string MeshGenerationRefusal();
+
 // Loads the section mesh file named by MeshFileName into NodeCount, ElementCount, NodeX,
 // NodeY and ElementNodes; re-allocates (and so clears) ElementLiftNo, ElementProperty and
-// LiftData for the dialogs to fill. A failure (missing or cut file, a corner that is not
-// one of the file's nodes) is shown in the error-number box; the counts and arrays keep
-// what was read until then. Returns false when a failure was shown.
+// LiftData for the dialogs to fill. A failure (missing or cut file, a count outside
+// 0..MaxNodes or 0..MaxElements, a corner that is not one of the file's nodes) is shown in
+// the error-number box; the counts and arrays keep what was read until then. Returns false
+// when a failure was shown.
 bool ReadSectionMesh();
 
 }  // namespace model

@@ -280,16 +280,20 @@ void CheckCompositeHeat(int16_t& flag) {
   flag = 0;
   try {
     TextReader wk4(m.BasePath + kLiftDatesExt);
-    m.LiftCount = wk4.ReadInt16();
+    const int16_t count = wk4.ReadInt16();
+    // A count the lift tables cannot hold is as unreadable as a missing file.
+    if (count >= 0 && count <= m.MaxLifts) m.LiftCount = count;
   } catch (const platform::PlatformError&) {
   }
-  m.LiftData.ReDim(m.LiftCount, 5);
+  // Nor is a table made larger than that for a count left by an earlier, failed load.
+  const int lifts = std::min<int>(m.LiftCount, m.MaxLifts);
+  m.LiftData.ReDim(lifts, 5);
   try {
-    ReadLiftParameters(m.BasePath + kLiftParametersExt, m.LiftCount);
+    ReadLiftParameters(m.BasePath + kLiftParametersExt, lifts);
   } catch (const platform::PlatformError&) {
     // Lifts that could not be read stay zero and so are not composite.
   }
-  for (int j = 1; j <= m.LiftCount; ++j)
+  for (int j = 1; j <= lifts; ++j)
     if (IsCompositeLift(m.LiftData(j, 4), m.LiftData(j, 5))) flag = 1;
 }
 

@@ -16,8 +16,9 @@ bool IsCompositeLift(double k, double alpha);
 
 // Sets flag to 1 when any lift of the project's lift files uses the composite model, else 0.
 // Reloads LiftCount from the first value of BasePath & ".wk4" (kept when that file cannot
-// be read) and LiftData, re-created as (0..LiftCount, 0..5), from ".lf2". Never fails: lifts
-// that cannot be read stay zero.
+// be read or its count is outside 0..MaxLifts) and LiftData, re-created as (0..LiftCount,
+// 0..5) but never beyond MaxLifts, from ".lf2". Never fails: lifts that cannot be read stay
+// zero.
 void CheckCompositeHeat(int16_t& flag);
 
 // Builds the heat-analysis deck from the project files (".wme", ".mat", ".lf1", ".lf2",

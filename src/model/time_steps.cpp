@@ -7,6 +7,7 @@
 
 #include "model/format.h"
 #include "model/model.h"
+#include "platform/errors.h"
 #include "platform/numtext.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
@@ -32,18 +33,6 @@ long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && (
 long long WholeHours(DateTime a, DateTime b) {
   const long long sa = std::llround(a * 86400.0), sb = std::llround(b * 86400.0);
   return FloorDiv(sb, 3600) - FloorDiv(sa, 3600);
-}
-
-// A date printed plainly: the short date, and the time of day only when it is not midnight.
-std::string PrintedDate(DateTime d) {
-  std::string text = platform::ShortDate(d);
-  const int h = platform::Hour(d), mi = platform::Minute(d), s = platform::Second(d);
-  if (h != 0 || mi != 0 || s != 0) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, " %d:%02d:%02d", h, mi, s);
-    text += buf;
-  }
-  return text;
 }
 
 struct Pattern {
@@ -94,9 +83,22 @@ bool PatternFor(int mode, Pattern& p) {
   }
 }
 
-// A placing date as stored in LiftData: whole year, month and day of a real calendar date.
-bool PlacingDate(int lift, DateTime& out) {
+}  // namespace
+
+std::string DateFileText(DateTime d) {
+  std::string text = platform::ShortDate(d);
+  const int h = platform::Hour(d), mi = platform::Minute(d), s = platform::Second(d);
+  if (h != 0 || mi != 0 || s != 0) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, " %d:%02d:%02d", h, mi, s);
+    text += buf;
+  }
+  return text;
+}
+
+bool LiftPlacingDateOf(int lift, DateTime& out) {
   const ThermalMesh& m = Model();
+  if (lift < 1 || lift > m.LiftData.UBound1() || m.LiftData.UBound2() < 3) return false;
   const double y = m.LiftData(lift, 1), mo = m.LiftData(lift, 2), d = m.LiftData(lift, 3);
   if (!(y >= 100 && y <= 9999 && mo >= 1 && mo <= 12 && d >= 1 && d <= 31)) return false;
   const int yi = static_cast<int>(platform::RoundHalfEven(y));
@@ -106,8 +108,6 @@ bool PlacingDate(int lift, DateTime& out) {
   out = platform::DateSerial(yi, mi, di);
   return true;
 }
-
-}  // namespace
 
 bool CreateTimeSteps(DateTime analysisEndDate) {
   ThermalMesh& m = Model();
@@ -123,7 +123,7 @@ bool CreateTimeSteps(DateTime analysisEndDate) {
 
   std::vector<DateTime> placing(static_cast<std::size_t>(lifts) + 2, 0.0);
   for (int i = 1; i <= lifts; ++i)
-    if (!PlacingDate(i, placing[static_cast<std::size_t>(i)]))
+    if (!LiftPlacingDateOf(i, placing[static_cast<std::size_t>(i)]))
       return Refuse("リフト" + std::to_string(i) + "の打設日が正しくありません。");
   placing[static_cast<std::size_t>(lifts) + 1] = analysisEndDate;
 
@@ -169,7 +169,7 @@ bool CreateTimeSteps(DateTime analysisEndDate) {
   // LiftDates (.wk4): plain printing, one item a line.
   platform::TextWriter wk4(m.BasePath + ".wk4");
   wk4.PutLine(platform::PlainNumber(lifts));
-  for (int i = 1; i <= lifts + 1; ++i) wk4.PutLine(PrintedDate(placing[static_cast<std::size_t>(i)]));
+  for (int i = 1; i <= lifts + 1; ++i) wk4.PutLine(DateFileText(placing[static_cast<std::size_t>(i)]));
   for (int e = 1; e <= m.ElementCount; ++e) wk4.PutLine(platform::PlainNumber(static_cast<int>(m.ElementLiftNo(e))));
 
   // StepSchedule (.wk5): fixed-width fields.
@@ -192,7 +192,15 @@ bool CreateTimeSteps(DateTime analysisEndDate) {
     }
   }
   wk4.Close();
-  wk5.Close();
+  try {
+    wk5.Close();
+  } catch (...) {
+    // The lift dates on disk are the new ones, the schedule the old one: no calendar in
+    // memory matches them now, so none may be taken as this project's.
+    m.StepDateBasePath.clear();
+    m.AdiabaticRiseBasePath.clear();
+    throw;
+  }
 
   if (m.StepMode != 3)
     for (int k = 1; k <= pattern.n(); ++k) m.StepIncrement(k) = pattern.increments[static_cast<std::size_t>(k)];
@@ -211,6 +219,116 @@ bool CreateTimeSteps(DateTime analysisEndDate) {
   m.StepDateBasePath = m.BasePath;
   m.AdiabaticRiseBasePath.clear();  // a rise table of the old schedule no longer fits
   return true;
+}
+
+namespace {
+
+constexpr const char* kLoadTitle = "解析ステップ読み込みエラ－";
+
+bool RefuseLoad(const std::string& text) {
+  platform::UI().MessageBox(text + "\r解析ステップの設定を行ってください。", platform::MsgButtons::OK,
+                            platform::MsgIcon::Exclamation, kLoadTitle);
+  return false;
+}
+
+// The hours of the schedule are written with two decimals.
+constexpr double kFileHoursTolerance = 0.0051;
+
+struct LoadedCalendar {
+  int lifts = 0;
+  int steps = 0;
+  std::vector<DateTime> placing;  // 1..lifts + 1
+  std::vector<int> firstStep;     // 1..lifts
+  std::vector<double> hours;      // 0..steps
+};
+
+// Why the two files do not make a schedule of this program, or "" when they do. Raises the
+// reader's failures (53, 62, 13, 6).
+std::string ReadCalendar(const std::string& base, LoadedCalendar& c, std::string& reading) {
+  const ThermalMesh& m = Model();
+  reading = base + ".wk4";
+  platform::TextReader wk4(reading);
+  c.lifts = wk4.ReadInt16();
+  if (c.lifts < 1 || c.lifts > m.MaxLifts) return "打設日のファイルのリフト数が正しくありません。";
+  c.placing.assign(static_cast<std::size_t>(c.lifts) + 2, 0.0);
+  for (int i = 1; i <= c.lifts + 1; ++i)
+    if (!platform::ParseDate(wk4.ReadString(), c.placing[static_cast<std::size_t>(i)]))
+      return "打設日のファイルの日付が正しくありません。";
+
+  reading = base + ".wk5";
+  platform::TextReader wk5(reading);
+  if (wk5.ReadInt16() != c.lifts) return "解析ステップのファイルのリフト数が打設日のファイルと合っていません。";
+  c.steps = wk5.ReadInt16();
+  if (c.steps < 0 || c.steps > m.MaxSteps) return "解析ステップのファイルのステップ数が正しくありません。";
+  c.firstStep.assign(static_cast<std::size_t>(c.lifts) + 1, 0);
+  for (int i = 1; i <= c.lifts; ++i) {
+    c.firstStep[static_cast<std::size_t>(i)] = wk5.ReadInt16();
+    (void)wk5.ReadInt16();
+    (void)wk5.ReadInt16();
+  }
+  c.hours.assign(static_cast<std::size_t>(c.steps) + 1, 0.0);
+  for (double& h : c.hours) h = wk5.ReadDouble();
+
+  const std::string bad = "解析ステップのファイルが打設日のファイルと合っていません。";
+  if (c.hours[0] != 0) return bad;
+  for (int s = 1; s <= c.steps; ++s)
+    if (!(c.hours[static_cast<std::size_t>(s)] >= c.hours[static_cast<std::size_t>(s) - 1])) return bad;
+  const auto onHour = [&](int step, DateTime date) {
+    return std::fabs(c.hours[static_cast<std::size_t>(step)] - static_cast<double>(WholeHours(c.placing[1], date))) <=
+           kFileHoursTolerance;
+  };
+  for (int i = 1; i <= c.lifts; ++i) {
+    const int first = c.firstStep[static_cast<std::size_t>(i)];
+    if (first < 0 || first > c.steps || (i > 1 && first < c.firstStep[static_cast<std::size_t>(i) - 1]) ||
+        !onHour(first, c.placing[static_cast<std::size_t>(i)]))
+      return bad;
+  }
+  if (!onHour(c.steps, c.placing[static_cast<std::size_t>(c.lifts) + 1])) return bad;
+  return {};
+}
+
+}  // namespace
+
+bool LoadStepCalendar() {
+  ThermalMesh& m = Model();
+  if (m.BasePath.empty()) return RefuseLoad("デ－タが開かれていません。");
+  LoadedCalendar c;
+  std::string reading;
+  try {
+    const std::string reason = ReadCalendar(m.BasePath, c, reading);
+    if (!reason.empty()) return RefuseLoad(reason);
+  } catch (const platform::PlatformError& e) {
+    const std::string file = "ファイル「" + reading + "」";
+    switch (e.number()) {
+      case platform::kErrFileNotFound: return RefuseLoad(file + "がありません。");
+      case platform::kErrPastEndOfFile: return RefuseLoad(file + "が途中で切れています。");
+      default: return RefuseLoad(file + "を読み込めません（" + platform::ErrorDescription(e.number()) + "）。");
+    }
+  }
+
+  m.LiftCount = static_cast<int16>(c.lifts);
+  m.LiftPlacingDate.ReDim(c.lifts + 1);
+  for (int i = 1; i <= c.lifts + 1; ++i) m.LiftPlacingDate(i) = c.placing[static_cast<std::size_t>(i)];
+  m.StepHours.ReDim(m.MaxSteps);
+  m.StepDate.ReDim(m.MaxSteps);
+  m.LiftStageTable.ReDim(c.lifts, 3);
+  for (int i = 1; i <= c.lifts; ++i)
+    m.LiftStageTable(i, 1) = static_cast<int16>(c.firstStep[static_cast<std::size_t>(i)]);
+  for (int s = 0; s <= c.steps; ++s) {
+    m.StepHours(s) = c.hours[static_cast<std::size_t>(s)];
+    m.StepDate(s) = platform::DateAddHours(c.placing[1], platform::RoundHalfEven(c.hours[static_cast<std::size_t>(s)]));
+  }
+  m.StepCount = static_cast<int16>(c.steps);
+  m.StepDateBasePath = m.BasePath;
+  return true;
+}
+
+bool EnsureStepCalendar() {
+  const ThermalMesh& m = Model();
+  if (!m.BasePath.empty() && m.StepDateBasePath == m.BasePath && m.StepCount >= 0 &&
+      m.StepDate.UBound() >= m.StepCount && m.StepHours.UBound() >= m.StepCount)
+    return true;
+  return LoadStepCalendar();
 }
 
 }  // namespace model

@@ -40,18 +40,21 @@ void Split(DateTime dt, long long& day, long long& secs) {
   }
   secs = s;
 }
-}  // namespace
 
-DateTime DateSerial(int year, int month, int day) {
-  // Normalise month overflow, then add day offset.
+// Serial day of a date whose month and day may run over. Every sum is taken in 64 bits:
+// an int year or month near its limit would overflow in int arithmetic.
+long long SerialDay(long long year, long long month, long long day) {
   long long y = year + (month - 1) / 12;
-  int m = (month - 1) % 12;
+  long long m = (month - 1) % 12;
   if (m < 0) {
     m += 12;
     --y;
   }
-  return static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(m + 1), 1) + kEpochOffset + day - 1);
+  return DaysFromCivil(y, static_cast<unsigned>(m + 1), 1) + kEpochOffset + day - 1;
 }
+}  // namespace
+
+DateTime DateSerial(int year, int month, int day) { return static_cast<double>(SerialDay(year, month, day)); }
 
 DateTime TimeSerial(int hour, int minute, int second) { return (hour * 3600.0 + minute * 60.0 + second) / 86400.0; }
 
@@ -107,7 +110,7 @@ int DateDiffDays(DateTime a, DateTime b) {
 DateTime DateAddHours(DateTime d, double hours) { return d + hours / 24.0; }
 
 int DaysInMonth(int year, int month) {
-  return static_cast<int>(DateSerial(year, month + 1, 1) - DateSerial(year, month, 1));
+  return static_cast<int>(SerialDay(year, static_cast<long long>(month) + 1, 1) - SerialDay(year, month, 1));
 }
 
 std::string ShortDate(DateTime dt) {

@@ -1,35 +1,56 @@
 #include "platform/errors.h"
 
 namespace platform {
+namespace {
 
-std::string ErrorDescription(int number) {
-  switch (number) {
-    case kErrInvalidCall: return "Invalid procedure call or argument";
-    case kErrOverflow: return "Overflow";
-    case kErrOutOfMemory: return "Out of memory";
-    case kErrSubscript: return "Subscript out of range";
-    case kErrDivisionByZero: return "Division by zero";
-    case kErrTypeMismatch: return "Type mismatch";
-    case kErrFileNotFound: return "File not found";
-    case kErrFileAlreadyOpen: return "File already open";
-    case kErrDeviceIO: return "Device I/O error";
-    case kErrPastEndOfFile: return "Input past end of file";
-    case kErrPathNotFound: return "Path not found";
-    case kErrFileDialogCancelled: return "Cancel was selected.";
-    default: return {};
-  }
-}
+struct Described {
+  int number;
+  const char* text;
+};
 
-static std::string DescribeOrDefault(int number, const std::string& description) {
+// The run-time's own texts on a Japanese desktop.
+constexpr Described kDescriptions[] = {
+    {kErrInvalidCall, "プロシージャの呼び出し、または引数が不正です。"},
+    {kErrOverflow, "オーバーフローしました。"},
+    {kErrOutOfMemory, "メモリが不足しています。"},
+    {kErrSubscript, "インデックスが有効範囲にありません。"},
+    {kErrDivisionByZero, "0 で除算しました。"},
+    {kErrTypeMismatch, "型が一致しません。"},
+    {kErrFileNotFound, "ファイルが見つかりません。"},
+    {kErrFileAlreadyOpen, "ファイルは既に開かれています。"},
+    {kErrDeviceIO, "デバイス I/O エラーです。"},
+    {kErrPastEndOfFile, "ファイルにこれ以上データがありません。"},
+    {kErrPermissionDenied, "書き込みできません。"},
+    {kErrPathFileAccess, "パス名が無効です。"},
+    {kErrPathNotFound, "パスが見つかりません。"},
+    {kErrFileDialogCancelled, "[キャンセル] が選択されました。"},
+};
+
+// What the run-time says of a number it has no text for.
+constexpr const char* kUndescribed = "アプリケーション定義またはオブジェクト定義のエラーです。";
+
+std::string DescribeOrDefault(int number, const std::string& description) {
   if (!description.empty()) return description;
   std::string d = ErrorDescription(number);
-  return d.empty() ? "Application-defined or object-defined error" : d;
+  return d.empty() ? kUndescribed : d;
+}
+
+}  // namespace
+
+std::string ErrorDescription(int number) {
+  for (const Described& d : kDescriptions)
+    if (d.number == number) return d.text;
+  return {};
 }
 
 PlatformError::PlatformError(int number, const std::string& description)
     : std::runtime_error(DescribeOrDefault(number, description)),
       number_(number),
       description_(DescribeOrDefault(number, description)) {}
+
+std::string ErrorNumberText(int number, const std::string& description) {
+  return "Error Number =  " + std::to_string(number) + "\r" + (description.empty() ? ErrorDescription(number) : description);
+}
 
 void Raise(int number, const std::string& description) { throw PlatformError(number, description); }
 

@@ -14,14 +14,21 @@ enum ErrorNumber : int {
   kErrFileNotFound = 53,
   kErrFileAlreadyOpen = 55,
   kErrPastEndOfFile = 62,
+  kErrPermissionDenied = 70,
+  kErrPathFileAccess = 75,
   kErrPathNotFound = 76,
   kErrDeviceIO = 57,
   kErrInvalidCall = 5,
   kErrFileDialogCancelled = 32755,
 };
 
-// The description the platform gives to an error number; empty when it has none.
+// The description the platform gives to an error number, in Japanese as a Japanese desktop
+// shows it; empty when it has none.
 std::string ErrorDescription(int number);
+
+// The text of the error-number box: "Error Number =  " (two blanks), the number, a carriage
+// return and the description (the platform's own when the given one is empty).
+std::string ErrorNumberText(int number, const std::string& description = {});
 
 class PlatformError : public std::runtime_error {
  public:

@@ -57,11 +57,14 @@ class FakeUI : public UserInterface {
  public:
   MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) override;
   std::string InputBox(const std::string& prompt, const std::string& title, const std::string& def) override;
-  std::string FileDialog(const FileDialogRequest& request) override;
+  std::string FileDialog(FileDialogRequest& request) override;
   ProgressWindow& Progress() override { return progress; }
   void DoEvents() override { ++doEventsCount; }
   void SetBusyCursor(bool busy) override { busyCursor = busy; }
-  void OpenDocument(const std::string& target) override { openedDocuments.push_back(target); }
+  bool OpenDocument(const std::string& target) override {
+    openedDocuments.push_back(target);
+    return documentOpenerFound;
+  }
   bool StartProgram(const std::string& program, const std::string& arguments) override;
   // Records the file; a missing file raises 53 as the real review does.
   void ReviewInWorksheet(const std::string& path) override;
@@ -72,6 +75,9 @@ class FakeUI : public UserInterface {
   std::deque<std::string> inputAnswers;
   std::deque<std::string> fileAnswers;  // "" = cancel
   bool programsFound = true;
+  bool documentOpenerFound = true;
+  // The filter the user picks in each file dialog (1-based); none: the one shown.
+  std::deque<int> fileFilterChoices;
 
   std::vector<ShownMessage> messages;
   std::vector<std::string> inputPrompts;

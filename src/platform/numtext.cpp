@@ -37,6 +37,17 @@ DecimalDigits SplitScientific(T value, int significant) {
   int exponent = 0;
   std::from_chars(p + 2, r.ptr, exponent);
   d.exponent = p[1] == '-' ? -exponent : exponent;
+  if (ExceedsLargest(d)) {
+    // Rounded up above the largest value (1.7976931348623157E+308 gives 1.79769313486232E+308),
+    // its text would no longer read back: keep the leading digits of the exact value instead.
+    char exact[400];
+    const auto e = std::to_chars(exact, exact + sizeof exact, std::fabs(value), std::chars_format::scientific, 340);
+    n = 0;
+    for (const char* q = exact; q < e.ptr && *q != 'e' && n < significant; ++q) {
+      if (*q != '.') d.digits[n++] = *q;
+    }
+    d.count = n;
+  }
   while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
   return d;
 }
@@ -135,6 +146,22 @@ double ValueOf(const Scanned& s) {
 }
 
 }  // namespace
+
+bool ExceedsLargest(const DecimalDigits& d) {
+  const bool single = d.precision <= 7;
+  if (!d.finite || d.count == 0 || d.exponent < (single ? 38 : 308)) return false;
+  // Read the digits as the readers do: a double out of range, or above the largest single.
+  char text[48];
+  char* t = text;
+  *t++ = d.digits[0];
+  *t++ = '.';
+  for (int i = 1; i < d.count; ++i) *t++ = d.digits[i];
+  *t++ = 'e';
+  t = std::to_chars(t, text + sizeof text, d.exponent).ptr;
+  double v = 0;
+  if (std::from_chars(text, t, v).ec == std::errc::result_out_of_range) return true;
+  return single && v > std::numeric_limits<float>::max();
+}
 
 DecimalDigits ToDecimalDigits(double value) { return SplitScientific(value, 15); }
 DecimalDigits ToDecimalDigits(float value) { return SplitScientific(value, 7); }

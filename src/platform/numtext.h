@@ -21,6 +21,11 @@ struct DecimalDigits {
 };
 DecimalDigits ToDecimalDigits(double value);  // 15 significant digits
 DecimalDigits ToDecimalDigits(float value);   // 7 significant digits
+// True when the digits stand for a magnitude above the largest value of their type (a
+// double, or a single for 7 digits), so that a reader would refuse their text as an overflow.
+// The conversions above never give such digits: where rounding to the type's digits would
+// go above the largest value, the digits are cut toward zero instead.
+bool ExceedsLargest(const DecimalDigits& digits);
 // GeneralText of converted digits, appended to out.
 void AppendGeneralText(std::string& out, const DecimalDigits& digits);
 

@@ -12,14 +12,13 @@
 
 #include "model/frmCalc.h"
 #include "platform/errors.h"
+#include "platform/qt_window.h"
 #include "platform/qt_worksheet.h"
 
 namespace platform {
 
 QtUI::QtUI() = default;
 QtUI::~QtUI() = default;
-
-static QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 MsgResult QtUI::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
   QMessageBox box(parent_);
@@ -83,7 +82,7 @@ std::string ConvertFilter(const std::string& filter) {
   return out.join(";;").toStdString();
 }
 
-std::string QtUI::FileDialog(const FileDialogRequest& request) {
+std::string QtUI::FileDialog(FileDialogRequest& request) {
   QFileDialog dialog(parent_, Q(request.title), Q(request.initialDirectory));
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -95,7 +94,12 @@ std::string QtUI::FileDialog(const FileDialogRequest& request) {
   }
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(Q(request.defaultExtension));
   if (!request.fileName.empty()) dialog.selectFile(Q(request.fileName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) Raise(kErrFileDialogCancelled);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (!filters.isEmpty()) {
+    const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+    if (chosen >= 0) request.filterIndex = chosen + 1;
+  }
+  if (!accepted || dialog.selectedFiles().isEmpty()) Raise(kErrFileDialogCancelled);
   return dialog.selectedFiles().first().toStdString();
 }
 
@@ -124,7 +128,7 @@ QUrl DocumentUrl(const std::string& target) {
   return QUrl::fromLocalFile(QDir::current().absoluteFilePath(raw));
 }
 
-void QtUI::OpenDocument(const std::string& target) { QDesktopServices::openUrl(DocumentUrl(target)); }
+bool QtUI::OpenDocument(const std::string& target) { return QDesktopServices::openUrl(DocumentUrl(target)); }
 
 bool QtUI::StartProgram(const std::string& program, const std::string& arguments) {
   return QProcess::startDetached(Q(program), QProcess::splitCommand(Q(arguments)));

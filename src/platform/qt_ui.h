@@ -16,11 +16,11 @@ class QtUI : public UserInterface {
   ~QtUI() override;
   MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) override;
   std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultAnswer) override;
-  std::string FileDialog(const FileDialogRequest& request) override;
+  std::string FileDialog(FileDialogRequest& request) override;
   ProgressWindow& Progress() override;
   void DoEvents() override;
   void SetBusyCursor(bool busy) override;
-  void OpenDocument(const std::string& target) override;
+  bool OpenDocument(const std::string& target) override;
   bool StartProgram(const std::string& program, const std::string& arguments) override;
   void ReviewInWorksheet(const std::string& path) override;
 

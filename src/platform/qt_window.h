@@ -1,8 +1,38 @@
 #pragma once
-// Window placement shared by every window of the program.
+// What every window of the program does alike: text between the core and the controls,
+// named menu items and pop-ups, labels and buttons placed as the form places them, the
+// "O K" row of the list windows, and placement on the screen.
+#include <QString>
+#include <string>
+#include <string_view>
+
+class QAction;
+class QBoxLayout;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
 class QWidget;
 
 namespace platform {
+
+// The core's UTF-8 text in a control, and a control's text for the core.
+QString Q(std::string_view utf8);
+std::string S(const QString& text);
+
+// A menu item (or an item of the menu bar itself) with its control name.
+QAction* NamedAction(QMenu* menu, const char* name, const char* caption);
+QAction* NamedAction(QMenuBar* bar, const char* name, const char* caption);
+// A pop-up (sub)menu; the menu and the item that opens it carry its control name.
+QMenu* NamedMenu(QMenu* menu, const char* name, const char* caption);
+QMenu* NamedMenu(QMenuBar* bar, const char* name, const char* caption);
+
+// A label of one line and a button (not taking Enter for itself), at x, y and w wide.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w);
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, int x, int y, int w);
+
+// The "O K" button named `name`, right-aligned on a row at the foot of `layout`.
+QPushButton* AddOkButtonRow(QBoxLayout* layout, QWidget* window, const QString& name);
 
 // Centres a window on its screen (the part not taken by task bars), as windows do when
 // they load.

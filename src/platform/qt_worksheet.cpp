@@ -20,12 +20,11 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/qt_window.h"
 #include "platform/ui.h"
 
 namespace platform {
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QList<QPointer<WorksheetWindow>>& OpenWindows() {
   static QList<QPointer<WorksheetWindow>> open;
@@ -110,13 +109,11 @@ WorksheetWindow::WorksheetWindow(Worksheet sheet, QWidget* parent) : QMainWindow
 
   QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル"));
   file->setObjectName(QStringLiteral("mnuFile"));
-  QAction* save = file->addAction(QStringLiteral("上書き保存"));
-  save->setObjectName(QStringLiteral("mnuSave"));
+  QAction* save = NamedAction(file, "mnuSave", "上書き保存");
   save->setShortcut(QKeySequence::Save);
   save->setEnabled(sheet_.Writable());
   file->addSeparator();
-  QAction* close = file->addAction(QStringLiteral("閉じる"));
-  close->setObjectName(QStringLiteral("mnuClose"));
+  QAction* close = NamedAction(file, "mnuClose", "閉じる");
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -191,7 +188,7 @@ bool WorksheetWindow::Save() {
     saved.Save();
   } catch (const PlatformError& e) {
     UI().MessageBox(
-        "ファイルを保存できませんでした。\rError Number =  " + std::to_string(e.number()) + "\r" + e.description(),
+        "ファイルを保存できませんでした。\r" + ErrorNumberText(e.number(), e.description()),
         MsgButtons::OK, MsgIcon::Exclamation, Title());
     return false;
   }
@@ -230,6 +227,8 @@ WorksheetWindow* ShowWorksheetWindow(const std::string& path, QWidget* parent) {
     window = new WorksheetWindow(std::move(sheet), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     OpenWindows().append(window);
+    // Like every other window it opens in the middle of the screen, not over the main menu.
+    CentreOnScreen(window);
   }
   window->show();
   window->raise();

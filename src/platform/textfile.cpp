@@ -1,8 +1,13 @@
 #include "platform/textfile.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -56,6 +61,46 @@ std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
+}
+
+// The entries of path's folder whose names equal path's up to letter case (path itself too).
+std::vector<fs::path> CaseTwins(const fs::path& path) {
+  std::error_code ec;
+  const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  const std::string want = Lower(path.filename().string());
+  std::vector<fs::path> twins;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (Lower(it->path().filename().string()) == want) twins.push_back(it->path());
+  return twins;
+}
+
+// A file the user may not change: no owner write bit (the file system's read-only mark,
+// which holds even for the administrator), or no write access for this process.
+bool IsReadOnly(const fs::path& file, const struct stat& st) {
+  return (st.st_mode & S_IWUSR) == 0 || ::access(file.c_str(), W_OK) != 0;
+}
+
+// The file a write replaces, when it is there: the target or a twin whose name differs in
+// case. Raises 70 when any of them is read-only, so that it stays as it is.
+bool ReplacedFile(const fs::path& target, struct stat& replaced) {
+  bool found = false;
+  for (const fs::path& twin : CaseTwins(target)) {
+    struct stat st;
+    if (::stat(twin.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (IsReadOnly(twin, st)) Raise(kErrPermissionDenied);
+    if (!found || twin.filename() == target.filename()) replaced = st;
+    found = true;
+  }
+  return found;
+}
+
+// Makes a finished rename durable: the folder's entries reach the disk.
+bool SyncFolder(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // nothing to sync through; the rename itself has been done
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+  ::close(fd);
+  return ok;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -128,14 +173,22 @@ bool FileExists(const std::string& path) {
 
 void RemoveFile(const std::string& path) {
   std::error_code ec;
-  fs::path p(path);
-  fs::path dir = p.parent_path();
-  if (dir.empty()) dir = ".";
-  const std::string want = Lower(p.filename().string());
-  std::vector<fs::path> victims;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (Lower(it->path().filename().string()) == want) victims.push_back(it->path());
-  for (const auto& v : victims) fs::remove(v, ec);
+  for (const auto& v : CaseTwins(path)) fs::remove(v, ec);
+}
+
+int FileFailureOf(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return kErrPermissionDenied;
+    case ENOENT:
+    case ENOTDIR: return kErrPathNotFound;
+    case EIO:
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kErrDeviceIO;
+    default: return kErrPathFileAccess;
+  }
 }
 
 std::string ReadTextFile(const std::string& path) {
@@ -257,12 +310,14 @@ TextWriter::~TextWriter() {
 }
 
 TextWriter& TextWriter::Put(std::string_view text) {
+  convert_ = true;
   buffer_.append(text);
   MaybeFlush();
   return *this;
 }
 
 TextWriter& TextWriter::PutLine(std::string_view text) {
+  convert_ = true;
   buffer_.append(text);
   buffer_.append("\r\n");
   MaybeFlush();
@@ -282,30 +337,47 @@ TextWriter& TextWriter::Zone() {
   return *this;
 }
 
-void TextWriter::WriteOut(std::string_view text) {
-  if (!file_) {
-    fs::path target(path_);
-    std::error_code ec;
-    if (path_.empty() || target.filename().empty()) Raise(kErrFileNotFound);
-    const fs::path dir = target.parent_path();
-    if (!dir.empty() && !fs::is_directory(dir, ec)) Raise(kErrPathNotFound);
-    // A hidden name of this writer's own in the target's folder, so the rename stays on one disk.
-    std::string name(1, '.');
-    name += target.filename().string();
-    name += ".tmp";
-    name += std::to_string(::getpid());
-    name += '-';
-    name += std::to_string(reinterpret_cast<std::uintptr_t>(this));
-    tempPath_ = ((dir.empty() ? fs::path(".") : dir) / name).string();
-    file_ = std::fopen(tempPath_.c_str(), "wb");
-    if (!file_) Raise(kErrPathNotFound);
-  }
-  bool ascii = true;
-  for (unsigned char c : text)
-    if (c >= 0x80) {
-      ascii = false;
-      break;
+void TextWriter::Open() {
+  const fs::path target(path_);
+  std::error_code ec;
+  if (path_.empty() || target.filename().empty()) Raise(kErrFileNotFound);
+  const fs::path dir = target.parent_path();
+  if (!dir.empty() && !fs::is_directory(dir, ec)) Raise(kErrPathNotFound);
+  struct stat replaced {};
+  (void)ReplacedFile(target, replaced);  // a read-only file fails before anything is written
+  // A short hidden name of this writer's own in the target's folder: the rename stays on one
+  // disk, and a target name as long as the file system allows still leaves room for it.
+  static std::atomic<unsigned long> counter{0};
+  const std::string prefix = ".vd2-" + std::to_string(::getpid()) + '-';
+  for (int attempt = 0;; ++attempt) {
+    tempPath_ = ((dir.empty() ? fs::path(".") : dir) / (prefix + std::to_string(++counter) + ".tmp")).string();
+    const int fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      file_ = ::fdopen(fd, "wb");
+      if (!file_) {
+        ::close(fd);
+        ::unlink(tempPath_.c_str());
+        Raise(kErrOutOfMemory);
+      }
+      return;
     }
+    // A name left over by an earlier process of the same id: take the next one.
+    if (errno != EEXIST || attempt == 100) Raise(FileFailureOf(errno));
+  }
+}
+
+void TextWriter::WriteOut(std::string_view text) {
+  if (!file_) Open();
+  bool ascii = true;
+  if (convert_) {
+    for (unsigned char c : text)
+      if (c >= 0x80) {
+        ascii = false;
+        break;
+      }
+  } else {
+    assert(std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+  }
   size_t written;
   size_t wanted;
   if (ascii) {
@@ -326,6 +398,11 @@ void TextWriter::FlushLines() {
   if (nl == std::string::npos) return;
   WriteOut(std::string_view(buffer_).substr(0, nl + 1));
   buffer_.erase(0, nl + 1);
+#ifdef __linux__
+  // A large file starts on its way to the disk while the rest is made, so that Close() has
+  // little left to wait for.
+  if (std::fflush(file_) == 0) (void)::sync_file_range(::fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 void TextWriter::Close() {
@@ -334,30 +411,37 @@ void TextWriter::Close() {
   WriteOut(buffer_);
   buffer_.clear();
   buffer_.shrink_to_fit();
-  const bool flushed = std::fflush(file_) == 0;
-  const bool ok = std::fclose(file_) == 0 && flushed;
-  file_ = nullptr;
-  std::error_code ec;
-  if (!ok) {
-    fs::remove(tempPath_, ec);
-    Raise(kErrDeviceIO);
-  }
   const fs::path target(path_);
-  fs::rename(tempPath_, target, ec);
-  if (ec) {
+  std::error_code ec;
+  auto fail = [&](int number) {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
     fs::remove(tempPath_, ec);
-    Raise(kErrDeviceIO);
+    Raise(number);
+  };
+  // Checked again at the end: the file may have been made read-only while this one was written.
+  struct stat replaced {};
+  bool replacing = false;
+  try {
+    replacing = ReplacedFile(target, replaced);
+  } catch (const PlatformError& e) {
+    fail(e.number());
   }
+  const int fd = ::fileno(file_);
+  // The replaced file's permissions carry over to the new one.
+  if (replacing && ::fchmod(fd, replaced.st_mode & 07777) != 0) fail(FileFailureOf(errno));
+  // The data reach the disk before the new name does, so that a power cut leaves either the
+  // old file or the whole new one, never an empty or partial file under the target's name.
+  if (std::fflush(file_) != 0 || ::fsync(fd) != 0) fail(kErrDeviceIO);
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (!closed) fail(kErrDeviceIO);
+  if (::rename(tempPath_.c_str(), target.c_str()) != 0) fail(FileFailureOf(errno));
   // The later write replaces the earlier file whatever the case of its name on disk.
-  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const std::string name = target.filename().string();
-  const std::string want = Lower(name);
-  std::vector<fs::path> twins;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string other = it->path().filename().string();
-    if (other != name && Lower(other) == want) twins.push_back(it->path());
-  }
-  for (const auto& t : twins) fs::remove(t, ec);
+  for (const auto& t : CaseTwins(target))
+    if (t.filename().string() != name) fs::remove(t, ec);
+  if (!SyncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path())) Raise(kErrDeviceIO);
 }
 
 void WriteTextFile(const std::string& path, std::string_view utf8WithCrlf) {

@@ -6,8 +6,10 @@
 // past the end raises failure 62; text where a number is expected raises failure 13
 // (or reads as 0 when the reader is lenient, as some result readers are).
 //
-// TextWriter collects the text and, on Close(), writes it to a temporary file in the
-// same folder and renames it over the target, so a failure never leaves half a file.
+// TextWriter collects the text into a temporary file in the same folder and, on Close(),
+// puts it on the disk and renames it over the target, so that neither a failure nor a power
+// cut leaves half a file. A read-only target is not replaced (failure 70); a replaced file
+// keeps its permissions.
 // File names are compared without regard to case: a reader finds "X.DAT" for "x.dat",
 // and a writer removes any other-case twin of its target.
 #include <cstdint>
@@ -29,6 +31,11 @@ int Cp932Width(std::string_view utf8);
 std::string ResolveCaseInsensitive(const std::string& path);
 bool FileExists(const std::string& path);  // case-insensitive on the name
 void RemoveFile(const std::string& path);  // every case twin; no failure if absent
+// The failure the platform reports for a file system error (errno) met while creating or
+// replacing a file: 70 (permission denied) for a folder or file that may not be written,
+// 76 (path not found) for a missing folder, 57 (device I/O error) for a failing or full
+// disk, 75 (path/file access error) for anything else, such as a name that is too long.
+int FileFailureOf(int error);
 
 class TextReader {
  public:
@@ -66,7 +73,8 @@ class TextReader {
 class TextWriter {
  public:
   // The text goes to a temporary file in the target's folder as it grows; Close() renames
-  // it over the target. Until then the old file stays as it was.
+  // it over the target. Until then the old file stays as it was. The temporary file is made
+  // at the first flush or at Close(), which then raise Close()'s failures 70, 75 and 76.
   explicit TextWriter(std::string path);
   ~TextWriter();  // an unclosed writer removes its temporary file: the old file stays
   TextWriter(const TextWriter&) = delete;
@@ -83,19 +91,32 @@ class TextWriter {
   int Column() const;
   // Direct access for writers that append fields in bulk. Such writers call MaybeFlush()
   // now and then (after a record) so that a large file does not pile up in memory.
-  std::string& Buffer() { return buffer_; }
-  // Passes the complete lines collected so far to the temporary file once they are many.
+  std::string& Buffer() {
+    convert_ = true;
+    return buffer_;
+  }
+  // The same for text the program formats itself from numbers, which is ASCII (and must
+  // be: it is written as it stands). A writer that takes its text only from here skips the
+  // search for characters to convert to CP932; text given to Put(), PutLine() or Buffer()
+  // is converted as usual, and once there is any, the whole file is.
+  std::string& AsciiBuffer() { return buffer_; }
+  // Passes the complete lines collected so far to the temporary file once they are many,
+  // and starts them on their way to the disk.
   void MaybeFlush() {
     if (buffer_.size() >= kFlushBytes) FlushLines();
   }
 
-  // Finishes the file (CP932) and puts it in place atomically. Raises 76 when the folder
-  // does not exist and 57 on a write error; the old file is left as it was.
+  // Finishes the file (CP932), flushes it to the disk and puts it in place atomically.
+  // Raises 70 when the target (or its twin in another case) is read-only or the folder
+  // may not be written, 76 when the folder does not exist, 75 when the file cannot be made
+  // there for another reason (a name too long, a folder in the target's place) and 57 on a
+  // write error; in each case the old file is left as it was.
   void Close();
   const std::string& path() const { return path_; }
 
  private:
   static constexpr std::size_t kFlushBytes = 1 << 20;
+  void Open();
   void FlushLines();
   void WriteOut(std::string_view text);
   std::string path_;
@@ -103,6 +124,7 @@ class TextWriter {
   std::string buffer_;
   std::FILE* file_ = nullptr;
   bool closed_ = false;
+  bool convert_ = false;  // text that may need converting has been appended
 };
 
 // Writes a whole text file at once (UTF-8 in, CP932 CRLF out, atomically).

@@ -12,11 +12,11 @@ class SilentUI : public UserInterface {
     return FirstButton(b);
   }
   std::string InputBox(const std::string&, const std::string&, const std::string& def) override { return def; }
-  std::string FileDialog(const FileDialogRequest&) override { Raise(kErrFileDialogCancelled); }
+  std::string FileDialog(FileDialogRequest&) override { Raise(kErrFileDialogCancelled); }
   ProgressWindow& Progress() override { return progress_; }
   void DoEvents() override {}
   void SetBusyCursor(bool) override {}
-  void OpenDocument(const std::string&) override {}
+  bool OpenDocument(const std::string&) override { return false; }
   bool StartProgram(const std::string&, const std::string&) override { return false; }
   void ReviewInWorksheet(const std::string&) override {}
   static MsgResult FirstButton(MsgButtons b) {
@@ -69,8 +69,12 @@ std::string FakeUI::InputBox(const std::string& prompt, const std::string& title
   return a;
 }
 
-std::string FakeUI::FileDialog(const FileDialogRequest& request) {
+std::string FakeUI::FileDialog(FileDialogRequest& request) {
   fileRequests.push_back(request);
+  if (!fileFilterChoices.empty()) {
+    request.filterIndex = fileFilterChoices.front();
+    fileFilterChoices.pop_front();
+  }
   if (fileAnswers.empty()) Raise(kErrFileDialogCancelled);
   std::string a = fileAnswers.front();
   fileAnswers.pop_front();

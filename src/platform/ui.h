@@ -21,6 +21,8 @@ struct FileDialogRequest {
   std::string title;
   // The platform's filter string: "description|pattern|description|pattern...".
   std::string filter;
+  // In: the filter shown first (1-based). Out: the filter the user chose in the dialog, which
+  // the caller keeps for its next prompt, as the platform's dialog keeps it.
   int filterIndex = 1;
   std::string initialDirectory;
   std::string defaultExtension;  // without the dot
@@ -52,13 +54,15 @@ class UserInterface {
   // Returns the answer, or the empty text when cancelled (as the platform's input box does).
   virtual std::string InputBox(const std::string& prompt, const std::string& title = {},
                                const std::string& defaultAnswer = {}) = 0;
-  // Returns the chosen file's full path; a cancel raises failure 32755.
-  virtual std::string FileDialog(const FileDialogRequest& request) = 0;
+  // Returns the chosen file's full path; a cancel raises failure 32755. Either way the
+  // request's filterIndex is set to the filter chosen in the dialog.
+  virtual std::string FileDialog(FileDialogRequest& request) = 0;
   virtual ProgressWindow& Progress() = 0;
   virtual void DoEvents() = 0;
   virtual void SetBusyCursor(bool busy) = 0;
-  // Opens a web page or mail address with the platform's document opener; the result is not examined.
-  virtual void OpenDocument(const std::string& target) = 0;
+  // Opens a web page or mail address with the platform's document opener; false when no
+  // opener could be started.
+  virtual bool OpenDocument(const std::string& target) = 0;
   // Starts a program without waiting; false when it cannot be found.
   virtual bool StartProgram(const std::string& program, const std::string& arguments) = 0;
   // Opens a project text file in the worksheet review, where the user checks and corrects

@@ -43,6 +43,21 @@ TEST_F(BlockFilesTest, BlockCountIsOnePlainNumber) {
   model::Model().MeshBlockCount = 0;
   ReadBlockCount();
   EXPECT_EQ(model::Model().MeshBlockCount, 3);
+
+  // The count sizes the block tables: a damaged file asks for no more than the model holds.
+  for (const char* text : {"-1\r\n", "21\r\n", "32767\r\n"}) {
+    WriteBytes(File(".wk1"), text);
+    try {
+      ReadBlockCount();
+      ADD_FAILURE() << text;
+    } catch (const platform::PlatformError& e) {
+      EXPECT_EQ(e.number(), platform::kErrSubscript) << text;
+    }
+    EXPECT_EQ(model::Model().MeshBlockCount, 3) << text;
+  }
+  WriteBytes(File(".wk1"), "20\r\n");
+  ReadBlockCount();
+  EXPECT_EQ(model::Model().MeshBlockCount, 20);
 }
 
 TEST_F(BlockFilesTest, BlockCornersHoldXAndYInTwoPrintZones) {

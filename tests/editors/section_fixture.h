@@ -70,4 +70,41 @@ inline std::array<XY, 4> Rect(double x0, double y0, double x1, double y1) {
   return {XY{x0, y0}, XY{x1, y0}, XY{x1, y1}, XY{x0, y1}};
 }
 
+// The elements with a side picked by the heat-transfer edge test.
+inline std::vector<int> PickedEdgeElements() {
+  const model::ThermalMesh& m = model::Model();
+  std::vector<int> out;
+  for (int e = 1; e <= m.ElementCount; ++e)
+    if (m.EdgeSelected(e, 0) == 2) out.push_back(e);
+  return out;
+}
+
+// The two-block wall of the editor tests, divided as the section editors leave it: a
+// foundation of 4000 x 1000 cut at 1500, 2000 and 2500 across and at 500 up, and a wall of
+// 1000 x 2000 on it from 1500 to 2500, cut at 2000 across and at 2000 up.
+inline void WallSections() {
+  model::ThermalMesh& m = model::Model();
+  m.MeshBlockCount = 2;
+  m.BlockCornerPoint.ReDim(2, 4, 2);
+  m.DivisionCount.ReDim(2, 2);
+  m.DivisionPointA.ReDim(2, 100, 2);
+  m.DivisionPointB.ReDim(2, 100, 2);
+  const double corners[2][4][2] = {{{0, 0}, {4000, 0}, {4000, 1000}, {0, 1000}},
+                                   {{1500, 1000}, {2500, 1000}, {2500, 3000}, {1500, 3000}}};
+  const std::vector<double> points[2][2] = {{{0, 1500, 2000, 2500, 4000}, {0, 500, 1000}},
+                                            {{1500, 2000, 2500}, {1000, 2000, 3000}}};
+  for (int b = 1; b <= 2; ++b) {
+    for (int c = 1; c <= 4; ++c)
+      for (int a = 1; a <= 2; ++a) m.BlockCornerPoint(b, c, a) = corners[b - 1][c - 1][a - 1];
+    for (int d = 1; d <= 2; ++d) {
+      const std::vector<double>& p = points[b - 1][d - 1];
+      m.DivisionCount(b, d) = static_cast<int16_t>(p.size() - 1);
+      for (std::size_t k = 0; k < p.size(); ++k) {
+        m.DivisionPointA(b, static_cast<int>(k) + 1, d) = p[k];
+        m.DivisionPointB(b, static_cast<int>(k) + 1, d) = p[k];
+      }
+    }
+  }
+}
+
 }  // namespace editorstest

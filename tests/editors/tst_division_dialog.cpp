@@ -11,8 +11,10 @@
 #include "editors/frmInputDividedPoint.h"
 #include "editors/qt_gridcelleditor.h"
 #include "editors/qt_window_registry.h"
+#include "editors/section_fixture.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
+#include "support/qt_test_support.h"
 #include "support/test_support.h"
 
 using editors::FindOpenWindow;
@@ -26,9 +28,7 @@ class TestDivisionDialog : public QObject {
 
   // The block picture of one block, A (0, 0), B (1000, 0), C (1000, 500), D (0, 500).
   void OpenPicture() {
-    model::ResetModel();
-    model::InitConstants();
-    model::InitModelArrays();
+    editorstest::FreshModel();
     model::ThermalMesh& m = model::Model();
     m.BasePath = dir.file("p");
     m.MeshBlockCount = 1;
@@ -52,11 +52,7 @@ class TestDivisionDialog : public QObject {
   }
 
   static void Type(frmInputDividedPoint* d, int row, const QString& text) {
-    d->grid()->SetCurrentCell(row, 1);
-    d->grid()->setFocus();
-    QTest::keyClicks(d->grid(), text.left(1));
-    QTest::keyClicks(d->cellEditor()->box(), text.mid(1));
-    QTest::keyClick(d->cellEditor()->box(), Qt::Key_Return);
+    testsupport::TypeIntoCell(d->grid(), d->cellEditor(), row, 1, text);
   }
 
   static bool FigureShown(QWidget* d, const char* name) {
@@ -92,7 +88,7 @@ class TestDivisionDialog : public QObject {
     }
     QCOMPARE(g->Row(), 1);
     QCOMPARE(g->Col(), 1);
-    QTest::mouseClick(d->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    testsupport::Click(d, "cmdOK");
     QVERIFY(ui->messages.empty());
     QTRY_VERIFY(!FindOpenWindow<frmInputDividedPoint>());
   }
@@ -126,7 +122,7 @@ class TestDivisionDialog : public QObject {
     QVERIFY(g->RowIsVisible(12));
     QCOMPARE(model::Model().DivisionPointA(1, 12, 1), 990.0);
     QCOMPARE(model::Model().DivisionPointB(1, 12, 1), 990.0);
-    QTest::mouseClick(d->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    testsupport::Click(d, "cmdOK");
     QCOMPARE(ui->messages.size(), std::size_t{1});
     QCOMPARE(ui->messages[0].text, std::string("分割された座標がブロックの座標と一致しません。"));
     QCOMPARE(ui->messages[0].icon, platform::MsgIcon::None);
@@ -139,7 +135,7 @@ class TestDivisionDialog : public QObject {
   void cancelKeepsWhatWasDone() {
     OpenPicture();
     frmInputDividedPoint* d = OpenDialog(12, 2);
-    QTest::mouseClick(d->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+    testsupport::Click(d, "cmdCancel");
     QTRY_VERIFY(!FindOpenWindow<frmInputDividedPoint>());
     QCOMPARE(model::Model().DivisionCount(1, 2), int16_t{2});
     QCOMPARE(model::Model().DivisionPointA(1, 2, 2), 250.0);

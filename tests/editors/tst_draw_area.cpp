@@ -13,6 +13,7 @@
 #include "platform/fake_ui.h"
 #include "platform/qt_worksheet.h"
 #include "platform/textfile.h"
+#include "support/qt_test_support.h"
 #include "support/test_support.h"
 
 namespace {
@@ -61,8 +62,7 @@ class TestDrawArea : public QObject {
   }
   void cleanupTestCase() { platform::SetUI(previousUI); }
   void cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible()) w->close();
+    testsupport::CloseTopLevelWindows();
     QTest::qWait(10);
     ui.messages.clear();
   }
@@ -71,7 +71,7 @@ class TestDrawArea : public QObject {
     frmDrawArea* area = OpenPicture();
     // no mesh file yet: the error-number box, and no review
     Item(area, "mnuEdit")->trigger();
-    QCOMPARE(ui.messages.back().text, std::string("Error Number =  53\rFile not found"));
+    QCOMPARE(ui.messages.back().text, std::string("Error Number =  53\rファイルが見つかりません。"));
     QCOMPARE(ui.messages.back().icon, platform::MsgIcon::Exclamation);
     QCOMPARE(ui.messages.back().title, std::string());
     QVERIFY(!OpenReview());

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QtTest>
 
 #include "app/qt_appfont.h"
@@ -11,25 +10,21 @@
 #include "editors/qt_mesh_canvas.h"
 #include "editors/qt_renderer.h"
 #include "editors/rubber_band.h"
+#include "editors/section_fixture.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
+#include "support/qt_test_support.h"
 
 using editors::DrawList;
 using editors::MeshCanvas;
 using model::RGB;
+using testsupport::SendMouse;
 
 namespace {
 
-void Send(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at) {
-  QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &e);
-}
-
 // 2 x 2 elements of 1000 x 1000 (nodes 1..9 row by row from the bottom).
 void GridMesh() {
-  model::ResetModel();
-  model::InitConstants();
-  model::InitModelArrays();
+  editorstest::FreshModel();
   model::ThermalMesh& m = model::Model();
   m.NodeCount = 9;
   m.ElementCount = 4;
@@ -112,15 +107,15 @@ class TestMeshCanvas : public QObject {
     // from the lower right of node 5 to beyond node 1, in pixels of the 260 x 240 surface
     const QPointF start = canvas.toPixels(1010, -10);
     const QPointF end = canvas.toPixels(-10, 1010);
-    Send(&canvas, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, start);
+    SendMouse(&canvas, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, start);
     QCOMPARE(redraws, 2);
-    Send(&canvas, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, (start + end) / 2);
-    Send(&canvas, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, end);
+    SendMouse(&canvas, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, (start + end) / 2);
+    SendMouse(&canvas, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, end);
     QVERIFY(canvas.focusRect());
     const editors::DragRect r = *canvas.focusRect();
     QVERIFY(r.left < r.right && r.top < r.bottom);
     QCOMPARE(model::Model().RegionSelected, int16_t{1});
-    Send(&canvas, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, end);
+    SendMouse(&canvas, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, end);
     QVERIFY(!canvas.focusRect());
     const model::ThermalMesh& m = model::Model();
     std::vector<int> selected;
@@ -137,16 +132,16 @@ class TestMeshCanvas : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), canvas.image());
 
     // a click redraws (the highlight goes), draws no frame and clears the selection
-    Send(&canvas, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, start);
+    SendMouse(&canvas, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, start);
     QCOMPARE(redraws, 3);
     QVERIFY(canvas.image().pixelColor(canvas.toPixels(1000, 1000).toPoint()) != QColor(255, 255, 0));
-    Send(&canvas, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, start);
+    SendMouse(&canvas, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, start);
     QVERIFY(!canvas.focusRect());
     for (int i = 1; i <= m.NodeCount; ++i) QCOMPARE(m.NodeSelected(i), int16_t{0});
 
     // the right button starts no band
-    Send(&canvas, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, start);
-    Send(&canvas, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, end);
+    SendMouse(&canvas, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, start);
+    SendMouse(&canvas, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, end);
     QVERIFY(!canvas.focusRect());
     QCOMPARE(redraws, 3);
   }

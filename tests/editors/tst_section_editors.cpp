@@ -14,7 +14,6 @@
 
 #include "app/frmMDImain.h"
 #include "app/menu_chain.h"
-#include "app/project_prompt.h"
 #include "app/qt_appfont.h"
 #include "editors/frmBlock.h"
 #include "editors/frmCorner.h"
@@ -22,14 +21,18 @@
 #include "editors/frmInputDividedPoint.h"
 #include "editors/qt_gridcelleditor.h"
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_thermal_menu.h"
 #include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "support/qt_test_support.h"
 #include "support/test_support.h"
 
 using editors::FindOpenWindow;
+using testsupport::Click;
+using testsupport::SendMouse;
+using testsupport::TypeIntoCell;
+using testsupport::WaitUntilActive;
 
 namespace {
 
@@ -37,29 +40,7 @@ const char* const kThermalItems[] = {
     "mnuThermalMesh",         "mnuInitialTemp",     "mnuLift",        "mnuMaterial",        "mnuStep", "mnuAmbient",
     "mnuThermalConductivity", "mnuTemperatureRise", "mnuSaveTempDat", "mnuThermalCalcStart"};
 
-// Types a cell's text the way a user does: the first key opens the box on the cell, the
-// rest goes into the box, and `last` (Enter or Down) ends the edit.
-void TypeIntoCell(editors::FlexGrid* grid, editors::GridCellEditor* editor, int row, int col, const QString& text,
-                  Qt::Key last = Qt::Key_Return) {
-  grid->SetCurrentCell(row, col);
-  grid->setFocus();
-  QTest::keyClicks(grid, text.left(1));
-  QVERIFY(editor->Editing());
-  QCOMPARE(editor->EditRow(), row);
-  QCOMPARE(editor->EditCol(), col);
-  QTest::keyClicks(editor->box(), text.mid(1));
-  QTest::keyClick(editor->box(), last);
-  QVERIFY(!editor->Editing());
-}
-
 std::string ReadFile(const std::string& path) { return testsupport::ReadBytes(path); }
-
-// Mouse events straight to the surface (not through an open pop-up menu).
-void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPointF at) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-  QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &e);
-}
 
 // A picture's colour at a point, allowing a pixel either way for how a thin line is placed.
 bool ColourNear(const QImage& image, QPointF at, QColor colour) {
@@ -68,14 +49,6 @@ bool ColourNear(const QImage& image, QPointF at, QColor colour) {
     for (int dy = -1; dy <= 1; ++dy)
       if (image.valid(p + QPoint(dx, dy)) && image.pixelColor(p + QPoint(dx, dy)) == colour) return true;
   return false;
-}
-
-template <class W>
-W* WaitForWindow() {
-  W* w = nullptr;
-  [&] { QTRY_VERIFY((w = FindOpenWindow<W>()) != nullptr); }();
-  if (w) [&] { QVERIFY(QTest::qWaitForWindowActive(w)); }();
-  return w;
 }
 
 }  // namespace
@@ -92,50 +65,25 @@ class TestSectionEditors : public QObject {
 
   // A right click on the block picture at a model point, then one of the pop-up items.
   void DivideAt(frmDrawArea* area, double x, double y, const char* item, const char* answer) {
-    const QPointF at = area->canvas()->toPixels(x, y);
-    SendMouse(area->canvas(), QEvent::MouseButtonPress, Qt::RightButton, at);
-    SendMouse(area->canvas(), QEvent::MouseButtonRelease, Qt::RightButton, at);
-    QTRY_VERIFY(area->popupMenu()->isVisible());
-    area->popupMenu()->hide();
-    ui->inputAnswers.push_back(answer);
-    area->findChild<QAction*>(item)->trigger();
-  }
-
-  void ClickOK(QWidget* w) {
-    auto* ok = w->findChild<QPushButton*>("cmdOK");
-    QVERIFY(ok);
-    QTest::mouseClick(ok, Qt::LeftButton);
+    testsupport::DivideAt(area, {x, y}, item, *ui, answer);
   }
 
  private slots:
   void init() {
-    model::ResetModel();
-    app::ResetMainFileDialog();
-    MainWindowOptions options;
-    options.showSplash = false;
-    options.splashHold = std::chrono::milliseconds(0);
-    options.endProgram = [] {};
-    main = std::make_unique<frmMDImain>(options);
-    editors::ConnectSectionEditorMenus(*main);
-    main->show();
+    main = testsupport::StartMainWindow();
     ui->messages.clear();
     ui->fileRequests.clear();
     ui->inputPrompts.clear();
   }
 
-  void cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w != main.get() && w->isVisible()) w->close();
-    main.reset();
-    QTest::qWait(10);
-  }
+  void cleanup() { testsupport::CloseMainWindow(main); }
 
   void wallOnAFoundationFromTheMenuToTheMesh() {
     // ---- "メッシュ作成" asks for the project first
     ui->fileAnswers.push_back(dir.file("wall.dat"));
     main->menuAction("mnuThermalMesh")->trigger();
     QCOMPARE(model::Model().BasePath, File(""));
-    frmBlock* block = WaitForWindow<frmBlock>();
+    frmBlock* block = WaitUntilActive<frmBlock>();
     QVERIFY(block);
     // asking again brings the same dialog to the front
     main->menuAction("mnuThermalMesh")->trigger();
@@ -148,15 +96,13 @@ class TestSectionEditors : public QObject {
     QCOMPARE(combo->count(), 10);
     QCOMPARE(combo->itemText(0), QStringLiteral(" 1"));
     QCOMPARE(combo->itemText(9), QStringLiteral("10"));
-    combo->setFocus();
-    combo->lineEdit()->selectAll();
-    QTest::keyClicks(combo->lineEdit(), "2");
-    ClickOK(block);
+    testsupport::Type(combo, "2");
+    Click(block, "cmdOK");
     QCOMPARE(model::Model().MeshBlockCount, int16_t{2});
     QCOMPARE(ReadFile(File(".wk1")), std::string(" 2 \r\n"));
 
     // ---- the corners, one tab per block
-    frmCorner* corner = WaitForWindow<frmCorner>();
+    frmCorner* corner = WaitUntilActive<frmCorner>();
     QVERIFY(corner);
     QTRY_VERIFY(!FindOpenWindow<frmBlock>());
     auto* tabs = corner->findChild<QTabWidget*>("SSTab1");
@@ -165,7 +111,7 @@ class TestSectionEditors : public QObject {
     QCOMPARE(corner->grid(0)->TextMatrix(0, 1), QStringLiteral("X座標"));
     QCOMPARE(corner->grid(0)->TextMatrix(4, 0), QStringLiteral("Ｄ"));
     // OK with nothing typed: every block is empty
-    ClickOK(corner);
+    Click(corner, "cmdOK");
     QCOMPARE(ui->messages.back().icon, platform::MsgIcon::Critical);
     QVERIFY(
         QString::fromStdString(ui->messages.back().text).startsWith("デ－タが入力されていないブロックがあります。"));
@@ -182,7 +128,7 @@ class TestSectionEditors : public QObject {
       }
     }
     QCOMPARE(model::Model().BlockCornerPoint(2, 3, 2), 3000.0);
-    ClickOK(corner);
+    Click(corner, "cmdOK");
     QCOMPARE(ReadFile(File(".wk2")), std::string(" 2 \r\n"
                                                  " 0             0 \r\n"
                                                  " 4000          0 \r\n"
@@ -194,7 +140,7 @@ class TestSectionEditors : public QObject {
                                                  " 1500          3000 \r\n"));
 
     // ---- the block picture and the divisions
-    frmDrawArea* area = WaitForWindow<frmDrawArea>();
+    frmDrawArea* area = WaitUntilActive<frmDrawArea>();
     QVERIFY(area);
     QCOMPARE(area->MeshGenerated(), int16_t{0});
     QCOMPARE(area->range(), 4000.0);
@@ -218,7 +164,7 @@ class TestSectionEditors : public QObject {
     DivideAt(area, 500, 500, "mnuXDivide_Input", "4");
     QCOMPARE(ui->inputPrompts.back(), std::string("Ｘ方向の分割数を入力してください。"));
     QCOMPARE(ui->inputTitles.back(), std::string("Ｘ方向分割数入力"));
-    frmInputDividedPoint* points = WaitForWindow<frmInputDividedPoint>();
+    frmInputDividedPoint* points = WaitUntilActive<frmInputDividedPoint>();
     QVERIFY(points);
     QCOMPARE(points->windowTitle(), QStringLiteral(" 1番目のブロックの分割座標を入力します。"));
     QCOMPARE(points->grid()->Rows(), 6);
@@ -229,7 +175,7 @@ class TestSectionEditors : public QObject {
     for (int k = 0; k < 2; ++k) TypeIntoCell(points->grid(), points->cellEditor(), k + 1, 1, typed[k], Qt::Key_Down);
     // a right click on the wall meanwhile does not take the dialog to block 2
     const QPointF onWall = area->canvas()->toPixels(2000, 2000);
-    SendMouse(area->canvas(), QEvent::MouseButtonPress, Qt::RightButton, onWall);
+    SendMouse(area->canvas(), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, onWall);
     QTRY_VERIFY(area->popupMenu()->isVisible());
     area->popupMenu()->hide();
     QCOMPARE(model::Model().DivisionBlock, int16_t{2});
@@ -245,7 +191,7 @@ class TestSectionEditors : public QObject {
     QCOMPARE(model::Model().DivisionPointB(1, 4, 1), 2500.0);
     QCOMPARE(model::Model().DivisionPointA(2, 4, 1), 0.0);
     ui->messages.clear();
-    ClickOK(points);
+    Click(points, "cmdOK");
     QVERIFY(ui->messages.empty());  // the last point is on corner B
     QTRY_VERIFY(!FindOpenWindow<frmInputDividedPoint>());
 
@@ -260,10 +206,10 @@ class TestSectionEditors : public QObject {
     for (const auto& e : equal) {
       QVERIFY(QTest::qWaitForWindowActive(area));
       DivideAt(area, e.x, e.y, e.item, e.count);
-      frmInputDividedPoint* d = WaitForWindow<frmInputDividedPoint>();
+      frmInputDividedPoint* d = WaitUntilActive<frmInputDividedPoint>();
       QVERIFY(d);
       QCOMPARE(d->target().count, 2);
-      ClickOK(d);
+      Click(d, "cmdOK");
       QTRY_VERIFY(!FindOpenWindow<frmInputDividedPoint>());
     }
     QVERIFY(ui->messages.empty());
@@ -385,26 +331,24 @@ class TestSectionEditors : public QObject {
                             " 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n");
     main->menuAction("mnuThermalMesh")->trigger();
     QVERIFY(ui->fileRequests.empty());  // the project is already chosen
-    frmBlock* block = WaitForWindow<frmBlock>();
+    frmBlock* block = WaitUntilActive<frmBlock>();
     QCOMPARE(block->findChild<QComboBox*>("cboRectangular")->currentText(), QStringLiteral(" 2"));
     // the menu's OK takes the count read at load
     block->findChild<QAction*>("mnuOK")->trigger();
-    frmCorner* corner = WaitForWindow<frmCorner>();
+    frmCorner* corner = WaitUntilActive<frmCorner>();
     QCOMPARE(corner->grid(1)->TextMatrix(3, 1), QStringLiteral("2000"));
     QCOMPARE(corner->grid(0)->TextMatrix(1, 2), QStringLiteral("0"));
     // Cancel goes back to the count
-    QTest::mouseClick(corner->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
-    block = WaitForWindow<frmBlock>();
+    Click(corner, "cmdCancel");
+    block = WaitUntilActive<frmBlock>();
     QVERIFY(block);
     QTRY_VERIFY(!FindOpenWindow<frmCorner>());
 
     // a count beyond ten is warned about when typed and refused by OK
     auto* combo = block->findChild<QComboBox*>("cboRectangular");
-    combo->setFocus();
-    combo->lineEdit()->selectAll();
-    QTest::keyClicks(combo->lineEdit(), "12");
+    testsupport::Type(combo, "12");
     ui->messages.clear();
-    ClickOK(block);
+    Click(block, "cmdOK");
     QCOMPARE(ui->messages.size(), std::size_t{2});
     QCOMPARE(ui->messages[0].text, std::string("入力できるブロックの最大値は１０です。"));
     QCOMPARE(ui->messages[1].text, std::string("矩形領域の数は１から１０までの整数で入力してください。"));
@@ -412,13 +356,12 @@ class TestSectionEditors : public QObject {
     QVERIFY(!FindOpenWindow<frmCorner>());
 
     // choosing from the list; the picture then shows the stored divisions
-    combo->setCurrentIndex(1);
-    emit combo->activated(1);
+    testsupport::Choose(combo, 1);
     QCOMPARE(model::Model().MeshBlockCount, int16_t{2});
     block->findChild<QAction*>("mnuOK")->trigger();
-    corner = WaitForWindow<frmCorner>();
-    ClickOK(corner);
-    frmDrawArea* area = WaitForWindow<frmDrawArea>();
+    corner = WaitUntilActive<frmCorner>();
+    Click(corner, "cmdOK");
+    frmDrawArea* area = WaitUntilActive<frmDrawArea>();
     QCOMPARE(model::Model().DivisionCount(1, 1), int16_t{2});
     // the division line of block 1 at x = 500 is drawn in white (away from the block's
     // number at its centre), block 2 has none
@@ -427,28 +370,27 @@ class TestSectionEditors : public QObject {
     QCOMPARE(picture.pixelColor(area->canvas()->toPixels(1500, 400).toPoint()), QColor(0, 0, 0));
 
     // the pointer over block 2, then over nothing
-    SendMouse(area->canvas(), QEvent::MouseMove, Qt::NoButton, area->canvas()->toPixels(1500, 250));
+    SendMouse(area->canvas(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, area->canvas()->toPixels(1500, 250));
     QTRY_COMPARE(area->windowTitle(), QStringLiteral("マウス右クリックで2番目のブロックのメッシュ分割を行います。"));
     QVERIFY(area->findChild<QLabel*>("lblMouseCoordinateX")->text().trimmed().startsWith("15"));
-    SendMouse(area->canvas(), QEvent::MouseMove, Qt::NoButton, area->canvas()->toPixels(2500, 1500));
+    SendMouse(area->canvas(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, area->canvas()->toPixels(2500, 1500));
     QTRY_COMPARE(area->windowTitle(),
                  QStringLiteral("メッシュ分割を行います。マウスを任意のブロック上に移動してください。"));
 
     // new corners while the picture is open: the same window, its tables for the new count
     main->menuAction("mnuThermalMesh")->trigger();
-    block = WaitForWindow<frmBlock>();
+    block = WaitUntilActive<frmBlock>();
     combo = block->findChild<QComboBox*>("cboRectangular");
-    combo->setCurrentIndex(0);
-    emit combo->activated(0);
+    testsupport::Choose(combo, 0);
     block->findChild<QAction*>("mnuOK")->trigger();
-    corner = WaitForWindow<frmCorner>();
+    corner = WaitUntilActive<frmCorner>();
     for (int c = 0; c < 4; ++c) {
       const char* xy[4][2] = {{"0", "0"}, {"3000", "0"}, {"3000", "800"}, {"0", "800"}};
       TypeIntoCell(corner->grid(0), corner->cellEditor(0), c + 1, 1, xy[c][0]);
       TypeIntoCell(corner->grid(0), corner->cellEditor(0), c + 1, 2, xy[c][1]);
     }
-    ClickOK(corner);
-    QCOMPARE(WaitForWindow<frmDrawArea>(), area);
+    Click(corner, "cmdOK");
+    QCOMPARE(WaitUntilActive<frmDrawArea>(), area);
     QCOMPARE(model::Model().DivisionCount.UBound1(), 1);
     QCOMPARE(area->range(), 3000.0);
 
@@ -465,26 +407,24 @@ class TestSectionEditors : public QObject {
     model::Model().BasePath = dir.file("count");
     auto countDialog = [this](const char* count, const char* button) {
       main->menuAction("mnuThermalMesh")->trigger();
-      frmBlock* block = WaitForWindow<frmBlock>();
+      frmBlock* block = WaitUntilActive<frmBlock>();
       QVERIFY(block);
       // the offscreen platform may hand the activation back to the corner dialog
       QTest::qWait(50);
       QApplication::setActiveWindow(block);
       QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(block));
       auto* combo = block->findChild<QComboBox*>("cboRectangular");
-      combo->setFocus();
-      combo->lineEdit()->selectAll();
-      QTest::keyClicks(combo->lineEdit(), count);
+      testsupport::Type(combo, count);
       QTest::mouseClick(block->findChild<QPushButton*>(button), Qt::LeftButton);
       QTRY_VERIFY(!FindOpenWindow<frmBlock>());
     };
     countDialog("2", "cmdOK");
-    frmCorner* corner = WaitForWindow<frmCorner>();
+    frmCorner* corner = WaitUntilActive<frmCorner>();
     TypeIntoCell(corner->grid(0), corner->cellEditor(0), 1, 1, "700");
 
     // a new count confirmed while the corner dialog is open prepares it for that count
     countDialog("3", "cmdOK");
-    QCOMPARE(WaitForWindow<frmCorner>(), corner);
+    QCOMPARE(WaitUntilActive<frmCorner>(), corner);
     auto* tabs = corner->findChild<QTabWidget*>("SSTab1");
     QVERIFY(tabs->isTabEnabled(2) && !tabs->isTabEnabled(3));
     QCOMPARE(model::Model().BlockCornerPoint.UBound1(), 3);
@@ -494,7 +434,7 @@ class TestSectionEditors : public QObject {
     countDialog("4", "cmdCancel");
     QCOMPARE(model::Model().MeshBlockCount, int16_t{4});
     ui->messages.clear();
-    ClickOK(corner);
+    Click(corner, "cmdOK");
     QCOMPARE(ui->messages.size(), std::size_t{1});
     QCOMPARE(ui->messages[0].text,
              std::string("矩形領域の数が変更されました。\rコーナーの座標を入力し直してください。"));
@@ -510,22 +450,22 @@ class TestSectionEditors : public QObject {
       for (int c = 1; c <= 4; ++c)
         for (int a = 1; a <= 2; ++a) m.BlockCornerPoint(b, c, a) = xy[c - 1][a - 1];
     }
-    ClickOK(corner);
-    frmDrawArea* area = WaitForWindow<frmDrawArea>();
+    Click(corner, "cmdOK");
+    frmDrawArea* area = WaitUntilActive<frmDrawArea>();
     QVERIFY(area);
     DivideAt(area, 3500, 250, "mnuXDivide_Input", "2");
-    frmInputDividedPoint* points = WaitForWindow<frmInputDividedPoint>();
+    frmInputDividedPoint* points = WaitUntilActive<frmInputDividedPoint>();
     QCOMPARE(points->target().block, 4);
 
     // back to one block while the division of block 4 is open: the dialog goes with it
     countDialog("1", "cmdOK");
     QCOMPARE(m.MeshBlockCount, int16_t{1});  // not completed to the list item "10"
-    corner = WaitForWindow<frmCorner>();
+    corner = WaitUntilActive<frmCorner>();
     const double one[4][2] = {{0, 0}, {2000, 0}, {2000, 500}, {0, 500}};
     for (int c = 1; c <= 4; ++c)
       for (int a = 1; a <= 2; ++a) m.BlockCornerPoint(1, c, a) = one[c - 1][a - 1];
-    ClickOK(corner);
-    QCOMPARE(WaitForWindow<frmDrawArea>(), area);
+    Click(corner, "cmdOK");
+    QCOMPARE(WaitUntilActive<frmDrawArea>(), area);
     QTRY_VERIFY(!FindOpenWindow<frmInputDividedPoint>());
     QCOMPARE(m.DivisionCount.UBound1(), 1);
     QCOMPARE(area->range(), 2000.0);

@@ -312,6 +312,53 @@ TEST_F(CompositeRun, ElementsKeepTheirHydrationAcrossStages) {
   EXPECT_EQ(source.Stage(), 2);
 }
 
+// With the factorised matrix kept, the loads come from weights stored for the stage: the
+// elements of a rise-table lift that have the same weights share one load a pass, those the
+// composite model heats keep their own. The files are those of a run that forms every load
+// afresh in every pass, to the byte.
+TEST_F(CompositeRun, StoredLoadsGiveTheFilesOfLoadsFormedAfresh) {
+  DeckModel d;
+  AddBlock(d, 5000, 0, 10);  // element 1: lift 0, the table gives it no heat
+  const heattest::Grid table = heattest::AddGrid(d, 0, 0, 500, 500, 4, 2, 1, 20);
+  std::vector<int> top;
+  for (int i = 0; i <= 4; ++i) top.push_back(table.Node(i, 2));
+  const heattest::Grid composite = heattest::AddGrid(d, 0, 1000, 500, 500, 4, 2, 2, 15, &top);
+  for (heattest::DeckElement& e : d.elements) {
+    e.heat = true;
+    e.density = kDensity;
+    e.specificHeat = kSpecificHeat;
+  }
+  for (const heattest::Grid* g : {&table, &composite}) {
+    std::vector<heattest::DeckEdge> edges;
+    for (int i = 0; i < 4; ++i)
+      edges.push_back({g->Element(i, 1), g->Node(i + 1, 2), g->Node(i, 2), 14, 9999, 8, 12, 0});
+    d.edges.push_back(edges);
+  }
+  std::vector<double> hours;
+  std::vector<std::vector<double>> rise;
+  for (int k = 0; k <= 30; ++k) {
+    hours.push_back(Hours(k < 20 ? 0.24 * k : 0.24 * 19 + 0.48 * (k - 19)));
+    rise.push_back({0.3 * k, 100.0 * k});
+  }
+  WriteProject("stored", d, hours, {0, 10}, {"30,1.0", "999,999"}, rise);
+  WriteComposition("stored", 2, Opc());
+  std::string files[2];
+  std::vector<double> temperatures[2];
+  for (int reuse : {0, 1}) {
+    heat::Engine().ReuseFactorisation = reuse == 1;
+    ASSERT_TRUE(Run("stored")) << LastMessage();
+    files[reuse] = Read("stored.tmp") + Read("stored.del") + Read("stored.mtp") + Read("stored.out");
+    temperatures[reuse] = heat::Engine().StepStartTemperature;
+  }
+  EXPECT_TRUE(files[0] == files[1]);
+  EXPECT_EQ(temperatures[0], temperatures[1]);  // to the last bit
+  // Stage 2: one load for the lift-0 element, fewer than eight for the equal squares of lift
+  // 1 (their weights come out the same to the bit where their coordinates round alike).
+  EXPECT_GE(heat::Engine().HeatGroupElement.size(), 2u);
+  EXPECT_LT(heat::Engine().HeatGroupElement.size(), 9u);
+  EXPECT_TRUE(heat::DefaultHydrationHeatSource().ElementState(composite.element[0]).Started);
+}
+
 // Missing model files end the run with a box that names the file.
 TEST_F(CompositeRun, MissingModelFilesAreNamedInTheBox) {
   DeckModel d;

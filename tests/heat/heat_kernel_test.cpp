@@ -223,6 +223,18 @@ TEST_F(HeatKernel, StageReaderConvertsAndChecks) {
   // Only 4-node elements in the plane are computed.
   EXPECT_THROW(LoadStage("4 1 8 1 2 4 2\n0 0 0\n"), heat::HeatRunError);
   EXPECT_THROW(LoadStage("4 1 4 1 4 16 2\n0 0 0\n"), heat::HeatRunError);
+  // Counts that would size the stage's tables beyond the model, or boundary lists longer
+  // than the stage, are refused before anything is sized.
+  for (const char* header : {"3001 1 4 1 2 4 2\n0 0 0\n", "4 3001 4 1 2 4 2\n0 0 0\n", "4 1 4 1 2 4 2\n5 0 0\n",
+                             "4 1 4 1 2 4 2\n0 2 0\n", "4 1 4 1 2 4 2\n0 0 751\n"}) {
+    try {
+      LoadStage(header);
+      ADD_FAILURE() << header;
+    } catch (const platform::PlatformError& e) {
+      EXPECT_EQ(e.number(), platform::kErrSubscript) << header;
+    }
+    EXPECT_LE(model::Model().NodeCoordinate.UBound1(), 4) << header;
+  }
 }
 
 TEST_F(HeatKernel, CountLinesOfAStageWithoutBoundaries) {
@@ -347,8 +359,9 @@ TEST_F(HeatKernel, HalvingTheStepDoublesTheCapacityTerms) {
 TEST_F(HeatKernel, RightHandSideSumsEveryRowInTheStatedOrder) {
   // R(i) = F(i) + (the diagonal and upper part of row i, then the lower part read from the
   // rows above), each sum in that order: the result is the same to the last bit, rows in
-  // the middle of the band included.
-  for (const int w : {1, 2, 9}) {
+  // the middle of the band included, for bands narrower and wider than the rows taken
+  // together and as wide as the matrix or wider.
+  for (const int w : {1, 2, 8, 9, 23, 63, 70, 75}) {
     const int n = 70;
     model::Model().StageNodeCount = static_cast<int16_t>(n);
     heat::HeatEngine& E = Engine();
@@ -476,6 +489,30 @@ TEST(HeatBandSolvers, SplitEliminationRepeatsTheCombinedOneExactly) {
     heat::SolveBandGauss(combined, b, n, w);
     heat::SolveEliminatedBandGauss(eliminated, multiplier, split, n, w);
     for (int i = 1; i <= n; ++i) ASSERT_EQ(b[i], split[i]) << trial << " " << i;
+  }
+}
+
+TEST(HeatBandSolvers, CholeskySolveSubtractsInTheStatedOrder) {
+  // U^T y = b with each y(i) = b(i) - u(j, i) y(j) over j from the first row of the band
+  // up, then z = D^-1 y, then U x = z from the last row up, a row whose x(m) is zero
+  // adding nothing: the solve gives these sums to the last bit, whatever the width.
+  for (const int w : {1, 2, 5, 13, 40}) {
+    const int n = 40;
+    BandMatrix u = RandomBand(n, w, w);
+    std::vector<double> dinv(n + 1);
+    heat::DecomposeLDL(u, dinv, n, w);
+    std::mt19937 rng(w);
+    std::uniform_real_distribution<double> value(-100, 100);
+    std::vector<double> b(n + 1);
+    for (int i = 1; i <= n; ++i) b[i] = i % 4 == 0 ? 0.0 : value(rng);
+    std::vector<double> x = b;
+    for (int i = 2; i <= n; ++i)
+      for (int j = std::max(1, i - w + 1); j <= i - 1; ++j) x[i] = x[i] - u(j, i - j + 1) * x[j];
+    for (int i = 1; i <= n; ++i) x[i] = dinv[i] * x[i];
+    for (int m = n; m >= 2; --m)
+      for (int l = std::max(1, m - w + 1); l <= m - 1 && x[m] != 0.0; ++l) x[l] = x[l] - x[m] * u(l, m - l + 1);
+    heat::SolveLDL(u, b, dinv, n, w);
+    for (int i = 1; i <= n; ++i) ASSERT_EQ(b[i], x[i]) << "w " << w << " row " << i;
   }
 }
 

@@ -520,6 +520,23 @@ TEST_F(HeatRun, ShortDeckClosesTheFilesWrittenSoFar) {
   EXPECT_EQ(Read(name + ".tmp"), "    1\r\n    3\r\n    0    6    2\r\n");
 }
 
+TEST_F(HeatRun, StepTableBeyondTheCapacitiesIsRefusedBeforeAnythingIsSized) {
+  // A damaged step table must not size the step tables (steps x lifts) beyond the model.
+  const std::string name = CopyStrip();
+  const std::string steps = Read(name + ".stp");
+  for (const char* counts : {"   21\r\n    3\r\n", "    1\r\n10001\r\n", "    1\r\n32767\r\n"}) {
+    SCOPED_TRACE(counts);
+    testsupport::WriteBytes(dir.file(name + ".stp"), counts + steps.substr(steps.find("    6\r\n")));
+    ui->messages.clear();
+    EXPECT_FALSE(Run(name, 0));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_THAT(ui->messages[0].text, HasSubstr("Error Number =  9"));
+    EXPECT_THAT(ui->messages[0].text, HasSubstr("strip.stp"));
+    EXPECT_LE(model::Model().StepHours.UBound(), model::Model().MaxSteps);
+    EXPECT_LE(model::Model().AdiabaticRise.UBound2(), model::Model().MaxLifts);
+  }
+}
+
 TEST_F(HeatRun, DegenerateElementWritesHaltLinesAndEndsTheRun) {
   const std::string name = CopyStrip();
   std::string deck = Read(name + ".dat");
@@ -608,7 +625,7 @@ TEST_F(HeatRun, AbortedRunClosesItsFilesBeforeTheErrorBox) {
       {"         4                 0.0                 1.0", "         4                -0.5                 0.0"},
       {"         5                 1.0                 1.0", "         5                 1.5                 0.0"}};
   const std::string notNumbers =
-      "温度解析を中止しました。\rError Number =  6\rOverflow（節点 1 の温度が数値になりません）\rリフト 1、ステップ 3";
+      "温度解析を中止しました。\rError Number =  6\rオーバーフローしました。（節点 1 の温度が数値になりません）\rリフト 1、ステップ 3";
   const Case cases[] = {
       {"overflow, band Gauss", 0, {}, overflow, {}, notNumbers, "", 3},
       {"overflow, band Cholesky", 1, {}, overflow, {}, notNumbers, "", 3},

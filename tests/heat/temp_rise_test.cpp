@@ -123,6 +123,9 @@ TEST_F(TempRiseTest, MissingOrShortFilesFailAndChangeNothing) {
        platform::kErrPastEndOfFile},
       {"first step outside the table", "    1\r\n    1\r\n    5    0    0\r\n 0.00\r\n 1.00\r\n", kParameters,
        platform::kErrSubscript},
+      {"more steps than the model holds", "    1\r\n10001\r\n    0    0    0\r\n 0.00\r\n", kParameters,
+       platform::kErrSubscript},
+      {"more lifts than the model holds", "   21\r\n    1\r\n", kParameters, platform::kErrSubscript},
   };
   for (const Case& c : cases) {
     SetUp();

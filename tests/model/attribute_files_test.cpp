@@ -60,6 +60,13 @@ TEST_F(AttributeFiles, BlockCornersAsTheCornerDialogWritesThem) {
   for (int b = 1; b <= 2; ++b)
     for (int c = 1; c <= 4; ++c)
       for (int a = 1; a <= 2; ++a) EXPECT_EQ(m.BlockCornerPoint(b, c, a), expected[b][c][a]) << b << c << a;
+
+  // A block count beyond the model's tables (or below 0) is refused before anything is sized.
+  for (const char* count : {" 21 \r\n", " -1 \r\n", " 32767 \r\n"}) {
+    EXPECT_EQ(ErrorOf([&] { ReadBlockCorners(Put("big.wk2", count)); }), platform::kErrSubscript) << count;
+    EXPECT_EQ(m.MeshBlockCount, 2) << count;
+    EXPECT_EQ(m.BlockCornerPoint.UBound1(), 2) << count;
+  }
 }
 
 TEST_F(AttributeFiles, BlockDivisionsReadByTheCurrentBlockCount) {

@@ -17,7 +17,7 @@ TEST(ErrorBoxes, ShowErrorMessageTitleAndText) {
   ShowErrorMessage(1234, "");
   ShowErrorMessage(1234, "", 999);
   ASSERT_EQ(ui->messages.size(), 4u);
-  EXPECT_EQ(ui->messages[0].text, "File not found");
+  EXPECT_EQ(ui->messages[0].text, "ファイルが見つかりません。");
   EXPECT_EQ(ui->messages[0].title, "エラー");
   EXPECT_EQ(ui->messages[0].icon, MsgIcon::Exclamation);
   EXPECT_EQ(ui->messages[1].title, "ファイル読み込みエラー");
@@ -36,7 +36,7 @@ TEST(ErrorBoxes, LoaderFailureShowsErrorNumberBoxAndDoesNotEscape) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(steps, 1);
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text, "Error Number =  53\rFile not found");
+  EXPECT_EQ(ui->messages[0].text, "Error Number =  53\rファイルが見つかりません。");
   EXPECT_EQ(ui->messages[0].icon, MsgIcon::Exclamation);
   EXPECT_EQ(ui->messages[0].title, "");
 
@@ -46,5 +46,9 @@ TEST(ErrorBoxes, LoaderFailureShowsErrorNumberBoxAndDoesNotEscape) {
   // Memory running out is a failure of the step like any other.
   EXPECT_FALSE(WithErrorNumberBox([] { throw std::bad_alloc(); }));
   ASSERT_EQ(ui->messages.size(), 2u);
-  EXPECT_EQ(ui->messages[1].text, "Error Number =  7\rOut of memory");
+  EXPECT_EQ(ui->messages[1].text, "Error Number =  7\rメモリが不足しています。");
+
+  // A number the platform has no text for gets its general one.
+  EXPECT_FALSE(WithErrorNumberBox([] { platform::Raise(1234); }));
+  EXPECT_EQ(ui->messages[2].text, "Error Number =  1234\rアプリケーション定義またはオブジェクト定義のエラーです。");
 }

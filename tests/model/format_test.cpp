@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -195,6 +197,29 @@ TEST(FormatField, SingleUsesItsSevenDigitText) {
   EXPECT_EQ(model::FormatField(-2.5f, "0", 3), " -3");
   EXPECT_EQ(model::FormatField(0.0f, "###", 3), "");
   EXPECT_EQ(model::FormatNumber(-0.05f, "0.000E+00"), "-5.000E-02");
+}
+
+TEST(FormatField, ScientificPatternsNearTheLargestValueStayReadable) {
+  // Rounding the largest double at a pattern's last place would give 1.798E+308, above it,
+  // and the largest single (3.40282347E+38) 3.403E+38, above the largest single: no reader
+  // accepts those, so the digits are cut there instead. Elsewhere rounding is as always.
+  const double largest = std::numeric_limits<double>::max();
+  const float single = std::numeric_limits<float>::max();
+  const std::string doubles = model::FormatField(largest, "0.000E+00", 11) +
+                              model::FormatField(-largest, "0.0E+00", 10) +
+                              model::FormatField(1.2345e308, "0.000E+00", 11);
+  const std::string singles =
+      model::FormatField(single, "0.000E+00", 10) + model::FormatField(single, "0.00000E+00", 12);
+  EXPECT_EQ(doubles, " 1.797E+308 -1.7E+308 1.235E+308");
+  EXPECT_EQ(singles, " 3.402E+38 3.40282E+38");
+  platform::TextReader r = platform::TextReader::FromText(doubles + singles);
+  EXPECT_NO_THROW({
+    EXPECT_EQ(r.ReadDouble(), 1.797e308);
+    EXPECT_EQ(r.ReadDouble(), -1.7e308);
+    EXPECT_EQ(r.ReadDouble(), 1.235e308);
+    EXPECT_EQ(r.ReadSingle(), 3.402e38f);
+    EXPECT_EQ(r.ReadSingle(), 3.40282e38f);
+  });
 }
 
 TEST(FormatField, IntegersFormatExactly) {

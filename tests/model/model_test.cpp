@@ -171,5 +171,5 @@ TEST(Arrays, BoundsTooLargeToAllocateAreFailureSevenAndKeepTheOldArray) {
   EXPECT_FALSE(b.Allocated());
   EXPECT_EQ(c.UBound2(), 2);
   EXPECT_EQ(c(2, 2), 9);
-  EXPECT_EQ(platform::ErrorDescription(platform::kErrOutOfMemory), "Out of memory");
+  EXPECT_EQ(platform::ErrorDescription(platform::kErrOutOfMemory), "メモリが不足しています。");
 }

@@ -287,28 +287,38 @@ TEST_F(SectionMeshTest, StraightLinesMeetingSlantedOnesTakeTheirOwnFormula) {
   }
 }
 
-TEST_F(SectionMeshTest, ZeroBlocksWriteOnlyTheCountLinesAndKeepTheOldMesh) {
-  testsupport::WriteBytes(dir.file("wall.wme"), "old");
-  SetBlocks({});
-  GenerateSectionMesh();
-  EXPECT_EQ(File(".wno"), "\r\n");  // "###" leaves 0 empty
-  EXPECT_EQ(File(".wel"), "\r\n");
-  EXPECT_EQ(File(".wme"), "old");
-  EXPECT_EQ(Model().NodeCount, 0);
-  EXPECT_EQ(Model().ElementCount, 0);
-}
-
-TEST_F(SectionMeshTest, ABlockWithoutDivisionsInOneDirectionAddsNodesButNoElements) {
-  SetBlocks({Rect({0, 50, 100}, {0})});
-  GenerateSectionMesh();
-  EXPECT_EQ(File(".wno"),
-            "    3\r\n"
-            "    1      0.00      0.00\r\n"
-            "    2     50.00      0.00\r\n"
-            "    3    100.00      0.00\r\n");
-  EXPECT_EQ(Model().NodeCount, 3);
-  EXPECT_EQ(Model().ElementCount, 0);
-  EXPECT_FALSE(platform::FileExists(dir.file("wall.wme")));
+TEST_F(SectionMeshTest, BlocksThatMakeNoMeshAreRefusedBeforeAnythingIsWritten) {
+  // An undivided direction used to add nodes without elements, and no blocks an empty
+  // mesh, which the picture then reported as bad coordinates after "done".
+  struct Case {
+    const char* what;
+    std::vector<Block> blocks;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no blocks", {}, "ブロックがありません。"},
+      {"Y not divided", {Rect({0, 50, 100}, {0})}, "ブロック1のＹ方向が分割されていません。"},
+      {"second block undivided",
+       {Rect({0, 100}, {0, 50}), Rect({0}, {50})},
+       "ブロック2のＸ方向とＹ方向が分割されていません。"},
+  };
+  for (const Case& c : cases) {
+    testsupport::WriteBytes(dir.file("wall.wme"), "old");
+    platform::RemoveFile(dir.file("wall.wno"));
+    Model().NodeCount = 77;
+    SetBlocks(c.blocks);
+    EXPECT_EQ(MeshGenerationRefusal().rfind(c.says, 0), 0u) << c.what;
+    try {
+      GenerateSectionMesh();
+      ADD_FAILURE() << c.what << ": no failure";
+    } catch (const platform::PlatformError& e) {
+      EXPECT_EQ(e.number(), platform::kErrInvalidCall) << c.what;
+      EXPECT_EQ(e.description(), MeshGenerationRefusal()) << c.what;
+    }
+    EXPECT_EQ(File(".wme"), "old") << c.what;
+    EXPECT_FALSE(platform::FileExists(dir.file("wall.wno"))) << c.what;
+    EXPECT_EQ(Model().NodeCount, 77) << c.what;
+  }
 }
 
 TEST_F(SectionMeshTest, GenerationClearsLiftAssignments) {
@@ -426,9 +436,13 @@ TEST_F(ReadSectionMeshTest, FailuresShowTheErrorNumberBoxAndKeepWhatWasRead) {
   };
   const Case cases[] = {
       {"cut element part", "    6    2\r\n" + nodes + "    1         1         2\r\n",
-       "Error Number =  62\rInput past end of file", 2},
+       "Error Number =  62\rファイルにこれ以上データがありません。", 2},
       {"corner beyond the nodes", "    6    1\r\n" + nodes + "    1         1         2         7         4\r\n",
        "Error Number =  9\r要素1の節点番号7はメッシュファイルの節点にありません。", 1},
+      // Counts beyond the capacities are refused before the tables are sized, so the mesh of
+      // the case before stays whole.
+      {"counts beyond the capacities", " 3001    1\r\n" + nodes,
+       "Error Number =  9\rメッシュファイルの節点数（3001）または要素数（1）が上限を超えています。", 1},
   };
   for (const Case& c : cases) {
     WriteMesh(c.text);
@@ -446,7 +460,7 @@ TEST_F(ReadSectionMeshTest, FailuresShowTheErrorNumberBoxAndKeepWhatWasRead) {
   platform::ScopedFakeUI ui;
   EXPECT_FALSE(ReadSectionMesh());
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text, "Error Number =  53\rFile not found");
+  EXPECT_EQ(ui->messages[0].text, "Error Number =  53\rファイルが見つかりません。");
 }
 
 }  // namespace

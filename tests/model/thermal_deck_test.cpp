@@ -25,21 +25,6 @@ using namespace model;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(start) + "<no CRLF>");
-      break;
-    }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 platform::DateTime At(int year, int month, int day, double hour) {
   return platform::DateSerial(year, month, day) + hour / 24.0;
 }
@@ -122,7 +107,7 @@ class ThermalDeck : public ::testing::Test {
     TablesInMemory({0, 6, 24, 25, 48}, {{0, 0}, {12.3456, 0}, {31.6559, 0}, {32.5, 1.5}, {40.125, 20.25}});
   }
   std::vector<std::string> FileLines(const char* ext) {
-    return Lines(testsupport::ReadBytes(dir.file(std::string("p") + ext)));
+    return testsupport::CrlfLines(testsupport::ReadBytes(dir.file(std::string("p") + ext)));
   }
   bool Exists(const char* ext) { return std::filesystem::exists(dir.file(std::string("p") + ext)); }
 
@@ -492,6 +477,8 @@ TEST_F(ThermalDeck, CheckCompositeHeat) {
        1, 5},
       {"no lift parameters", " 2 \r\n", nullptr, 0, 2},
       {"composite lift cut short", " 2 \r\n", " 1 , 2004 , 5 , 10 , 45 , 1 \r\n 2 , 2004 , 5 , 11 , 999 \r\n", 0, 2},
+      {"lift dates beyond the lift tables: lift count kept", " 30000 \r\n",
+       " 1 , 2004 , 5 , 10 , 45 , 1 \r\n 2 , 2004 , 5 , 11 , 999 , 999 \r\n", 1, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -506,6 +493,13 @@ TEST_F(ThermalDeck, CheckCompositeHeat) {
     EXPECT_EQ(m.LiftCount, c.liftCount);
     EXPECT_EQ(m.LiftData.UBound1(), c.liftCount);
   }
+  // A lift count left beyond the tables by a failed load sizes them no further.
+  platform::RemoveFile(dir.file("p.wk4"));
+  m.LiftCount = 30000;
+  int16_t flag = 7;
+  CheckCompositeHeat(flag);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(m.LiftData.UBound1(), m.MaxLifts);
   EXPECT_TRUE(ui->messages.empty());
 }
 
@@ -729,7 +723,7 @@ TEST_F(ThermalDeck, WallOnFoundationFromBlocksToDeckAndBack) {
   ASSERT_TRUE(WriteThermalDeck());
   EXPECT_TRUE(ui->messages.empty());
 
-  const std::vector<std::string> deck = Lines(testsupport::ReadBytes(base + ".dat"));
+  const std::vector<std::string> deck = testsupport::CrlfLines(testsupport::ReadBytes(base + ".dat"));
   // 1 + stage 1 (2 + 14 + 6 + 7 fixed + 6 heat + 8 edges + 14) + stage 2 (2 + 20 + 10 + 7 + 10 + 12 + 20)
   // + stage 3 (2 + 26 + 14 + 7 + 14 + 16 + 26)
   ASSERT_EQ(deck.size(), 1u + 57 + 81 + 105);
@@ -758,7 +752,7 @@ TEST_F(ThermalDeck, WallOnFoundationFromBlocksToDeckAndBack) {
             "    14    26    25    41    50         8.0000        14.0000        12.5000");
   EXPECT_EQ(deck.back(), "      21.5");
 
-  const std::vector<std::string> steps = Lines(testsupport::ReadBytes(base + ".stp"));
+  const std::vector<std::string> steps = testsupport::CrlfLines(testsupport::ReadBytes(base + ".stp"));
   ASSERT_EQ(steps.size(), 4u + 3 + 56);
   EXPECT_EQ(steps[0], "    3");
   EXPECT_EQ(steps[1], "   55");

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "model/model.h"
 #include "platform/dates.h"
+#include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
 #include "support/test_support.h"
@@ -285,6 +287,161 @@ TEST_F(TimeStepsTest, UnbuildableSchedulesAreRefusedWithoutWritingAnything) {
     EXPECT_EQ(m.StepHours(3), 7.5) << c.what;
     EXPECT_EQ(m.StepIncrement(1), c.row1) << c.what;
   }
+}
+
+// The calendar as the model holds it, to compare a loaded one with the built one.
+struct Calendar {
+  int liftCount, stepCount;
+  std::vector<double> hours, dates, placing;
+  std::vector<int> firstStep;
+  bool operator==(const Calendar&) const = default;
+};
+
+Calendar CurrentCalendar() {
+  const ThermalMesh& m = Model();
+  Calendar c{m.LiftCount, m.StepCount, {}, {}, {}, {}};
+  for (int s = 0; s <= m.StepCount; ++s) {
+    c.hours.push_back(m.StepHours(s));
+    c.dates.push_back(m.StepDate(s));
+  }
+  for (int i = 1; i <= m.LiftCount + 1; ++i) c.placing.push_back(m.LiftPlacingDate(i));
+  for (int i = 1; i <= m.LiftCount; ++i) c.firstStep.push_back(m.LiftStageTable(i, 1));
+  return c;
+}
+
+class StepCalendarTest : public TimeStepsTest {
+ protected:
+  // Builds a schedule, then starts again from a fresh model on the same project, as "開く" does.
+  Calendar BuildAndReopen(int mode, const std::vector<Date>& lifts, platform::DateTime end) {
+    Model().StepMode = static_cast<int16>(mode);
+    SetLifts(lifts, {1, 1, 2});
+    EXPECT_TRUE(CreateTimeSteps(end));
+    const Calendar built = CurrentCalendar();
+    const std::string base = Model().BasePath;
+    ResetModel();
+    InitConstants();
+    InitModelArrays();
+    Model().BasePath = base;
+    return built;
+  }
+};
+
+TEST_F(StepCalendarTest, LoadGivesBackTheBuiltCalendar) {
+  struct Case {
+    int mode;
+    std::vector<Date> lifts;
+    platform::DateTime end;
+  };
+  const Case cases[] = {
+      {0, {{2004, 5, 10}, {2004, 5, 17}}, DateSerial(2004, 6, 30)},
+      {1, {{2004, 5, 10}, {2004, 5, 10}}, DateSerial(2004, 5, 11) + platform::TimeSerial(10, 30, 0)},
+      {5, {{2004, 5, 10}, {2004, 5, 11}}, DateSerial(2004, 5, 14)},  // fractional hours
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const Calendar built = BuildAndReopen(c.mode, c.lifts, c.end);
+    platform::ScopedFakeUI ui;
+    ASSERT_TRUE(EnsureStepCalendar()) << c.mode;
+    EXPECT_TRUE(ui->messages.empty());
+    EXPECT_EQ(Model().StepDateBasePath, Model().BasePath);
+    const Calendar loaded = CurrentCalendar();
+    EXPECT_EQ(loaded.liftCount, built.liftCount) << c.mode;
+    EXPECT_EQ(loaded.stepCount, built.stepCount) << c.mode;
+    EXPECT_EQ(loaded.firstStep, built.firstStep) << c.mode;
+    EXPECT_EQ(loaded.placing, built.placing) << c.mode;
+    EXPECT_EQ(loaded.dates, built.dates) << c.mode;
+    ASSERT_EQ(loaded.hours.size(), built.hours.size());
+    for (std::size_t s = 0; s < built.hours.size(); ++s) EXPECT_NEAR(loaded.hours[s], built.hours[s], 1e-9) << s;
+  }
+}
+
+TEST_F(StepCalendarTest, EnsureKeepsACalendarOfThisProjectAndLoadsOneOfAnother) {
+  BuildAndReopen(0, {{2004, 5, 10}}, DateSerial(2004, 5, 12));
+  ThermalMesh& m = Model();
+  platform::ScopedFakeUI ui;
+  ASSERT_TRUE(EnsureStepCalendar());
+  m.StepHours(1) = 99;  // a calendar of this project is not read again
+  EXPECT_TRUE(EnsureStepCalendar());
+  EXPECT_EQ(m.StepHours(1), 99);
+  m.StepDateBasePath = dir.file("other");  // built for another project: read from the files
+  EXPECT_TRUE(EnsureStepCalendar());
+  EXPECT_EQ(m.StepHours(1), 1);
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(StepCalendarTest, MissingShortOrForeignFilesAreRefusedAndChangeNothing) {
+  struct Case {
+    const char* what;
+    const char* ext;
+    // Turns the file's text into the damaged one; nullptr removes the file.
+    std::string (*damage)(const std::string&);
+    const char* message;  // a part of the message
+  };
+  const auto cut = [](const std::string& t) { return t.substr(0, t.size() - 9); };
+  const Case cases[] = {
+      {"no .wk5", ".wk5", nullptr, "wall.wk5」がありません。"},
+      {"no .wk4", ".wk4", nullptr, "wall.wk4」がありません。"},
+      {"short .wk5", ".wk5", cut, "wall.wk5」が途中で切れています。"},
+      {"short .wk4", ".wk4", [](const std::string& t) { return t.substr(0, 16); }, "wall.wk4」が途中で切れています。"},
+      {"bad date", ".wk4", [](const std::string& t) { return " 2 \r\n2004/13/10\r\n" + t.substr(17); },
+       "打設日のファイルの日付が正しくありません。"},
+      {"lift counts differ", ".wk4", [](const std::string& t) { return " 1 \r\n" + t.substr(5); },
+       "解析ステップのファイルのリフト数が打設日のファイルと合っていません。"},
+      {"other end date", ".wk4",
+       [](const std::string& t) {
+         std::string s = t;
+         s.replace(s.find("2004/05/12"), 10, "2004/05/13");
+         return s;
+       },
+       "解析ステップのファイルが打設日のファイルと合っていません。"},
+      {"too many steps", ".wk5", [](const std::string& t) { return "    2\r\n20000\r\n" + t.substr(14); },
+       "解析ステップのファイルのステップ数が正しくありません。"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    BuildAndReopen(0, {{2004, 5, 10}, {2004, 5, 11}}, DateSerial(2004, 5, 12));
+    const std::string path = dir.file(std::string("wall") + c.ext);
+    if (c.damage)
+      testsupport::WriteBytes(path, c.damage(testsupport::ReadBytes(path)));
+    else
+      platform::RemoveFile(path);
+    ThermalMesh& m = Model();
+    m.StepCount = 3;
+    m.StepHours(3) = 7.5;
+    m.LiftCount = 4;
+    platform::ScopedFakeUI ui;
+    EXPECT_FALSE(EnsureStepCalendar()) << c.what;
+    ASSERT_EQ(ui->messages.size(), 1u) << c.what;
+    EXPECT_NE(ui->messages[0].text.find(c.message), std::string::npos) << c.what << ": " << ui->messages[0].text;
+    EXPECT_EQ(m.StepCount, 3) << c.what;
+    EXPECT_EQ(m.StepHours(3), 7.5) << c.what;
+    EXPECT_EQ(m.LiftCount, 4) << c.what;
+    EXPECT_TRUE(m.StepDateBasePath.empty()) << c.what;
+  }
+}
+
+TEST_F(StepCalendarTest, AScheduleThatCannotBeWrittenLeavesNoCalendarToTrust) {
+  Model().StepMode = 0;
+  SetLifts({{2004, 5, 10}});
+  ASSERT_TRUE(CreateTimeSteps(DateSerial(2004, 5, 12)));
+  ThermalMesh& m = Model();
+  const std::string oldSchedule = File(".wk5");
+  // The schedule may not be replaced; the lift dates can.
+  std::filesystem::permissions(dir.file("wall.wk5"), std::filesystem::perms::owner_read);
+  SetLifts({{2004, 5, 10}, {2004, 5, 11}});
+  try {
+    CreateTimeSteps(DateSerial(2004, 5, 13));
+    ADD_FAILURE() << "the write failure was not raised";
+  } catch (const platform::PlatformError& e) {
+    EXPECT_EQ(e.number(), platform::kErrPermissionDenied);
+  }
+  EXPECT_EQ(File(".wk5"), oldSchedule);
+  EXPECT_EQ(m.StepCount, 11);               // the table in memory is the old one ...
+  EXPECT_TRUE(m.StepDateBasePath.empty());  // ... but no longer taken for the files
+  platform::ScopedFakeUI ui;
+  EXPECT_FALSE(EnsureStepCalendar());  // the files on disk do not match each other
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text.rfind("解析ステップのファイルのリフト数が打設日のファイルと合っていません。", 0), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace platform;
 
 TEST(Dates, SerialNumbersMatchThePlatformEpoch) {
@@ -41,4 +43,31 @@ TEST(Dates, ParseShortDate) {
   EXPECT_EQ(Hour(d), 6);
   EXPECT_FALSE(ParseDate("2004/02/30", d));
   EXPECT_FALSE(ParseDate("hello", d));
+}
+
+TEST(Dates, SerialsOfYearsAndMonthsAtTheLimitsOfAnInt) {
+  // Every 400 years of the calendar hold 146097 days, so each case is a plain date moved by
+  // whole cycles. INT_MAX months run over by 178956970 years and 6 months, INT_MIN months
+  // back by 178956971 years and 9 months.
+  constexpr double kCycle = 146097;
+  const struct {
+    const char* what;
+    DateTime got;
+    DateTime expected;
+  } cases[] = {
+      {"largest year", DateSerial(INT_MAX, 1, 1), DateSerial(2047, 1, 1) + 5368704 * kCycle},
+      {"smallest year", DateSerial(INT_MIN, 1, 1), DateSerial(352, 1, 1) - 5368710 * kCycle},
+      {"largest month", DateSerial(2000, INT_MAX, 1), DateSerial(2170, 7, 1) + 447392 * kCycle},
+      {"smallest month", DateSerial(2000, INT_MIN, 1), DateSerial(2229, 4, 1) - 447393 * kCycle},
+      {"largest day", DateSerial(2000, 1, INT_MAX), DateSerial(2000, 1, 1) + (INT_MAX - 1.0)},
+      {"smallest day", DateSerial(2000, 1, INT_MIN), DateSerial(2000, 1, 1) + (INT_MIN - 1.0)},
+      {"all largest", DateSerial(INT_MAX, INT_MAX, INT_MAX),
+       DateSerial(217, 7, 1) + 5816101 * kCycle + (INT_MAX - 1.0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+  EXPECT_EQ(DaysInMonth(2000, INT_MAX), 31);  // a July
+  EXPECT_EQ(DaysInMonth(INT_MAX, 2), 28);     // an odd year
+  EXPECT_EQ(DaysInMonth(INT_MIN, 2), 29);     // divisible by 400
+  EXPECT_EQ(Year(DateSerial(INT_MAX, 12, 31)), INT_MAX);
+  EXPECT_EQ(Year(DateSerial(INT_MIN, 1, 1)), INT_MIN);
 }

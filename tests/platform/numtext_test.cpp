@@ -183,6 +183,40 @@ TEST(ParseNumber, WholeTextMustBeOneNumber) {
   }
 }
 
+TEST(GeneralText, TheLargestValuesAreWrittenSoThatTheyReadBack) {
+  // Rounded to 15 digits the largest double, 1.7976931348623157E+308, would be written as
+  // 1.79769313486232E+308, above it, and refused as an overflow on reading: the digits are
+  // cut toward zero there, one unit of the last digit (1E+294) below at most.
+  const double largest = std::numeric_limits<double>::max();
+  const struct {
+    double value;
+    const char* expected;
+  } doubles[] = {
+      {largest, "1.79769313486231E+308"},
+      {-largest, "-1.79769313486231E+308"},
+      {std::nextafter(largest, 0.0), "1.79769313486231E+308"},  // 1.7976931348623155E+308
+      {1.2345e308, "1.2345E+308"},
+  };
+  for (const auto& c : doubles) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(platform::GeneralText(c.value), c.expected);
+    double val = 0, read = 0;
+    EXPECT_EQ(FailureNumber([&] { val = platform::Val(platform::StrText(c.value)); }), 0);
+    platform::TextReader r = platform::TextReader::FromText(platform::CommaRecord(c.value) + "\r\n");
+    EXPECT_EQ(FailureNumber([&] { read = r.ReadDouble(); }), 0);
+    EXPECT_LE(std::fabs(val - c.value), 1e294);
+    EXPECT_EQ(read, val);
+  }
+  // The largest single's 7 digits, 3.402823E+38, stay below it and read back as a single.
+  const float single = std::numeric_limits<float>::max();
+  EXPECT_EQ(platform::GeneralText(single), "3.402823E+38");
+  platform::TextReader r = platform::TextReader::FromText(platform::CommaRecord(single, -single) + "\r\n");
+  float a = 0, b = 0;
+  EXPECT_EQ(FailureNumber([&] { a = r.ReadSingle(), b = r.ReadSingle(); }), 0);
+  EXPECT_LE(std::fabs(a - single), 1e32f);
+  EXPECT_EQ(b, -a);
+}
+
 TEST(ToDecimalDigits, RoundsToTheTypesDigits) {
   const platform::DecimalDigits d = platform::ToDecimalDigits(2.675);
   EXPECT_EQ(std::string(d.digits, static_cast<size_t>(d.count)), "2675");

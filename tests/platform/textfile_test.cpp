@@ -1,8 +1,14 @@
 #include "platform/textfile.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/errors.h"
 #include "support/test_support.h"
@@ -14,6 +20,8 @@ using testsupport::ReadBytes;
 using testsupport::TempDir;
 using testsupport::WriteBytes;
 
+namespace fs = std::filesystem;
+
 namespace {
 int ErrorOf(const std::function<void()>& f) {
   try {
@@ -23,7 +31,52 @@ int ErrorOf(const std::function<void()>& f) {
   }
   return 0;
 }
+
+int EntriesIn(const fs::path& dir) {
+  int n = 0;
+  for (auto& e : fs::directory_iterator(dir)) (void)e, ++n;
+  return n;
+}
+
+void Write(const std::string& path, std::string_view line) {
+  TextWriter w(path);
+  w.PutLine(line);
+  w.Close();
+}
+
+fs::perms PermsOf(const std::string& path) { return fs::status(path).permissions(); }
+
+// What the file under watch held each time the program synced a file or a folder to the
+// disk, and a way to make the next sync fail as a failing disk does.
+struct SyncWatch {
+  explicit SyncWatch(std::string path) { Current() = this, target = std::move(path); }
+  ~SyncWatch() { Current() = nullptr; }
+  static SyncWatch*& Current() {
+    static SyncWatch* current = nullptr;
+    return current;
+  }
+  std::string target;
+  std::vector<std::string> seen;  // "file <bytes>: <target>" or "folder: <target>"
+  bool failNext = false;
+};
 }  // namespace
+
+// Every fsync of the test program passes through here.
+extern "C" int fsync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+  if (SyncWatch* w = SyncWatch::Current()) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    const std::string what = S_ISDIR(st.st_mode) ? "folder" : "file " + std::to_string(st.st_size);
+    w->seen.push_back(what + ": " + ReadBytes(w->target));
+    if (w->failNext) {
+      w->failNext = false;
+      errno = EIO;
+      return -1;
+    }
+  }
+  return real(fd);
+}
 
 TEST(TextFile, JapaneseTextRoundTripsByteForByteInCp932) {
   TempDir dir;
@@ -201,4 +254,114 @@ TEST(TextFile, LargeFilesStreamAndStillReplaceAtomically) {
   for (int i = 0; i < 200000; ++i) w.PutLine("   1 温度 1.000E+01");
   w.Close();
   EXPECT_EQ(ReadBytes(dir.file("big.tmp")), expected);
+}
+
+TEST(TextFile, AReadOnlyFileIsNotReplacedAndAReplacedFileKeepsItsPermissions) {
+  TempDir dir;
+  const std::string ro = dir.file("ro.dat");
+  WriteBytes(ro, "old\r\n");
+  // No owner write bit is the read-only mark; it holds for the administrator too.
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(ro, readOnly);
+  // The same name in another case is the same file to the user; a large file fails at its
+  // first flush, before anything is written.
+  const std::string big(2 << 20, 'x');
+  for (const std::string& name : {ro, dir.file("RO.DAT")}) {
+    EXPECT_EQ(ErrorOf([&] { Write(name, "new"); }), platform::kErrPermissionDenied) << name;
+    EXPECT_EQ(ErrorOf([&] { TextWriter(name).PutLine(big); }), platform::kErrPermissionDenied) << name;
+  }
+  EXPECT_EQ(ReadBytes(ro), "old\r\n");
+  EXPECT_EQ(PermsOf(ro), readOnly);
+
+  // Made read-only while a large file for it was being written: refused at Close().
+  const std::string late = dir.file("late.dat");
+  WriteBytes(late, "old\r\n");
+  {
+    TextWriter w(late);
+    w.PutLine(big);  // flushed: the temporary file exists now
+    fs::permissions(late, readOnly);
+    EXPECT_EQ(ErrorOf([&] { w.Close(); }), platform::kErrPermissionDenied);
+  }
+  EXPECT_EQ(ReadBytes(late), "old\r\n");
+
+  // A replaced file keeps its permissions, here owner read/write and group read only.
+  const std::string kept = dir.file("kept.dat");
+  WriteBytes(kept, "old\r\n");
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(kept, mode);
+  Write(kept, "new");
+  EXPECT_EQ(ReadBytes(kept), "new\r\n");
+  EXPECT_EQ(PermsOf(kept), mode);
+  EXPECT_EQ(EntriesIn(dir.path()), 3);  // no temporary file left behind
+}
+
+TEST(TextFile, FileSystemErrorsAreThePlatformsFailures) {
+  const struct {
+    int error;
+    int failure;
+  } cases[] = {
+      {EACCES, platform::kErrPermissionDenied},
+      {EPERM, platform::kErrPermissionDenied},
+      {EROFS, platform::kErrPermissionDenied},
+      {ENOENT, platform::kErrPathNotFound},
+      {ENOTDIR, platform::kErrPathNotFound},
+      {ENOSPC, platform::kErrDeviceIO},
+      {EIO, platform::kErrDeviceIO},
+      {ENAMETOOLONG, platform::kErrPathFileAccess},
+      {EISDIR, platform::kErrPathFileAccess},
+      {ELOOP, platform::kErrPathFileAccess},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::FileFailureOf(c.error), c.failure) << c.error;
+
+  // Failures the administrator meets as well.
+  TempDir dir;
+  fs::create_directory(dir.file("folder.dat"));
+  WriteBytes(dir.file("plain.dat"), "x\r\n");
+  EXPECT_EQ(ErrorOf([&] { Write(dir.file("folder.dat"), "x"); }), platform::kErrPathFileAccess);
+  EXPECT_EQ(ErrorOf([&] { Write(dir.file(std::string(256, 'n')), "x"); }), platform::kErrPathFileAccess);
+  EXPECT_EQ(ErrorOf([&] { Write(dir.file("plain.dat/x.dat"), "x"); }), platform::kErrPathNotFound);
+  EXPECT_EQ(EntriesIn(dir.path()), 2);
+}
+
+TEST(TextFile, AFolderThatCannotBeWrittenIsPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the administrator writes into any folder";
+  TempDir dir;
+  const fs::path locked = dir.path() / "locked";
+  fs::create_directory(locked);
+  WriteBytes((locked / "a.dat").string(), "old\r\n");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(ErrorOf([&] { Write((locked / "a.dat").string(), "new"); }), platform::kErrPermissionDenied);
+  EXPECT_EQ(ErrorOf([&] { Write((locked / "b.dat").string(), "new"); }), platform::kErrPermissionDenied);
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_EQ(ReadBytes((locked / "a.dat").string()), "old\r\n");
+  EXPECT_EQ(EntriesIn(locked), 1);
+}
+
+TEST(TextFile, NamesAsLongAsTheFileSystemAllowsAreSaved) {
+  TempDir dir;
+  for (const size_t length : {250u, 255u}) {
+    const std::string name = dir.file(std::string(length - 4, 'a') + ".dat");
+    WriteBytes(name, "old\r\n");
+    Write(name, " 1.5 ");
+    TextReader r(name);
+    EXPECT_DOUBLE_EQ(r.ReadDouble(), 1.5) << length;
+  }
+  EXPECT_EQ(EntriesIn(dir.path()), 2);
+}
+
+TEST(TextFile, TheDataReachTheDiskBeforeTheNewNameAndTheFolderAfterIt) {
+  TempDir dir;
+  const std::string file = dir.file("p.dat");
+  WriteBytes(file, "old\r\n");
+  SyncWatch watch(file);
+  Write(file, "new line");
+  // The whole new text (10 bytes) is synced while the name still shows the old file; the
+  // folder is synced once the name shows the new one.
+  EXPECT_EQ(watch.seen, (std::vector<std::string>{"file 10: old\r\n", "folder: new line\r\n"}));
+
+  // A disk that fails the sync: a device error, and the old file stays.
+  watch.failNext = true;
+  EXPECT_EQ(ErrorOf([&] { Write(file, "lost"); }), platform::kErrDeviceIO);
+  EXPECT_EQ(ReadBytes(file), "new line\r\n");
+  EXPECT_EQ(EntriesIn(dir.path()), 1);
 }

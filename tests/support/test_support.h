@@ -2,6 +2,7 @@
 // Helpers shared by the tests.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -22,6 +23,9 @@ class TempDir {
 // Raw bytes of a file (no conversion).
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+// The lines of a file's bytes, each without its CR LF; a last line without one is marked
+// "<no CRLF>", so that a missing line end shows in a comparison.
+std::vector<std::string> CrlfLines(const std::string& bytes);
 // A fixture folder under tests/fixtures.
 std::string Fixture(const std::string& relative);
 

@@ -1,0 +1,139 @@
+// The platform's text parsers with arbitrary text:
+//   FUZZ_FREE_FORMAT   the free-format reader over a project file (".dat"), each read
+//                      chosen by the input's first byte, until the file ends
+//   FUZZ_VAL           Val, ParseNumber and the integer conversions
+//   FUZZ_COMMA_RECORD  a comma-separated record built from the input's values, read back
+//   FUZZ_FORMAT_FIELD  FormatField with an arbitrary pattern, value and width
+//   FUZZ_DATES         ParseDate and the date parts of what it gives
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "model/format.h"
+#include "platform/dates.h"
+#include "platform/errors.h"
+#include "platform/numtext.h"
+#include "platform/textfile.h"
+
+namespace {
+
+[[maybe_unused]] std::string_view AsText(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+template <class T>
+[[maybe_unused]] T Take(const std::uint8_t*& data, std::size_t& size) {
+  T value{};
+  const std::size_t n = size < sizeof(T) ? size : sizeof(T);
+  std::memcpy(&value, data, n);
+  data += n;
+  size -= n;
+  return value;
+}
+
+[[noreturn, maybe_unused]] void Mismatch(const char* what, const std::string& text) {
+  std::fprintf(stderr, "%s: \"%s\"\n", what, text.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+#if defined(FUZZ_FREE_FORMAT)
+  if (size == 0) return 0;
+  const unsigned plan = data[0];
+  fuzz::Project project(false);
+  const std::string path = project.Write(".dat", data + 1, size - 1);
+  fuzz::Tolerate([&] {
+    platform::TextReader in(path);
+    in.SetLenientNumbers(plan & 0x80);
+    // Every read takes at least one character or fails with 62 at the end.
+    for (unsigned i = 0; !in.Eof(); ++i) {
+      try {
+        switch ((plan >> (2 * (i % 3))) & 3) {
+          case 0: (void)in.ReadDouble(); break;
+          case 1: (void)in.ReadInt16(); break;
+          case 2: (void)in.ReadString(); break;
+          default: (void)(i % 2 ? in.ReadLine() : std::to_string(in.ReadSingle())); break;
+        }
+      } catch (const platform::PlatformError& e) {
+        if (e.number() == platform::kErrPastEndOfFile) break;
+      }
+    }
+  });
+#elif defined(FUZZ_VAL)
+  const std::string text(AsText(data, size));
+  fuzz::Tolerate([&] {
+    const double v = platform::Val(text);
+    fuzz::Tolerate([&] { (void)platform::CInt(v); });
+    fuzz::Tolerate([&] { (void)platform::CLng(v); });
+    (void)platform::RoundHalfEven(v);
+  });
+  // A number too large for a double is failure 6; what the reader accepts it writes back
+  // as a number it accepts again.
+  fuzz::Tolerate([&] {
+    double parsed = 0;
+    if (!platform::ParseNumber(text, parsed) || !std::isfinite(parsed)) return;
+    const std::string written = platform::GeneralText(parsed);
+    double again = 0;
+    if (!platform::ParseNumber(written, again)) Mismatch("written number not read back", written);
+  });
+#elif defined(FUZZ_COMMA_RECORD)
+  const double d = Take<double>(data, size);
+  const float f = Take<float>(data, size);
+  const int i = Take<int>(data, size);
+  const int16_t s = Take<int16_t>(data, size);
+  std::string text(AsText(data, size));
+  // A text item carries no delimiter of the record.
+  for (char& c : text)
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') c = ' ';
+  const std::string record = platform::CommaRecord(d, text, f, i, s);
+  platform::TextReader in = platform::TextReader::FromText(record + "\r\n");
+  fuzz::Tolerate([&] {
+    const double rd = in.ReadDouble();
+    (void)in.ReadString();
+    const float rf = in.ReadSingle();
+    const int32_t ri = in.ReadInt32();
+    const int16_t rs = in.ReadInt16();
+    double expect = 0;
+    if (std::isfinite(d) && platform::ParseNumber(platform::GeneralText(d), expect) && rd != expect)
+      Mismatch("double not read back", record);
+    if (std::isfinite(f) && platform::ParseNumber(platform::GeneralText(f), expect) && rf != static_cast<float>(expect))
+      Mismatch("single not read back", record);
+    if (ri != i || rs != s) Mismatch("integer not read back", record);
+  });
+#elif defined(FUZZ_FORMAT_FIELD)
+  const double value = Take<double>(data, size);
+  const int16_t width = Take<int16_t>(data, size);
+  const std::string pattern(AsText(data, size));
+  fuzz::Tolerate([&] { (void)model::FormatField(value, pattern, width); });
+  fuzz::Tolerate([&] { (void)model::FormatField(static_cast<float>(value), pattern, width); });
+  fuzz::Tolerate([&] {
+    std::string out;
+    model::AppendField(out, value, pattern, width);
+    model::AppendField(out, static_cast<int>(width), pattern, 10);
+  });
+#elif defined(FUZZ_DATES)
+  const std::string text(AsText(data, size));
+  platform::DateTime d = 0;
+  if (platform::ParseDate(text, d)) {
+    fuzz::Tolerate([&] {
+      (void)platform::ShortDate(d);
+      (void)platform::Year(d);
+      (void)platform::Month(d);
+      (void)platform::Day(d);
+      (void)platform::Hour(d);
+      (void)platform::Weekday(d);
+      (void)platform::DateDiffDays(0, d);
+      (void)platform::ShortDate(platform::DateAddHours(d, 24));
+    });
+  }
+#else
+#error "one FUZZ_... parser is to be chosen"
+#endif
+  return 0;
+}

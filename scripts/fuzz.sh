@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
+# and runs each for a few seconds from seeds made of tests/fixtures, data/ and fuzz/seeds.
+# A crash, leak, hang, undefined behaviour, huge allocation or over-capacity table fails
+# the run; the input that did it is left in <build>/fuzz-artifacts.
+#
+#   scripts/fuzz.sh [seconds per target] [target ...]   (default 4 s, every target)
+# FUZZ_BUILD_DIR chooses the build folder (default build-fuzz).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+scripts/deps.sh fuzz
+seconds=${1:-4}
+shift $(($# > 0 ? 1 : 0))
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+
+# target, max input length, seeds: suffixes (".wk1"), names ("set.dat") or "all" of the
+# files under tests/fixtures and data/, or "project": every fixture folder as one input
+# whose files follow "@@.ext" lines (see fuzz/fuzz_support.h). fuzz/seeds/<target> adds
+# hand-made inputs.
+table="
+block_count        4096   .wk1
+block_corners      4096   .wk2
+block_divisions    8192   project
+section_mesh       4096   .wme
+initial_temps      4096   .ini
+element_lifts      4096   .lf1
+lift_parameters    4096   .lf2
+heat_flags         4096   .wk6
+thermal_materials  4096   .mat
+heat_transfer      4096   .wk7
+ambient_temps      4096   .wk8
+deck_write         8192   project
+deck_read          8192   project
+temp_rise          4096   project
+composite_check    4096   project
+heat_stages        8192   .dat
+heat_run           8192   project
+max_temps          4096   .mtp
+hydration_set      1024   set.dat
+restraint_charts   40000  rnrm.dat
+composition        1024   .a01 .set
+worksheet          4096   all
+free_format        4096   all
+val                256    -
+comma_record       256    -
+format_field       256    -
+dates              256    -
+"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELO_FUZZ=ON \
+  -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+data_files() { find "$root/tests/fixtures" "$root/data" -type f ! -name '*.md' | sort; }
+
+# Fills folder $1 with the seeds of kinds $2...
+make_seeds() {
+  local dir=$1 kind f ext lower
+  shift
+  for kind in "$@"; do
+    case $kind in
+      -) ;;
+      project)
+        for d in "$root"/tests/fixtures/*/; do
+          for f in "$d"*; do
+            ext=".${f##*.}"
+            printf '@@%s\r\n' "$ext"
+            cat "$f"
+          done >"$dir/$(basename "$d").bundle"
+        done
+        ;;
+      *)
+        while IFS= read -r f; do
+          lower=$(basename "$f" | tr '[:upper:]' '[:lower:]')
+          if [ "$kind" = all ] || [ "$lower" = "$kind" ] || [[ $kind == .* && $lower == *"$kind" ]]; then
+            cp "$f" "$dir/"
+          fi
+        done < <(data_files)
+        ;;
+    esac
+  done
+}
+
+wanted=" $* "
+passed=0
+failed=0
+start=$SECONDS
+while read -r name maxlen kinds; do
+  [ -n "$name" ] || continue
+  [ $# -eq 0 ] || [[ $wanted == *" $name "* ]] || continue
+  corpus="$build/fuzz-corpus/$name"
+  artifacts="$build/fuzz-artifacts/$name"
+  log="$build/fuzz-logs/$name.log"
+  rm -rf "$corpus" "$artifacts"
+  mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
+  # shellcheck disable=SC2086
+  make_seeds "$corpus" $kinds
+  [ -d "fuzz/seeds/$name" ] && cp fuzz/seeds/"$name"/* "$corpus/"
+  if "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+    -max_len="$maxlen" -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" >"$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    echo "fuzz_$name: ok, ${runs:-?} inputs"
+    passed=$((passed + 1))
+  else
+    echo "fuzz_$name: FAILED (input in $artifacts, log $log)"
+    grep -m 12 -E "ERROR|SUMMARY|runtime error|capacity exceeded|#[0-9]+ 0x.* in (model|heat|editors|app|platform)::" "$log" || tail -20 "$log"
+    failed=$((failed + 1))
+  fi
+done <<<"$table"
+echo "fuzz run took $((SECONDS - start)) s"
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

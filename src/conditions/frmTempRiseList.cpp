@@ -1,0 +1,66 @@
+#include "conditions/frmTempRiseList.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/menu_chain.h"
+#include "conditions/thermal_run.h"
+#include "editors/qt_gridcelleditor.h"
+#include "editors/qt_window_registry.h"
+#include "model/errorbox.h"
+#include "model/model.h"
+#include "platform/errors.h"
+#include "platform/qt_window.h"
+#include "platform/ui.h"
+
+frmTempRiseList::frmTempRiseList(QWidget* owner) : QWidget(owner, Qt::Dialog) {
+  setObjectName(QStringLiteral("frmTempRiseList"));
+  setWindowTitle(QStringLiteral("断熱温度上昇量"));
+
+  grid_ = new editors::FlexGrid(this);
+  grid_->setObjectName(QStringLiteral("MSFlexGrid1"));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(grid_);
+  QPushButton* cmdOK = platform::AddOkButtonRow(layout, this, QStringLiteral("cmdOK"));
+  connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+
+  Form_Load();
+  // Wide enough for the step columns and a few lifts; more lifts scroll.
+  grid_->SetMinimumSizeForColumns(conditions::TempRiseWidths(std::min<int>(model::Model().LiftCount, 6)), 420);
+  adjustSize();
+  editors::CentreOnScreen(this);
+}
+
+void frmTempRiseList::Form_Load() {
+  const model::ThermalMesh& m = model::Model();
+  try {
+    const int lifts = std::max<int>(m.LiftCount, 0);
+    grid_->SetShape(std::max<int>(m.StepCount, -1) + 2, lifts + 6);
+    grid_->SetRowHeightTwips(300);
+    const std::vector<int> widths = conditions::TempRiseWidths(lifts);
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c)
+      grid_->SetColWidthTwips(c, widths[static_cast<std::size_t>(c)]);
+    grid_->CentreAllCells();
+    const std::vector<std::string> headers = conditions::TempRiseHeaders(lifts);
+    for (int c = 0; c < static_cast<int>(headers.size()); ++c)
+      grid_->SetTextMatrix(0, c, QString::fromStdString(headers[static_cast<std::size_t>(c)]));
+    for (int s = 0; s <= m.StepCount; ++s) {
+      const std::vector<std::string> row = conditions::TempRiseRow(s);
+      for (int c = 0; c < static_cast<int>(row.size()); ++c)
+        grid_->SetTextMatrix(s + 1, c, QString::fromStdString(row[static_cast<std::size_t>(c)]));
+    }
+  } catch (const platform::PlatformError& e) {
+    if (e.number() == platform::kErrSubscript)
+      platform::UI().MessageBox(conditions::kRiseNeedsStepsMessage, platform::MsgButtons::OK,
+                                platform::MsgIcon::Exclamation, conditions::kRiseErrorTitle);
+    else
+      model::ErrorNumberBox(e);
+  }
+}
+
+void frmTempRiseList::cmdOK_Click() {
+  app::ApplyStepChain(app::StepWriter::TempRiseListAccepted);
+  close();
+}

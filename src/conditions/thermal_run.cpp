@@ -1,0 +1,129 @@
+#include "conditions/thermal_run.h"
+
+#include <algorithm>
+#include <new>
+
+#include "app/menu_chain.h"
+#include "app/project_prompt.h"
+#include "heat/heat_engine.h"
+#include "heat/heat_run.h"
+#include "heat/temp_rise.h"
+#include "model/format.h"
+#include "model/model.h"
+#include "model/thermal_deck.h"
+#include "model/time_steps.h"
+#include "platform/dates.h"
+#include "platform/errors.h"
+#include "platform/numtext.h"
+#include "platform/ui.h"
+
+namespace conditions {
+
+namespace {
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+bool g_runActive = false;
+
+// The platform's number for a failure that is none of its own ("internal error").
+constexpr int kErrInternal = 51;
+
+void ShowFileNotFound() {
+  platform::UI().MessageBox(app::kFileNotFoundMessage, MsgButtons::OK, MsgIcon::Exclamation, app::kFileErrorTitle);
+}
+
+void ShowRunFailure(int number, const std::string& description) {
+  platform::UI().MessageBox(heat::HeatRunFailureText(number, description), MsgButtons::OK, MsgIcon::Exclamation,
+                            heat::kCalcErrorTitle);
+}
+
+}  // namespace
+
+RiseOutcome PrepareTemperatureRise() {
+  model::ThermalMesh& m = model::Model();
+  m.CompositeHeatModel = 0;
+  if (!app::RunWithFileErrorHandler([] { heat::CalcTempRiseTable(); })) return RiseOutcome::Failed;
+  if (m.CompositeHeatModel != 0) {
+    platform::UI().MessageBox(kCompositeRiseMessage, MsgButtons::OK, MsgIcon::None);
+    app::ApplyStepChain(app::StepWriter::TemperatureRiseComposite);
+    return RiseOutcome::Composite;
+  }
+  // The table shows each step's date: after "開く " the calendar is read back from the step files.
+  if (!model::EnsureStepCalendar()) return RiseOutcome::Failed;
+  return RiseOutcome::ShowTable;
+}
+
+std::vector<std::string> TempRiseHeaders(int liftCount) {
+  std::vector<std::string> h = {"ステップ", "経過時間(h)", "年", "月", "日", "時"};
+  for (int l = 1; l <= liftCount; ++l) h.push_back("リフト " + platform::StrText(l));
+  return h;
+}
+
+std::vector<int> TempRiseWidths(int liftCount) {
+  std::vector<int> w = {800, 1000, 600, 600, 600, 600};
+  w.insert(w.end(), static_cast<std::size_t>(std::max(liftCount, 0)), 800);
+  return w;
+}
+
+std::vector<std::string> TempRiseRow(int step) {
+  const model::ThermalMesh& m = model::Model();
+  std::vector<std::string> row;
+  row.push_back(platform::StrText(step));
+  row.push_back(platform::StrText(m.StepHours(step)));
+  const platform::DateTime d = m.StepDate(step);
+  row.push_back(std::to_string(platform::Year(d)));
+  row.push_back(std::to_string(platform::Month(d)));
+  row.push_back(std::to_string(platform::Day(d)));
+  row.push_back(std::to_string(platform::Hour(d)));
+  for (int l = 1; l <= m.LiftCount; ++l) row.push_back(model::FormatField(m.AdiabaticRise(step, l), "#0.00", 6));
+  return row;
+}
+
+bool SaveThermalData() {
+  bool written = false;
+  const bool ran = app::RunWithFileErrorHandler([&] {
+    app::ProjectFilePrompt("mnuSaveTempDat");
+    // The deck takes each step's date from the calendar: after "開く " it is read back first.
+    if (!model::EnsureStepCalendar()) return;
+    written = model::WriteThermalDeck();
+  });
+  if (!ran || !written) return false;
+  app::ApplyStepChain(app::StepWriter::WriteThermalDeck);
+  return true;
+}
+
+std::vector<std::string_view> RunLockedItems() {
+  std::vector<std::string_view> items;
+  for (const app::StepItem& item : app::StepItems()) items.push_back(item.name);
+  items.insert(items.end(), {"mnuFileNew", "mnuFileOpen", "mnuOption"});
+  return items;
+}
+
+bool ThermalRunActive() { return g_runActive; }
+
+bool RunThermalAnalysisFromMenu() {
+  if (g_runActive) return false;
+  g_runActive = true;
+  struct Release {
+    ~Release() { g_runActive = false; }
+  } release;
+  try {
+    heat::RunThermalAnalysis();
+    return true;
+  } catch (const heat::HeatRunError& e) {
+    platform::UI().MessageBox(e.what(), MsgButtons::OK, MsgIcon::Exclamation, e.title());
+  } catch (const platform::PlatformError& e) {
+    if (e.number() == platform::kErrFileNotFound)
+      ShowFileNotFound();
+    else
+      ShowRunFailure(e.number(), e.description());
+  } catch (const std::bad_alloc&) {
+    ShowRunFailure(platform::kErrOutOfMemory, platform::ErrorDescription(platform::kErrOutOfMemory));
+  } catch (const std::exception& e) {
+    ShowRunFailure(kErrInternal, e.what());
+  }
+  return false;
+}
+
+}  // namespace conditions

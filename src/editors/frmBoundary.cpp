@@ -1,0 +1,90 @@
+#include "editors/frmBoundary.h"
+
+#include <QAction>
+#include <new>
+
+#include "app/help.h"
+#include "conditions/frmInitialTemp.h"
+#include "conditions/frmLift.h"
+#include "conditions/frmMaterialInput.h"
+#include "editors/boundary_modes.h"
+#include "editors/element_mesh_view.h"
+#include "editors/qt_window_registry.h"
+#include "model/model.h"
+#include "platform/errors.h"
+#include "platform/qt_window.h"
+#include "platform/ui.h"
+
+using platform::Q;
+
+frmBoundary::frmBoundary(QWidget* owner) : MeshEditorWindow(owner, "frmBoundary", "Numbering") {
+  AddMenuBarItem("mnuHelp", "ヘルプ", [this] { mnuHelp_Click(); });
+  AddMenuBarItem("MeshEnd", "終了", [this] { MeshEnd_Click(); });
+
+  BuildPopup(editors::BoundaryPopupItems());
+  ConnectPopupItem("mnuInitialTemp", [this] { mnuInitialTemp_Click(); });
+  ConnectPopupItem("mnuInitialTempEdit", [this] { mnuInitialTempEdit_Click(); });
+  ConnectPopupItem("mnuLift", [this] { mnuLift_Click(); });
+  ConnectPopupItem("mnuLiftEdit1", [this] { mnuLiftEdit1_Click(); });
+  ConnectPopupItem("mnuLiftEdit2", [this] { mnuLiftEdit2_Click(); });
+  ConnectPopupItem("mnuMaterial", [this] { mnuMaterial_Click(); });
+  ConnectPopupItem("mnuMaterialEdit", [this] { mnuMaterialEdit_Click(); });
+
+  AddCanvas([](editors::DrawList& highlight) { editors::RunSelectionTests(model::Model().InputMode, highlight); });
+
+  Form_Load();
+  editors::CentreOnScreen(this);
+}
+
+frmBoundary* frmBoundary::Open(QWidget* owner) { return OpenAfresh<frmBoundary>(owner); }
+
+void frmBoundary::Form_Load() { LoadAfresh(Q(editors::OpenBoundaryEditor())); }
+
+void frmBoundary::DrawElementMesh() { DrawPicture(editors::DrawElementMeshFull, windowTitle().toStdString()); }
+
+void frmBoundary::GotFocus() {
+  model::Model().RegionSelected = 0;
+  lastDrawFailed_ = false;
+  DrawElementMesh();
+  if (model::Model().InputMode == editors::kSurfaceMeshMode) {
+    platform::UI().MessageBox(editors::kSurfaceMeshNotice);
+    MeshEnd_Click();
+  }
+}
+
+void frmBoundary::PreparePopup() {
+  for (std::string_view name : editors::PopupItemsToHide(model::Model().InputMode))
+    if (QAction* a = popupItem(Q(name))) a->setVisible(false);
+}
+
+void frmBoundary::MeshEnd_Click() {
+  if (editors::RunBoundaryEnd()) close();
+}
+
+void frmBoundary::mnuHelp_Click() {
+  for (const std::vector<std::string>& box : editors::BoundaryHelp(model::Model().InputMode)) app::HelpMessageBox(box);
+}
+
+void frmBoundary::mnuInitialTemp_Click() { editors::ShowWindow<frmInitialTemp>(this); }
+
+void frmBoundary::mnuInitialTempEdit_Click() { editors::WorksheetCheck(editors::WorksheetItem::InitialTempEdit); }
+
+void frmBoundary::mnuLift_Click() {
+  try {
+    editors::RaiseLiftMarks();
+    editors::ShowWindow<frmLift>(this);
+  } catch (const platform::PlatformError& e) {
+    if (e.number() == platform::kErrSubscript)
+      platform::UI().MessageBox(editors::kNoLiftRegionMessage, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                                editors::kNoLiftRegionTitle);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void frmBoundary::mnuLiftEdit1_Click() { editors::WorksheetCheck(editors::WorksheetItem::LiftEdit1); }
+
+void frmBoundary::mnuLiftEdit2_Click() { editors::WorksheetCheck(editors::WorksheetItem::LiftEdit2); }
+
+void frmBoundary::mnuMaterial_Click() { editors::ShowWindow<frmMaterialInput>(this); }
+
+void frmBoundary::mnuMaterialEdit_Click() { editors::WorksheetCheck(editors::WorksheetItem::MaterialEdit); }
