@@ -25,9 +25,7 @@ class ConsoleUI : public platform::UserInterface {
     return platform::MsgResult::OK;
   }
   std::string InputBox(const std::string&, const std::string&, const std::string& answer) override { return answer; }
-  std::string FileDialog(platform::FileDialogRequest&) override {
-    platform::Raise(platform::kErrFileDialogCancelled);
-  }
+  std::string FileDialog(platform::FileDialogRequest&) override { platform::Raise(platform::kErrFileDialogCancelled); }
   platform::ProgressWindow& Progress() override { return progress_; }
   void DoEvents() override {}
   void SetBusyCursor(bool) override {}

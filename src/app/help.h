@@ -12,8 +12,10 @@ inline constexpr const char* kSupportWebPage = "https://vardelo2.example.org/sup
 inline constexpr const char* kSupportMailAddress = "support@vardelo2.example.org";
 // When the desktop has no program to open a web page or a new mail, the user is told so
 // with the address, instead of nothing happening.
-inline constexpr const char* kNoWebBrowser = "Ｗｅｂページを開くプログラムが見つかりません。次のアドレスをブラウザで開いてください。";
-inline constexpr const char* kNoMailProgram = "メ－ルを作成するプログラムが見つかりません。次のアドレスにメ－ルをお送りください。";
+inline constexpr const char* kNoWebBrowser =
+    "Ｗｅｂページを開くプログラムが見つかりません。次のアドレスをブラウザで開いてください。";
+inline constexpr const char* kNoMailProgram =
+    "メ－ルを作成するプログラムが見つかりません。次のアドレスにメ－ルをお送りください。";
 inline constexpr const char* kHelpNotSupported = "この機能は、現在サポ－トされておりません。";
 
 // Lines joined by single carriage returns; an empty line makes a blank line.

@@ -186,10 +186,8 @@ void frmHeatGeneration::DataDisp() {
 void frmHeatGeneration::cmdOK_Click() {
   heat::CompositionForm f = ReadForm();
   std::optional<heat::FieldMessage> failed;
-  const bool written = model::WithErrorNumberBox([&] {
-    failed =
-        heat::ConfirmComposition(f, model::Model().BasePath, lift_, heat::CompositionValues());
-  });
+  const bool written = model::WithErrorNumberBox(
+      [&] { failed = heat::ConfirmComposition(f, model::Model().BasePath, lift_, heat::CompositionValues()); });
   ShowForm(f);  // the zeros the checks filled in stay
   if (!written) return;
   if (failed) {

@@ -126,7 +126,8 @@ std::string MeshGenerationRefusal() {
     const bool x = m.DivisionCount(b, 1) > 0, y = m.DivisionCount(b, 2) > 0;
     if (x && y) continue;
     const std::string which = !x && !y ? "Ｘ方向とＹ方向" : !x ? "Ｘ方向" : "Ｙ方向";
-    return BlockName(b) + "の" + which + "が分割されていません。\rすべてのブロックをＸ、Ｙ方向とも分割してから、メッシュを作成してください。";
+    return BlockName(b) + "の" + which +
+           "が分割されていません。\rすべてのブロックをＸ、Ｙ方向とも分割してから、メッシュを作成してください。";
   }
   return {};
 }
@@ -139,8 +140,7 @@ void GenerateSectionMesh() {
   if (blocks < 0 || blocks > m.MaxBlocks)
     Raise(platform::kErrSubscript,
           "ブロックの数（" + std::to_string(blocks) + "）が上限の" + std::to_string(m.MaxBlocks) + "を超えています。");
-  if (const std::string refusal = MeshGenerationRefusal(); !refusal.empty())
-    Raise(platform::kErrInvalidCall, refusal);
+  if (const std::string refusal = MeshGenerationRefusal(); !refusal.empty()) Raise(platform::kErrInvalidCall, refusal);
   int rawNodes = 0, rawElements = 0;
   for (int b = 1; b <= blocks; ++b) {
     const int nx = m.DivisionCount(b, 1), ny = m.DivisionCount(b, 2);

@@ -49,7 +49,8 @@ PlatformError::PlatformError(int number, const std::string& description)
       description_(DescribeOrDefault(number, description)) {}
 
 std::string ErrorNumberText(int number, const std::string& description) {
-  return "Error Number =  " + std::to_string(number) + "\r" + (description.empty() ? ErrorDescription(number) : description);
+  return "Error Number =  " + std::to_string(number) + "\r" +
+         (description.empty() ? ErrorDescription(number) : description);
 }
 
 void Raise(int number, const std::string& description) { throw PlatformError(number, description); }

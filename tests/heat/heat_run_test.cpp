@@ -625,7 +625,8 @@ TEST_F(HeatRun, AbortedRunClosesItsFilesBeforeTheErrorBox) {
       {"         4                 0.0                 1.0", "         4                -0.5                 0.0"},
       {"         5                 1.0                 1.0", "         5                 1.5                 0.0"}};
   const std::string notNumbers =
-      "温度解析を中止しました。\rError Number =  6\rオーバーフローしました。（節点 1 の温度が数値になりません）\rリフト 1、ステップ 3";
+      "温度解析を中止しました。\rError Number =  6\rオーバーフローしました。（節点 1 "
+      "の温度が数値になりません）\rリフト 1、ステップ 3";
   const Case cases[] = {
       {"overflow, band Gauss", 0, {}, overflow, {}, notNumbers, "", 3},
       {"overflow, band Cholesky", 1, {}, overflow, {}, notNumbers, "", 3},
