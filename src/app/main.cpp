@@ -3,6 +3,7 @@
 #include "app/frmMDImain.h"
 #include "app/qt_appfont.h"
 #include "editors/qt_thermal_menu.h"
+#include "pictures/qt_picture_menu.h"
 #include "platform/qt_desktop.h"
 #include "platform/qt_ui.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   // (InitConstants) and the workflow's first enabled state.
   frmMDImain window;
   editors::ConnectSectionEditorMenus(window);
+  pictures::ConnectPictureMenus(window);
   ui.SetParentWindow(&window);
   window.show();
   const int rc = app.exec();

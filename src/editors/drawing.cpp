@@ -60,6 +60,11 @@ void DrawList::FilledBox(double x1, double y1, double x2, double y2, Color color
   c.fill = color;
 }
 
+void DrawList::FilledCell(double x1, double y1, double x2, double y2, Color color) {
+  FilledBox(x1, y1, x2, y2, color);
+  commands_.back().cell = true;
+}
+
 void DrawList::Circle(double x, double y, double radius, Color color) {
   DrawCommand& c = Add(DrawCommand::Kind::Circle);
   c.x1 = x, c.y1 = y;

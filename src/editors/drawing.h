@@ -67,6 +67,7 @@ struct DrawCommand {
   bool opaque = false;  // Text drawn on a box of `fill`
   double fontSize = 0;  // points; 0 = the surface's font
   bool bold = false;
+  bool cell = false;  // FilledBox of a contour: painted as one fill of what box and border cover
 };
 
 // One picture, or an overlay on the picture already on the surface.
@@ -78,6 +79,10 @@ class DrawList {
   // painted through the scale the surface already has.
   void SetScale(const UserScale& scale) { scale_ = scale; }
 
+  // Room for this many commands in all, so that a large picture drawn into a fresh list is
+  // not copied as it grows.
+  void Reserve(std::size_t commands) { commands_.reserve(commands); }
+
   // Line width in pixels for the commands added after it (the platform's DrawWidth).
   void SetLineWidth(int pixels) { lineWidth_ = pixels < 1 ? 1 : pixels; }
   int LineWidth() const { return lineWidth_; }
@@ -85,6 +90,10 @@ class DrawList {
   void Line(double x1, double y1, double x2, double y2, Color color);
   void Box(double x1, double y1, double x2, double y2, Color color);
   void FilledBox(double x1, double y1, double x2, double y2, Color color);
+  // A FilledBox that is one cell of a colour contour. It looks the same, but is painted as a
+  // single fill of the pixels that the box and its one-pixel border cover, so that the tens
+  // of thousands of cells of a large mesh paint within a frame.
+  void FilledCell(double x1, double y1, double x2, double y2, Color color);
   void Circle(double x, double y, double radius, Color color);
   void FilledCircle(double x, double y, double radius, Color outline, Color fill);
   // A text whose anchor lies on (x, y). An opaque text hides what lies under its box

@@ -52,6 +52,12 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
   QPainter p(&image);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   for (const DrawCommand& c : list.Commands()) {
+    if (c.cell) {
+      // The border of a one-pixel pen reaches half a pixel beyond the box on every side.
+      const QRectF r = QRectF(px(c.x1, c.y1), px(c.x2, c.y2)).normalized();
+      p.fillRect(r.adjusted(-0.5, -0.5, 0.5, 0.5), ToQColor(c.fill));
+      continue;
+    }
     QPen pen(ToQColor(c.color));
     pen.setWidth(c.lineWidth);
     // Round ends only where they show: on the wide outlines and highlights. A round end on

@@ -1,0 +1,60 @@
+// The result handlers' launcher: the prompt only without a project, then the mode string,
+// then the window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/project_prompt.h"
+#include "app/result_launcher.h"
+#include "model/model.h"
+#include "platform/errors.h"
+#include "platform/fake_ui.h"
+
+namespace {
+
+class ResultLauncher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model::ResetModel();
+    app::ResetMainFileDialog();
+  }
+  platform::ScopedFakeUI ui;
+  std::string mode = "old";
+  int opened = 0;
+};
+
+TEST_F(ResultLauncher, WithAProjectTheWindowOpensAtOnce) {
+  model::Model().BasePath = "/p/wall";
+  EXPECT_TRUE(app::ResultWindowLauncher("mnuCPMStressContour", mode, "CPMStressColor", [&] { ++opened; }));
+  EXPECT_TRUE(ui->fileRequests.empty());
+  EXPECT_EQ(mode, "CPMStressColor");
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(model::Model().BasePath, "/p/wall");
+}
+
+TEST_F(ResultLauncher, WithoutAProjectTheItemsPromptComesFirst) {
+  ui->fileAnswers = {"/p/wall.cm"};
+  EXPECT_TRUE(app::ResultWindowLauncher("mnuCPMStressMesh", mode, "CPMStressMesh", [&] {
+    // The window loads from the project just chosen.
+    EXPECT_EQ(model::Model().BasePath, "/p/wall");
+    ++opened;
+  }));
+  ASSERT_EQ(ui->fileRequests.size(), 1u);
+  EXPECT_EQ(ui->fileRequests[0].title, "ファイル名を入力してください。");
+  EXPECT_EQ(ui->fileRequests[0].filter, "デ－タ(*.cm)|*.cm");
+  EXPECT_EQ(model::Model().DataFileName, "/p/wall.cm");
+  EXPECT_EQ(mode, "CPMStressMesh");
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(ResultLauncher, AFailingLoadIsReportedByTheFileErrorTrap) {
+  model::Model().BasePath = "/p/wall";
+  EXPECT_FALSE(app::ResultWindowLauncher("mnuFEMThermalContour", mode, "FEMThermalColor",
+                                         [] { platform::Raise(platform::kErrFileNotFound); }));
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "ファイルが見つかりません。");
+  EXPECT_EQ(ui->messages[0].title, "ファイルエラ－");
+  EXPECT_EQ(mode, "FEMThermalColor");
+}
+
+}  // namespace
