@@ -49,6 +49,11 @@ dates              256    -
 stream_free_format 16384  all
 picture_mesh       8192   .dat .cm .sdt
 thermal_picture    32768  project
+step_calendar      8192   project
+end_date           256    .wk9
+stored_ambient     4096   .wk8
+edge_lift_dates    4096   .wk4
+step_table         8192   .stp
 "
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELO_FUZZ=ON \

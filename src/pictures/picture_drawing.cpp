@@ -98,7 +98,7 @@ Color ContourCellColor(double value, double bottom, double top, bool swapRedBlue
   return model::RGB(r, g, b);
 }
 
-bool DrawContour(DrawList& out, const ContourSpec& spec, const PictureData& data, PictureView& view,
+bool DrawContour(DrawList& out, const ContourSpec& contour, const PictureData& data, PictureView& view,
                  const PictureDrawOptions& options) {
   const model::ThermalMesh& m = model::Model();
   const Color background = PaletteColor(-1);
@@ -112,13 +112,13 @@ bool DrawContour(DrawList& out, const ContourSpec& spec, const PictureData& data
   const double size = view.PicSize;
   const double h = options.text.LineHeight(*scale);  // negative: Y grows upwards
 
-  out.Text(view.PicXMin + spec.TitleXFraction * size, view.PicYMax + size / 12, spec.TitleText, foreground);
+  out.Text(view.PicXMin + contour.TitleXFraction * size, view.PicYMax + size / 12, contour.TitleText, foreground);
 
   // A magnification that is no usable divisor leaves the range as it is.
   const double mag = view.PicMagnification;
   const bool divides = std::isfinite(mag) && mag != 0;
-  const double bottom = divides ? spec.RangeBottom / mag : spec.RangeBottom;
-  const double top = divides ? spec.RangeTop / mag : spec.RangeTop;
+  const double bottom = divides ? contour.RangeBottom / mag : contour.RangeBottom;
+  const double top = divides ? contour.RangeTop / mag : contour.RangeTop;
   const double step = (top - bottom) / 10;
 
   const double xl = m.LegendLeftFactor * size + view.PicXMin;
@@ -127,7 +127,7 @@ bool DrawContour(DrawList& out, const ContourSpec& spec, const PictureData& data
   const double hb = size / 3 / 11;
   for (int i = 0; i <= 10; ++i) {
     const double value = step * i + bottom;
-    out.FilledBox(xl, y0 + hb * i, xr, y0 + hb * (i + 1), ContourCellColor(value, bottom, top, spec.SwapRedBlue));
+    out.FilledBox(xl, y0 + hb * i, xr, y0 + hb * (i + 1), ContourCellColor(value, bottom, top, contour.SwapRedBlue));
   }
   const Color white = model::RGB(255, 255, 255);
   for (int i = 0; i <= 10; ++i) {
@@ -138,7 +138,7 @@ bool DrawContour(DrawList& out, const ContourSpec& spec, const PictureData& data
   }
   out.Box(xl, y0, xr, view.PicYMax, foreground);
 
-  const int drawn = std::max(spec.DrawnElements, 0);
+  const int drawn = std::max(contour.DrawnElements, 0);
   const std::size_t perElement = 16 + 4 + (options.plotElementNo ? 1 : 0) + (options.plotNodalNo ? 4 : 0);
   out.Reserve(out.Commands().size() + static_cast<std::size_t>(std::min(drawn, kMaxPictureElements)) * perElement);
   const Color outline = PaletteColor(1);
@@ -148,13 +148,13 @@ bool DrawContour(DrawList& out, const ContourSpec& spec, const PictureData& data
   // Work storage of the whole drawing: a value that cannot be had keeps the previous one.
   double f[5] = {0, 0, 0, 0, 0};
   double x1 = 0, x2 = 0, y1 = 0, y4 = 0;
-  for (int e = 1; e <= spec.DrawnElements; ++e) {
+  for (int e = 1; e <= contour.DrawnElements; ++e) {
     int node[5] = {0, 0, 0, 0, 0};
     bool has[5] = {false, false, false, false, false};
     for (int k = 1; k <= 4; ++k) {
       has[k] = NodeOf(data, e, k, node[k]);
       double v = 0;
-      if (has[k] && spec.NodeValue && spec.NodeValue(node[k], v)) f[k] = v;
+      if (has[k] && contour.NodeValue && contour.NodeValue(node[k], v)) f[k] = v;
     }
     if (has[1]) {
       CoordinateOf(data, node[1], 1, x1);
@@ -171,8 +171,8 @@ bool DrawContour(DrawList& out, const ContourSpec& spec, const PictureData& data
     for (int j = 1; j <= 4; ++j) {
       for (int i = 1; i <= 4; ++i) {
         double value = cells.value[i][j];
-        if (spec.FloorAtZero && value < 0) value = 0;
-        out.FilledCell(xc[i], yc[j], xc[i + 1], yc[j + 1], ContourCellColor(value, bottom, top, spec.SwapRedBlue));
+        if (contour.FloorAtZero && value < 0) value = 0;
+        out.FilledCell(xc[i], yc[j], xc[i + 1], yc[j + 1], ContourCellColor(value, bottom, top, contour.SwapRedBlue));
       }
     }
     for (int k = 1; k <= npe; ++k) {

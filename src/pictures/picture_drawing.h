@@ -68,7 +68,7 @@ model::Color ContourCellColor(double value, double bottom, double top, bool swap
 // when the extent had no width or height (the message has been shown; `out` holds only
 // the cleared picture). The range is divided by PicMagnification; a magnification that
 // is 0 or not a number leaves the range as it is.
-bool DrawContour(editors::DrawList& out, const ContourSpec& spec, const PictureData& data, PictureView& view,
+bool DrawContour(editors::DrawList& out, const ContourSpec& contour, const PictureData& data, PictureView& view,
                  const PictureDrawOptions& options);
 
 }  // namespace pictures

@@ -29,19 +29,19 @@ int ThermalDrawnElements(const PictureData& data, int step) {
 
 ContourSpec ThermalColorSpec(const PictureData& data, int pictureStep) {
   const int step = ClampPictureStep(data, pictureStep);
-  ContourSpec spec;
+  ContourSpec contour;
   const NodeStepTable<float>* temperatures = &data.NodeTemperature;
-  spec.NodeValue = [temperatures, step](int node, double& value) {
+  contour.NodeValue = [temperatures, step](int node, double& value) {
     if (node < 0 || node > temperatures->UBound1() || step > temperatures->UBound2()) return false;
     value = (*temperatures)(node, step);
     return true;
   };
-  spec.RangeBottom = data.TempRangeBottom;
-  spec.RangeTop = data.TempRangeTop;
-  spec.DrawnElements = ThermalDrawnElements(data, step);
-  spec.TitleText = "Step No.=" + model::FormatField(step, "##0", 4);
-  spec.TitleXFraction = 0.95;
-  return spec;
+  contour.RangeBottom = data.TempRangeBottom;
+  contour.RangeTop = data.TempRangeTop;
+  contour.DrawnElements = ThermalDrawnElements(data, step);
+  contour.TitleText = "Step No.=" + model::FormatField(step, "##0", 4);
+  contour.TitleXFraction = 0.95;
+  return contour;
 }
 
 bool DrawThermalColor(editors::DrawList& out, const PictureData& data, PictureView& view,
@@ -50,19 +50,19 @@ bool DrawThermalColor(editors::DrawList& out, const PictureData& data, PictureVi
 }
 
 ContourSpec MaxTempSpec(const PictureData& data) {
-  ContourSpec spec;
+  ContourSpec contour;
   const Array2<double>* maxima = &data.NodeMaxTemperature;
-  spec.NodeValue = [maxima](int node, double& value) {
+  contour.NodeValue = [maxima](int node, double& value) {
     if (node < 0 || node > maxima->UBound1() || maxima->UBound2() < 1) return false;
     value = (*maxima)(node, 1);
     return true;
   };
-  spec.RangeBottom = data.MaxTempRangeBottom;
-  spec.RangeTop = data.MaxTempRangeTop;
-  spec.DrawnElements = data.ResultElementCount;
-  spec.TitleText = "全期間を通じての最高温度";
-  spec.TitleXFraction = model::Model().TitleXFactor;
-  return spec;
+  contour.RangeBottom = data.MaxTempRangeBottom;
+  contour.RangeTop = data.MaxTempRangeTop;
+  contour.DrawnElements = data.ResultElementCount;
+  contour.TitleText = "全期間を通じての最高温度";
+  contour.TitleXFraction = model::Model().TitleXFactor;
+  return contour;
 }
 
 bool DrawMaxTemp(editors::DrawList& out, const PictureData& data, PictureView& view,

@@ -32,7 +32,7 @@ class Contour : public ::testing::Test {
     model::InitConstants();
   }
   // Nodes 1..n hold the given values.
-  static ContourSpec Spec(std::vector<double> values, double bottom, double top, int drawn) {
+  static ContourSpec MakeContour(std::vector<double> values, double bottom, double top, int drawn) {
     ContourSpec s;
     s.NodeValue = [values](int node, double& v) {
       if (node < 1 || node > static_cast<int>(values.size())) return false;
@@ -72,7 +72,7 @@ class Contour : public ::testing::Test {
 TEST_F(Contour, LegendLabelsAndColoursOfTheRange10To60) {
   PictureData d = picturetest::RowMesh(1, 0, 0, 1000, 500);
   view.PicFirstElement = 1, view.PicLastElement = 1;
-  ASSERT_TRUE(pictures::DrawContour(out, Spec({35, 35, 35, 35}, 10, 60, 1), d, view, options));
+  ASSERT_TRUE(pictures::DrawContour(out, MakeContour({35, 35, 35, 35}, 10, 60, 1), d, view, options));
   const std::vector<std::string> want = {" 10.0", " 15.0", " 20.0", " 25.0", " 30.0", " 35.0",
                                          " 40.0", " 45.0", " 50.0", " 55.0", " 60.0"};
   EXPECT_EQ(Labels(out), want);
@@ -87,7 +87,7 @@ TEST_F(Contour, LegendLabelsAndColoursOfTheRange10To60) {
   for (const DrawCommand& c : Cells(out, 1)) EXPECT_EQ(c.fill, kGreen);
 
   // An eighth of the range above the bottom: green halfway between 127 and 128, to even.
-  ASSERT_TRUE(pictures::DrawContour(out, Spec({16.25, 16.25, 16.25, 16.25}, 10, 60, 1), d, view, options));
+  ASSERT_TRUE(pictures::DrawContour(out, MakeContour({16.25, 16.25, 16.25, 16.25}, 10, 60, 1), d, view, options));
   EXPECT_EQ(Cells(out, 1)[0].fill, RGB(0, 128, 255));
 }
 
@@ -95,7 +95,7 @@ TEST_F(Contour, CellsSampleTheNodalValuesAtThirdsOverQuarters) {
   PictureData d = picturetest::RowMesh(1, 0, 0, 400, 400);
   view.PicFirstElement = 1, view.PicLastElement = 1;
   // Element corners 1..4 are nodes 1, 2, 4, 3 of the row: corner values 0, 3, 3, 0.
-  ASSERT_TRUE(pictures::DrawContour(out, Spec({0, 3, 0, 3}, 0, 3, 1), d, view, options));
+  ASSERT_TRUE(pictures::DrawContour(out, MakeContour({0, 3, 0, 3}, 0, 3, 1), d, view, options));
   // Values 0, 1, 2, 3 across; ContourColor of each over 0..3 (band 0.75) worked out by hand.
   const model::Color column[4] = {RGB(0, 0, 255), RGB(0, 255, 170), RGB(170, 255, 0), RGB(255, 0, 0)};
   const auto cells = Cells(out, 1);
@@ -110,7 +110,7 @@ TEST_F(Contour, CellsSampleTheNodalValuesAtThirdsOverQuarters) {
   }
   // A trapezoid is coloured over the rectangle of nodes 1, 2 and 4, outlined on its corners.
   PictureData t = picturetest::MeshData({{0, 0}, {400, 0}, {300, 200}, {100, 200}}, {{1, 2, 3, 4, 1}});
-  ASSERT_TRUE(pictures::DrawContour(out, Spec({1, 1, 1, 1}, 0, 3, 1), t, view, options));
+  ASSERT_TRUE(pictures::DrawContour(out, MakeContour({1, 1, 1, 1}, 0, 3, 1), t, view, options));
   EXPECT_DOUBLE_EQ(Cells(out, 1)[15].x2, 400);  // node 2's X, not node 3's 300
   EXPECT_DOUBLE_EQ(Cells(out, 1)[15].y2, 200);  // node 4's Y
   const auto lines = OfKind(out, DrawCommand::Kind::Line);
@@ -123,18 +123,18 @@ TEST_F(Contour, CellsSampleTheNodalValuesAtThirdsOverQuarters) {
 TEST_F(Contour, FloorAtZeroAndSwappedColoursOfTheStressAndCrackPictures) {
   PictureData d = picturetest::RowMesh(1, 0, 0, 400, 400);
   view.PicFirstElement = 1, view.PicLastElement = 1;
-  ContourSpec spec = Spec({-1, -1, -1, -1}, -2.0, 3.0, 1);
-  spec.FloorAtZero = true;
-  ASSERT_TRUE(pictures::DrawContour(out, spec, d, view, options));
+  ContourSpec contour = MakeContour({-1, -1, -1, -1}, -2.0, 3.0, 1);
+  contour.FloorAtZero = true;
+  ASSERT_TRUE(pictures::DrawContour(out, contour, d, view, options));
   const std::vector<std::string> want = {" -2.0", " -1.5", " -1.0", " -0.5", "  0.0", "  0.5",
                                          "  1.0", "  1.5", "  2.0", "  2.5", "  3.0"};
   EXPECT_EQ(Labels(out), want);
   EXPECT_EQ(Cells(out, 1)[0].fill, RGB(0, 255, 102));  // coloured as 0.0, not as -1.0
   EXPECT_EQ(LegendBoxes(out)[0].fill, kBlue);          // the legend keeps the range below 0
   // A low crack index is red and one at the top of the range blue.
-  spec = Spec({0, 0, 0, 0}, 0, 5, 1);
-  spec.SwapRedBlue = true;
-  ASSERT_TRUE(pictures::DrawContour(out, spec, d, view, options));
+  contour = MakeContour({0, 0, 0, 0}, 0, 5, 1);
+  contour.SwapRedBlue = true;
+  ASSERT_TRUE(pictures::DrawContour(out, contour, d, view, options));
   EXPECT_EQ(Cells(out, 1)[0].fill, kRed);
   EXPECT_EQ(LegendBoxes(out)[10].fill, kBlue);
 }
@@ -142,7 +142,7 @@ TEST_F(Contour, FloorAtZeroAndSwappedColoursOfTheStressAndCrackPictures) {
 TEST_F(Contour, ExtentHoldsTheOriginAndOnlyWidens) {
   PictureData d = picturetest::RowMesh(1, 1000, 1000, 4000, 2000);
   view.PicFirstElement = 1, view.PicLastElement = 1;
-  ASSERT_TRUE(pictures::DrawContour(out, Spec({1, 1, 1, 1}, 0, 2, 1), d, view, options));
+  ASSERT_TRUE(pictures::DrawContour(out, MakeContour({1, 1, 1, 1}, 0, 2, 1), d, view, options));
   EXPECT_EQ(view.PicXMin, 0);
   EXPECT_EQ(view.PicYMin, 0);
   EXPECT_EQ(view.PicSize, 5000);
@@ -153,14 +153,14 @@ TEST_F(Contour, ExtentHoldsTheOriginAndOnlyWidens) {
   EXPECT_FLOAT_EQ(out.Scale()->left, -500);
   // A smaller mesh later in the run is drawn at the larger extent.
   PictureData small = picturetest::RowMesh(1, 0, 0, 100, 100);
-  ASSERT_TRUE(pictures::DrawContour(out, Spec({1, 1, 1, 1}, 0, 2, 1), small, view, options));
+  ASSERT_TRUE(pictures::DrawContour(out, MakeContour({1, 1, 1, 1}, 0, 2, 1), small, view, options));
   EXPECT_EQ(view.PicSize, 5000);
 }
 
 TEST_F(Contour, NoElementsDrawnLeavesTitleAndLegend) {
   PictureData d = picturetest::RowMesh(2, 0, 0, 1000, 500);
   view.PicFirstElement = 1, view.PicLastElement = 2;
-  ASSERT_TRUE(pictures::DrawContour(out, Spec({1, 1, 1, 1, 1, 1}, 0, 2, 0), d, view, options));
+  ASSERT_TRUE(pictures::DrawContour(out, MakeContour({1, 1, 1, 1, 1, 1}, 0, 2, 0), d, view, options));
   EXPECT_EQ(OfKind(out, DrawCommand::Kind::FilledBox).size(), 11u);
   EXPECT_EQ(OfKind(out, DrawCommand::Kind::Line).size(), 11u);  // the legend's white lines
   EXPECT_EQ(OfKind(out, DrawCommand::Kind::Box).size(), 1u);    // its frame
@@ -171,7 +171,7 @@ TEST_F(Contour, NoElementsDrawnLeavesTitleAndLegend) {
 TEST_F(Contour, MissingMeshShowsTheXMessageAndDrawsNothing) {
   PictureData none;
   options.caption = "ＦＥＭ温度解析　温度分布";
-  EXPECT_FALSE(pictures::DrawContour(out, Spec({}, 0, 1, 3), none, view, options));
+  EXPECT_FALSE(pictures::DrawContour(out, MakeContour({}, 0, 1, 3), none, view, options));
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "節点のＸ座標の値が不正です");
   EXPECT_EQ(ui->messages[0].icon, platform::MsgIcon::Critical);
@@ -184,7 +184,7 @@ TEST_F(Contour, NumbersAtCornerMeansAndNodes) {
   PictureData d = picturetest::RowMesh(2, 0, 0, 1000, 500);
   view.PicFirstElement = 1, view.PicLastElement = 2;
   options.plotElementNo = options.plotNodalNo = true;
-  ASSERT_TRUE(pictures::DrawContour(out, Spec({1, 1, 1, 1, 1, 1}, 0, 2, 2), d, view, options));
+  ASSERT_TRUE(pictures::DrawContour(out, MakeContour({1, 1, 1, 1, 1, 1}, 0, 2, 2), d, view, options));
   const auto texts = OfKind(out, DrawCommand::Kind::Text);
   ASSERT_EQ(texts.size(), 12u + 2 * 5);
   const DrawCommand& second = texts[12 + 5];
