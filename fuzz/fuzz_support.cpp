@@ -132,7 +132,8 @@ void CheckCapacities() {
   AtMost("BoundaryEdgeCount", m.BoundaryEdgeCount.UBound(), lifts);
   AtMost("BoundaryEdge", m.BoundaryEdge.UBound1(), lifts);
   AtMost("BoundaryEdge records", m.BoundaryEdge.UBound2(), records);
-  AtMost("StepHours", m.StepHours.UBound(), steps);
+  // A region's step ages run from index 1, so a full region takes one slot more.
+  AtMost("StepHours", m.StepHours.UBound(), steps + 1);
   AtMost("StepAmbientTemperature", m.StepAmbientTemperature.UBound(), steps);
   AtMost("StepCalendar", m.StepCalendar.UBound1(), steps);
   AtMost("AdiabaticRise steps", m.AdiabaticRise.UBound1(), steps);

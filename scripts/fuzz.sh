@@ -54,6 +54,12 @@ end_date           256    .wk9
 stored_ambient     4096   .wk8
 edge_lift_dates    4096   .wk4
 step_table         8192   .stp
+region_mesh        8192   .cm
+region_export      16384  -
+cp_dataset         8192   project
+young_correction   4096   .wc1
+manual_history     8192   .yng
+manual_table       8192   .yng
 "
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELO_FUZZ=ON \

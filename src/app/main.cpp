@@ -6,6 +6,7 @@
 #include "pictures/qt_picture_menu.h"
 #include "platform/qt_desktop.h"
 #include "platform/qt_ui.h"
+#include "stressinput/qt_cp_menu.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   frmMDImain window;
   editors::ConnectSectionEditorMenus(window);
   pictures::ConnectPictureMenus(window);
+  stressinput::ConnectCPMenus(window);
   ui.SetParentWindow(&window);
   window.show();
   const int rc = app.exec();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/project_prompt.h"
+#include "editors/region_export.h"
 #include "editors/rubber_band.h"
 #include "model/attribute_files.h"
 #include "model/errorbox.h"
@@ -257,6 +258,9 @@ bool RunBoundaryEnd() {
       }))
     return false;
   if (plan.supportedNodes) SkipOnFailure([] { BuildSupportedNodeList(); });
+  // The surface method's region is the whole section. A failure has been shown and nothing
+  // replaced; the window closes all the same, since it would only show its notice again.
+  if (model::Model().InputMode == kSurfaceMeshMode) (void)CreateSurfaceMesh();
   if (plan.chain) app::ApplyStepChain(*plan.chain);
   ClearMarksAndSelection();
   return true;

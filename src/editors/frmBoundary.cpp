@@ -10,6 +10,7 @@
 #include "editors/boundary_modes.h"
 #include "editors/element_mesh_view.h"
 #include "editors/qt_window_registry.h"
+#include "editors/region_export.h"
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/qt_window.h"
@@ -29,6 +30,7 @@ frmBoundary::frmBoundary(QWidget* owner) : MeshEditorWindow(owner, "frmBoundary"
   ConnectPopupItem("mnuLiftEdit2", [this] { mnuLiftEdit2_Click(); });
   ConnectPopupItem("mnuMaterial", [this] { mnuMaterial_Click(); });
   ConnectPopupItem("mnuMaterialEdit", [this] { mnuMaterialEdit_Click(); });
+  ConnectPopupItem("mnuCPMMeshSelect", [this] { mnuCPMMeshSelect_Click(); });
 
   AddCanvas([](editors::DrawList& highlight) { editors::RunSelectionTests(model::Model().InputMode, highlight); });
 
@@ -88,3 +90,8 @@ void frmBoundary::mnuLiftEdit2_Click() { editors::WorksheetCheck(editors::Worksh
 void frmBoundary::mnuMaterial_Click() { editors::ShowWindow<frmMaterialInput>(this); }
 
 void frmBoundary::mnuMaterialEdit_Click() { editors::WorksheetCheck(editors::WorksheetItem::MaterialEdit); }
+
+void frmBoundary::mnuCPMMeshSelect_Click() {
+  // A refused region is explained by the exporter; the window stays for another selection.
+  if (editors::CreateCPMMesh()) close();
+}

@@ -28,6 +28,8 @@ class frmBoundary : public editors::MeshEditorWindow {
   void mnuLiftEdit2_Click();
   void mnuMaterial_Click();
   void mnuMaterialEdit_Click();
+  // "ＣＰ法解析領域選択": the selected region exported for the CP and hybrid methods.
+  void mnuCPMMeshSelect_Click();
 
  protected:
   // Forgets the selection and redraws; the surface mesh mode only says so and ends.

@@ -177,13 +177,26 @@ struct ThermalMesh {
   Array2<double> SteelStressHistory;
   Array2<double> CrackIndexHistory;
   Array2<double> CrackWidthHistory;
+  // ---- stress-method conditions (zero at start)
+  double ExpansionCoefficient = 0;
   double StressReleaseLength = 0;
   double BondLossLength = 0;
   int16 CrackWidthAnalysis = 0;
   double SteelYoungModulus = 0;
   double CrackIndexLimit = 0;
+  float TipReleaseLength = 0, SurfaceReleaseLength = 0;
+  float TipBondLossLength = 0, SurfaceBondLossLength = 0;
+  float SurfaceDesignStrength = 0;
+  float SurfaceCoefficients[5] = {0, 0, 0, 0, 0};  // 1..4: a, b, c, e
+
+  // ---- strength input of the stress methods
+  int16 ManualStrengthInput = 0;  // 1: E and ft typed by hand (".yng") instead of the model
+  // FEM materials: kind 0 ground or rock, 1 old concrete, 2 new concrete, 3 bar; row = kind + 1
+  int16 StressMaterialKind = 0;
+  Array2<float> StressMaterialConstants{5, 2};  // (0..5, 0..2): 1 Poisson's ratio, 2 expansion
+  Array2<float> StressMaterialYoung;            // (material, step)
   int16 CandidateBarCount = 0;
-  Array1<int16> CandidateBars;
+  Array2<double> CandidateBars{500, 3};  // fixed size, the layout of BarTable
   int16 InitialTempEntered = 0;
   int16 LiftDataEntered = 0;
   int16 ThermalMaterialEntered = 0;

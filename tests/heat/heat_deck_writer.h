@@ -5,6 +5,7 @@
 // elements 1..Ej (Ej the highest element of lifts 0..j) and nodes 1..Nj.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,39 @@ inline Grid AddGrid(DeckModel& d, double x0, double y0, double dx, double dy, in
     for (int i = 0; i < nx; ++i)
       g.element.push_back(d.AddElement(g.Node(i, j), g.Node(i + 1, j), g.Node(i + 1, j + 1), g.Node(i, j + 1), lift));
   return g;
+}
+
+// A wall of `lifts` lifts stacked on each other, each an nx x ny grid of dx x dy elements
+// at 20 °C, every element heat-generating (K 35, alpha 0.8 from its lift's first step);
+// the top of each lift meets the air (and the right side when `rightSideExposed`).
+inline DeckModel StackedWall(int lifts, int nx, int ny, double dx, double dy, std::vector<double> hours,
+                             std::vector<int> liftFirstStep, bool rightSideExposed) {
+  DeckModel d;
+  d.liftCount = lifts;
+  std::vector<int> top;
+  for (int j = 1; j <= lifts; ++j) {
+    const Grid g = AddGrid(d, 0, (j - 1) * ny * dy, dx, dy, nx, ny, j, 20, j == 1 ? nullptr : &top);
+    top.clear();
+    for (int i = 0; i <= nx; ++i) top.push_back(g.Node(i, ny));
+    for (int e : g.element) d.elements[e - 1].heat = true;
+    std::vector<DeckEdge> edges;
+    for (int i = 0; i < nx; ++i)
+      edges.push_back({g.Element(i, ny - 1), g.Node(i + 1, ny), g.Node(i, ny), 3, 9999, 8, 14, 0});
+    if (rightSideExposed)
+      for (int jj = 0; jj < ny; ++jj)
+        edges.push_back({g.Element(nx - 1, jj), g.Node(nx, jj), g.Node(nx, jj + 1), 9999, 9999, 6, 0, 0});
+    d.edges.push_back(edges);
+  }
+  d.hours = std::move(hours);
+  d.liftFirstStep = std::move(liftFirstStep);
+  d.ambient.assign(d.hours.size(), 15);
+  d.rise.assign(d.hours.size(), std::vector<double>(static_cast<std::size_t>(lifts), 0.0));
+  for (std::size_t k = 0; k < d.hours.size(); ++k)
+    for (int j = 1; j <= lifts; ++j) {
+      const double age = (d.hours[k] - d.hours[static_cast<std::size_t>(d.liftFirstStep[j - 1])]) / 24;
+      d.rise[k][static_cast<std::size_t>(j - 1)] = age > 0 ? 35 * (1 - std::exp(-0.8 * age)) : 0.0;
+    }
+  return d;
 }
 
 }  // namespace heattest

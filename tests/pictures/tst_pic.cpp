@@ -48,32 +48,8 @@ constexpr int kStepCount = 10;
 // Three lifts of a 2 m wide wall, each 4 x 2 elements of 500 x 250 mm, placed at steps 0,
 // 4 and 7 and heating as they hydrate.
 heattest::DeckModel Wall() {
-  heattest::DeckModel d;
-  d.liftCount = kLifts;
-  std::vector<int> top;
-  for (int j = 1; j <= kLifts; ++j) {
-    const heattest::Grid g =
-        heattest::AddGrid(d, 0, (j - 1) * kNy * kDy, kDx, kDy, kNx, kNy, j, 20, j == 1 ? nullptr : &top);
-    top.clear();
-    for (int i = 0; i <= kNx; ++i) top.push_back(g.Node(i, kNy));
-    for (int e : g.element) d.elements[e - 1].heat = true;
-    std::vector<heattest::DeckEdge> edges;
-    for (int i = 0; i < kNx; ++i)
-      edges.push_back({g.Element(i, kNy - 1), g.Node(i + 1, kNy), g.Node(i, kNy), 3, 9999, 8, 14, 0});
-    for (int jj = 0; jj < kNy; ++jj)
-      edges.push_back({g.Element(kNx - 1, jj), g.Node(kNx, jj), g.Node(kNx, jj + 1), 9999, 9999, 6, 0, 0});
-    d.edges.push_back(edges);
-  }
-  d.hours = {0, 12, 24, 48, 72, 96, 120, 144, 168, 192, 240};
-  d.liftFirstStep = {0, 4, 7};
-  d.ambient.assign(d.hours.size(), 15);
-  d.rise.assign(d.hours.size(), std::vector<double>(kLifts, 0.0));
-  for (std::size_t k = 0; k < d.hours.size(); ++k)
-    for (int j = 1; j <= kLifts; ++j) {
-      const double age = (d.hours[k] - d.hours[d.liftFirstStep[j - 1]]) / 24;
-      d.rise[k][j - 1] = age > 0 ? 35 * (1 - std::exp(-0.8 * age)) : 0.0;
-    }
-  return d;
+  return heattest::StackedWall(kLifts, kNx, kNy, kDx, kDy, {0, 12, 24, 48, 72, 96, 120, 144, 168, 192, 240}, {0, 4, 7},
+                               true);
 }
 
 // The texts of a picture, in drawing order.
@@ -95,8 +71,6 @@ std::string Title(const editors::DrawList& list) {
   const std::vector<std::string> t = Texts(list);
   return t.empty() ? std::string() : t.front();
 }
-
-QColor Rgb(model::Color c) { return QColor(model::RedOf(c), model::GreenOf(c), model::BlueOf(c)); }
 
 QColor ContourAt(double value, double bottom, double top) {
   int16_t r = 0, g = 0, b = 0;

@@ -1,0 +1,68 @@
+#include "stressinput/cp_chain.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "app/project_prompt.h"
+#include "editors/boundary_modes.h"
+#include "model/model.h"
+#include "model/region_mesh.h"
+#include "model/thermal_deck.h"
+#include "stressinput/cpm_window.h"
+
+namespace stressinput {
+namespace {
+
+using W = app::StepWriter;
+
+constexpr CPChainItem kItems[] = {
+    {"mnuCPMMesh", CPItemKind::Mesh, editors::kCPMMeshMode, W::CPMMesh},
+    {"mnuReinforcingBar", CPItemKind::Rebar, kReinforcingBarMode, W::ReinforcingBar},
+    {"mnuCPMMaterial", CPItemKind::Strength, kStrengthMode, W::CPMMaterial},
+    {"mnuSurfaceMesh", CPItemKind::Mesh, editors::kSurfaceMeshMode, W::SurfaceMesh},
+    {"mnuHybridCPMesh", CPItemKind::Mesh, editors::kCPMMeshMode, W::HybridCPMesh},
+};
+
+}  // namespace
+
+std::span<const CPChainItem> CPChainItems() { return kItems; }
+
+const CPChainItem& CPChainItemFor(std::string_view item) {
+  for (const CPChainItem& row : kItems)
+    if (row.item == item) return row;
+  throw std::logic_error("no CP chain item " + std::string(item));
+}
+
+bool RunCPChainHandler(std::string_view item, const std::function<void()>& show) {
+  const CPChainItem& row = CPChainItemFor(item);
+  return app::RunWithFileErrorHandler([&] {
+    app::ProjectFilePrompt(row.item);
+    model::ThermalMesh& m = model::Model();
+    model::InitModelArrays();
+    switch (row.kind) {
+      case CPItemKind::Mesh:
+        model::ReadThermalDeck();
+        // The thermal section's block outlines do not belong over the region selection.
+        m.MeshBlockCount = 0;
+        break;
+      case CPItemKind::Rebar:
+        m.ManualSetCount = 1;
+        (void)model::ReadRegionMeshSteps();
+        break;
+      case CPItemKind::Strength:
+        m.ManualSetCount = 1;
+        (void)model::ReadRegionMeshSteps();
+        m.StrengthTable.ReDim(m.StressStepCount, 2);
+        m.StrengthTableRows = m.StressStepCount;
+        break;
+    }
+    m.InputMode = std::string(row.inputMode);
+    show();
+    // Each rebar opening starts with no bar registered, although the loader has just read
+    // the bar file: the bars come back only through the window's load item.
+    if (row.kind == CPItemKind::Rebar) m.BarCount = 0;
+    app::ApplyStepChain(row.chain);
+  });
+}
+
+}  // namespace stressinput
