@@ -60,6 +60,20 @@ cp_dataset         8192   project
 young_correction   4096   .wc1
 manual_history     8192   .yng
 manual_table       8192   .yng
+thermal_data       16384  -
+fem_vertical_division   1024 .f03
+fem_horizontal_division 1024 .f04
+fem_crack_priority      1024 .f05
+fem_step_count     4096   .stp
+fem_conditions     256    .djk
+fem_cross_section  1024   .ek
+fem_poisson        1024   .po
+fem_young          8192   .em
+fem_tensile        8192   .ten
+fem_step_ages      8192   .ti
+fem_material_load  8192   .stp
+fem_crack_mesh     16384  -
+fem_mesh_generator 1024   -
 "
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELO_FUZZ=ON \

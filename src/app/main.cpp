@@ -3,6 +3,7 @@
 #include "app/frmMDImain.h"
 #include "app/qt_appfont.h"
 #include "editors/qt_thermal_menu.h"
+#include "femcrack/qt_fem_menu.h"
 #include "pictures/qt_picture_menu.h"
 #include "platform/qt_desktop.h"
 #include "platform/qt_ui.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   editors::ConnectSectionEditorMenus(window);
   pictures::ConnectPictureMenus(window);
   stressinput::ConnectCPMenus(window);
+  femcrack::ConnectFEMMenus(window);
   ui.SetParentWindow(&window);
   window.show();
   const int rc = app.exec();

@@ -9,6 +9,7 @@
 #include "editors/rubber_band.h"
 #include "model/attribute_files.h"
 #include "model/errorbox.h"
+#include "model/fem_crack_mesh.h"
 #include "model/section_mesh.h"
 #include "platform/errors.h"
 #include "platform/ui.h"
@@ -88,7 +89,7 @@ std::vector<BoundaryMode> BuildModes() {
                    {"mnuFix", "Line4", "mnuFixEdit", "Line6", kPopupZoomMenu},
                    nullptr,
                    {},
-                   std::nullopt});
+                   W::BoundaryEndFix});
   modes.push_back({kInputThermalDataMode,
                    {"mnuTemperature"},
                    "温度デ－タの読み込み",
@@ -155,6 +156,10 @@ constexpr WorksheetRow kWorksheetRows[] = {
     {WorksheetItem::MaterialEdit, &ThermalMesh::ThermalMaterialEntered, AF::ThermalMaterials,
      model::kThermalMaterialsExt},
 };
+
+constexpr const char* kFixTitle = "固定条件の設定";
+constexpr const char* kFixAgain = "\r\r「拘束条件」を選び直して、固定条件を設定し直してください。";
+constexpr const char* kNoRestrainedMesh = "\r\r拘束条件のファイル（.nes）は作成されていません。";
 
 constexpr const char* kWorksheetLine = "確認と修正の画面で保存すると、修正した値がファイルに書き込まれます。";
 constexpr const char* kWorksheetOverwriteLine =
@@ -257,7 +262,11 @@ bool RunBoundaryEnd() {
         for (const AttributeFile file : plan.writes) WriteAttributeFile(file);
       }))
     return false;
-  if (plan.supportedNodes) SkipOnFailure([] { BuildSupportedNodeList(); });
+  // The restrained mesh is the step's file: without it the material step must not open.
+  if (plan.supportedNodes) {
+    if (!model::WithErrorNumberBox([] { BuildSupportedNodeList(); })) return false;
+    if (!WriteRestrainedSupports()) return false;
+  }
   // The surface method's region is the whole section. A failure has been shown and nothing
   // replaced; the window closes all the same, since it would only show its notice again.
   if (model::Model().InputMode == kSurfaceMeshMode) (void)CreateSurfaceMesh();
@@ -277,9 +286,11 @@ void ClearMarksAndSelection() {
 void BuildSupportedNodeList() {
   ThermalMesh& m = model::Model();
   m.SupportedNodeCount = 0;
-  if (m.SupportedNodes.UBound() < m.MaxNodes) m.SupportedNodes.ReDim(m.MaxNodes);
-  if (m.SupportRestraint.UBound1() < m.MaxNodes) m.SupportRestraint.ReDim(m.MaxNodes, 2);
-  for (int i = 1; i <= m.NodeCount; ++i) {
+  // A crack-analysis mesh may have more nodes than the thermal capacities.
+  const int rows = Capacity(m.MaxNodes, m.NodeCount);
+  if (m.SupportedNodes.UBound() < rows) m.SupportedNodes.ReDim(rows);
+  if (m.SupportRestraint.UBound1() < rows || m.SupportRestraint.UBound2() < 2) m.SupportRestraint.ReDim(rows, 2);
+  for (int i = 1; i <= Covered(m.NodeMark, m.NodeCount); ++i) {
     if (m.NodeMark(i) <= 0) continue;
     const int k = ++m.SupportedNodeCount;
     m.SupportedNodes(k) = static_cast<int16_t>(i);
@@ -287,6 +298,58 @@ void BuildSupportedNodeList() {
     m.SupportRestraint(k, 1) = (support == 1 || support == 3) ? 1 : 0;
     m.SupportRestraint(k, 2) = (support == 2 || support == 3) ? 1 : 0;
   }
+}
+
+bool ApplyRestraintDirection(int16_t code) {
+  if (code < kRestrainX || code > kRestrainXY) return false;
+  ThermalMesh& m = model::Model();
+  const int n = m.NodeCount;
+  if (m.NodeSupport.UBound() < n) m.NodeSupport.ReDimPreserve(n);
+  if (m.NodeMark.UBound() < n) m.NodeMark.ReDimPreserve(n);
+  for (int i = 1; i <= Covered(m.NodeSelected, n); ++i) {
+    const int16_t selected = m.NodeSelected(i);
+    if (selected == 1) m.NodeSupport(i) = code;
+    const int raised = m.NodeMark(i) + selected;
+    m.NodeMark(i) = static_cast<int16_t>(
+        std::clamp<int>(raised, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+  }
+  return true;
+}
+
+bool WriteRestrainedSupports() {
+  ThermalMesh& m = model::Model();
+  // The loader sets the current counts to the crack mesh's; the editor keeps showing its own
+  // mesh when the End goes no further.
+  const int16_t shownNodes = m.NodeCount;
+  const int16_t shownElements = m.ElementCount;
+  const auto keepShown = [&] {
+    m.NodeCount = shownNodes;
+    m.ElementCount = shownElements;
+  };
+  if (!model::ReadFEMCrackMesh()) {
+    keepShown();
+    return false;
+  }
+  // The node numbers the user restrained are those of the mesh shown; a mesh regenerated
+  // since would give them to other nodes.
+  if (m.CrackNodeCount != shownNodes) {
+    platform::UI().MessageBox("ひび割れ解析用の要素分割のファイル（.cns、.f15）の節点数（" +
+                                  std::to_string(m.CrackNodeCount) + "）が、表示している要素分割の節点数（" +
+                                  std::to_string(shownNodes) + "）と合いません。" + kFixAgain + kNoRestrainedMesh,
+                              platform::MsgButtons::OK, platform::MsgIcon::Exclamation, kFixTitle);
+    keepShown();
+    return false;
+  }
+  const bool written = model::WithErrorNumberBox([&] {
+    for (int k = 1; k <= m.SupportedNodeCount; ++k) {
+      const int n = m.SupportedNodes(k);
+      m.CrackNodeFixX(n, 1) = m.SupportRestraint(k, 1);
+      m.CrackNodeFixY(n, 1) = m.SupportRestraint(k, 2);
+    }
+    model::WriteRestrainedMesh();
+  });
+  if (!written) keepShown();
+  return written;
 }
 
 void RaiseLiftMarks() {

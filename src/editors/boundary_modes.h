@@ -106,10 +106,11 @@ BoundaryEndPlan PlanBoundaryEnd(std::string_view inputMode);
 // Writes one attribute file of the project (BasePath followed by its extension) from memory.
 void WriteAttributeFile(AttributeFile file);
 
-// The End on the shared model: the mode's files are written first; a write that fails is
-// shown in the error-number box and the End stops there (the workflow does not move on,
-// marks stay, the window stays open). Otherwise the workflow step is applied and the marks
-// and selection are cleared. Returns true when the window is to close.
+// The End on the shared model: the mode's files are written first (in "Fix" the supported-
+// node list and the restrained mesh); a write that fails is shown and the End stops there
+// (the workflow does not move on, marks stay, the window stays open). Otherwise the workflow
+// step is applied and the marks and selection are cleared. Returns true when the window is
+// to close.
 bool RunBoundaryEnd();
 
 // NodeMark, NodeSupport, NodeSelected (nodes 1..NodeCount) and ElementMark, ElementSelected
@@ -118,8 +119,27 @@ void ClearMarksAndSelection();
 
 // The restraint mode's list of marked nodes: SupportedNodeCount, SupportedNodes and the
 // X / Y flags of SupportRestraint from NodeSupport (1 X, 2 Y, 3 both; any other type
-// restrains nothing).
+// restrains nothing). The list is sized by the mesh shown, which may pass the capacities.
 void BuildSupportedNodeList();
+
+// ---- the restraint mode ("Fix")
+
+// Restraint codes of the restraint-direction dialog: fixed in X, in Y, in X and Y.
+inline constexpr int16_t kRestrainX = 1;
+inline constexpr int16_t kRestrainY = 2;
+inline constexpr int16_t kRestrainXY = 3;
+
+// The dialog's OK: every selected node takes `code` in NodeSupport (replacing what it had)
+// and every node's NodeMark grows by its selection flag. A code outside 1..3 changes nothing
+// and returns false: a node must never be marked without a direction.
+bool ApplyRestraintDirection(int16_t code);
+
+// The Fix End after the supported-node list: the crack-analysis mesh is loaded again from
+// its generated files, each supported node's X and Y flags go to the first computational-
+// node slot of CrackNodeFixX / CrackNodeFixY, and the restrained mesh (".nes") is written.
+// A mesh that cannot be read, or that no longer matches the mesh shown, or a write that
+// fails, is reported; the shown mesh's counts are then kept and false is returned.
+bool WriteRestrainedSupports();
 
 // ---- pop-up items
 

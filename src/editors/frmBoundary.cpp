@@ -9,8 +9,10 @@
 #include "conditions/frmMaterialInput.h"
 #include "editors/boundary_modes.h"
 #include "editors/element_mesh_view.h"
+#include "editors/frmFixedCondition.h"
 #include "editors/qt_window_registry.h"
 #include "editors/region_export.h"
+#include "editors/thermal_data_export.h"
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/qt_window.h"
@@ -31,6 +33,9 @@ frmBoundary::frmBoundary(QWidget* owner) : MeshEditorWindow(owner, "frmBoundary"
   ConnectPopupItem("mnuMaterial", [this] { mnuMaterial_Click(); });
   ConnectPopupItem("mnuMaterialEdit", [this] { mnuMaterialEdit_Click(); });
   ConnectPopupItem("mnuCPMMeshSelect", [this] { mnuCPMMeshSelect_Click(); });
+  ConnectPopupItem("mnuFix", [this] { mnuFix_Click(); });
+  ConnectPopupItem("mnuInputThermalAverage", [this] { mnuInputThermalAverage_Click(); });
+  ConnectPopupItem("mnuInputThermalAll", [this] { mnuInputThermalAll_Click(); });
 
   AddCanvas([](editors::DrawList& highlight) { editors::RunSelectionTests(model::Model().InputMode, highlight); });
 
@@ -94,4 +99,15 @@ void frmBoundary::mnuMaterialEdit_Click() { editors::WorksheetCheck(editors::Wor
 void frmBoundary::mnuCPMMeshSelect_Click() {
   // A refused region is explained by the exporter; the window stays for another selection.
   if (editors::CreateCPMMesh()) close();
+}
+
+void frmBoundary::mnuFix_Click() { editors::ShowWindow<frmFixedCondition>(this); }
+
+void frmBoundary::mnuInputThermalAverage_Click() {
+  // A refusal has been explained; the window stays for another selection.
+  if (editors::CreateThermalData(editors::ThermalDataMode::SelectedAverage)) close();
+}
+
+void frmBoundary::mnuInputThermalAll_Click() {
+  if (editors::CreateThermalData(editors::ThermalDataMode::AsIs)) close();
 }

@@ -30,6 +30,12 @@ class frmBoundary : public editors::MeshEditorWindow {
   void mnuMaterialEdit_Click();
   // "ＣＰ法解析領域選択": the selected region exported for the CP and hybrid methods.
   void mnuCPMMeshSelect_Click();
+  // "固定条件の設定": the restraint direction of the selected nodes.
+  void mnuFix_Click();
+  // The element temperatures of the crack analysis, from the selected nodes' level means or
+  // from the nodes as they are; the window closes once they are written.
+  void mnuInputThermalAverage_Click();
+  void mnuInputThermalAll_Click();
 
  protected:
   // Forgets the selection and redraws; the surface mesh mode only says so and ends.

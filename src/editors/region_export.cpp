@@ -332,43 +332,11 @@ std::string RegionAgesText(const StepTable& t, const RegionSteps& s) {
   return out;
 }
 
-// A temperature as "##0.00" in 8 columns, exactly as AppendField writes it, remembered per
-// value: the history's four significant digits leave few distinct temperatures, and the
-// general formatter would otherwise be most of the export's time.
-class TemperatureFields {
- public:
-  void Append(std::string& out, float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    Entry& e = table_[(bits * 2654435761u) >> (32 - kBits)];
-    if (e.used && e.bits == bits) {
-      out.append(e.text, kWidth);
-      return;
-    }
-    const std::size_t start = out.size();
-    AppendField(out, value, "##0.00", kWidth);
-    if (out.size() - start != kWidth) return;  // a wider text is not kept
-    e.bits = bits;
-    e.used = true;
-    std::memcpy(e.text, out.data() + start, kWidth);
-  }
-
- private:
-  static constexpr int kBits = 16;
-  static constexpr std::size_t kWidth = 8;
-  struct Entry {
-    std::uint32_t bits = 0;
-    bool used = false;
-    char text[kWidth] = {};
-  };
-  std::vector<Entry> table_ = std::vector<Entry>(std::size_t{1} << kBits);
-};
-
 // One record per region step, ten values to a line.
 void AppendRegionTemperatures(platform::TextWriter& file, const RegionTemperatures& temps, std::size_t width,
                               int steps) {
   std::string& out = file.AsciiBuffer();
-  TemperatureFields fields;
+  model::TemperatureFieldCache fields;
   const float* v = temps.values.data();
   for (int s = 0; s < steps; ++s) {
     for (std::size_t k = 0; k < width; ++k) {

@@ -1,5 +1,7 @@
 #include "model/format.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -248,6 +250,23 @@ void AppendField(std::string& out, double value, std::string_view pattern, int w
 
 void AppendField(std::string& out, float value, std::string_view pattern, int width) {
   AppendPadded(out, platform::ToDecimalDigits(value), pattern, CheckedWidth(width));
+}
+
+void TemperatureFieldCache::Append(std::string& out, float value) {
+  std::uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof value);
+  std::memcpy(&bits, &value, sizeof bits);
+  Entry& e = table_[(bits * 2654435761u) >> (32 - kBits)];
+  if (e.used && e.bits == bits) {
+    out.append(e.text, kWidth);
+    return;
+  }
+  const std::size_t start = out.size();
+  AppendField(out, value, "##0.00", static_cast<int>(kWidth));
+  if (out.size() - start != kWidth) return;  // a wider text is not kept
+  e.bits = bits;
+  e.used = true;
+  std::memcpy(e.text, out.data() + start, kWidth);
 }
 
 }  // namespace model

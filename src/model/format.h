@@ -8,9 +8,11 @@
 // 7-digit text, rounded half away from zero at the pattern's last decimal place, so that
 // 2.675 with "0.00" gives "2.68" and 0.1f with "0.0000" gives "0.1000".
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace model {
 
@@ -39,5 +41,24 @@ template <std::integral T>
 void AppendField(std::string& out, T value, std::string_view pattern, int width) {
   AppendField(out, static_cast<double>(value), pattern, width);
 }
+
+// AppendField(out, value, "##0.00", 8) for single-precision values, remembered per value:
+// temperatures carry few significant digits, so a large file repeats few texts and the
+// general formatter would otherwise be most of its writing time. A text wider than the
+// field is formatted each time.
+class TemperatureFieldCache {
+ public:
+  void Append(std::string& out, float value);
+
+ private:
+  static constexpr int kBits = 16;
+  static constexpr std::size_t kWidth = 8;
+  struct Entry {
+    std::uint32_t bits = 0;
+    bool used = false;
+    char text[kWidth] = {};
+  };
+  std::vector<Entry> table_ = std::vector<Entry>(std::size_t{1} << kBits);
+};
 
 }  // namespace model

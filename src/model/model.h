@@ -120,6 +120,29 @@ struct ThermalMesh {
   Array1<int16> CrackNodeSplit, CrackNodeCracked, CrackNodePriority, CrackNodeDirection;
   Array2<int16> CrackNodeLinks;
   int16 DisplacementNodeCount = 0;
+  // The crack-analysis model's sizes and the division and priority data of the FEM chain's
+  // dialogs: the generator builds the mesh from them; the mesh loader sets the counts and
+  // the rebar rows again from the control header.
+  int16 SectionCount = 0;           // NB, identical sections side by side
+  int16 RockLayerCount = 0;         // LG
+  int16 OldConcreteLayerCount = 0;  // LC
+  int16 LowerLayerCount = 0;        // LG + LC
+  int16 NewLayerCount = 0;          // NLC, inner rows of the new lift between its two cover rows
+  Array1<float> LowerLayerHeights;  // (1..LowerLayerCount), m, bottom row first
+  float CoverHeight = 0;            // HH1, m
+  float NewLayerHeight = 0;         // HH2, m
+  int16 HalfWidthDivisions = 0;     // ND, divisions of one section (even)
+  Array1<float> DivisionWidths;     // (1..ND), m, from the left
+  int16 RebarRowCount = 0;          // NR
+  Array1<float> RebarRows;          // (1..NR), node rows above the top of the old concrete
+  int16 CrackCount = 0;             // CN
+  Array1<int16> CrackSection;       // (1..NB): section of crack k
+  Array1<int16> CrackPriority;      // (1..NB): priority of crack k
+  int16 CrackDirectionFlag = 0;     // 1 crack in the y direction, 0 in x
+  int16 ComputationalNodeCount = 0;
+  // Set once the division dialogs have loaded or taken their data in this program run.
+  bool VerticalDivisionLoaded = false;
+  bool HorizontalDivisionLoaded = false;
 
   // ---- other variables of the model store
   int16 SolverChoice = 0;             // 0 band Gauss, 1 band Cholesky, 2 ICCG

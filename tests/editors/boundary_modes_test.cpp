@@ -99,7 +99,14 @@ TEST_F(BoundaryModesTest, ModeRows) {
        &model::ThermalMesh::ThermalMaterialEntered,
        {AttributeFile::ThermalMaterials},
        W::BoundaryEndThermalMaterial},
-      {"Fix", "固定条件の設定", D::Nodes, true, {"mnuFix", "Line4", "mnuFixEdit", "Line6", "mnuZoom"}, nullptr, {}, {}},
+      {"Fix",
+       "固定条件の設定",
+       D::Nodes,
+       true,
+       {"mnuFix", "Line4", "mnuFixEdit", "Line6", "mnuZoom"},
+       nullptr,
+       {},
+       W::BoundaryEndFix},
       {"InputThermalData",
        "温度デ－タの読み込み",
        D::Nodes,
@@ -274,7 +281,6 @@ TEST_F(BoundaryModesTest, EndWritesTheModesFilesOnlyWhenEnteredAndMovesTheWorkfl
       {"ThermalMaterial", 1, {".mat"}, {{"mnuStep", true}}},
       {"InputThermalData", 1, {}, {{"mnuFEMCalcStart", true}}},
       {"SurfaceMesh", 1, {}, {}},
-      {"Fix", 1, {}, {}},
       {"StressMaterial", 1, {}, {}},  // a mode the editor does not know
   };
   const char* const all[] = {".ini", ".lf1", ".lf2", ".wk6", ".mat"};
