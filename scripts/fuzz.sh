@@ -74,6 +74,15 @@ fem_step_ages      8192   .ti
 fem_material_load  8192   .stp
 fem_crack_mesh     16384  -
 fem_mesh_generator 1024   -
+history_temperature 32768 .tmp
+history_fem        16384  -
+history_cp         16384  -
+history_surface    16384  -
+history_hybrid     16384  -
+cp_reader          16384  -
+cp_listing         16384  -
+cp_run             16384  -
+picker_mesh        16384  -
 "
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELO_FUZZ=ON \

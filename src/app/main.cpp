@@ -2,8 +2,10 @@
 
 #include "app/frmMDImain.h"
 #include "app/qt_appfont.h"
+#include "cp/qt_cp_run_menu.h"
 #include "editors/qt_thermal_menu.h"
 #include "femcrack/qt_fem_menu.h"
+#include "histories/qt_history_menu.h"
 #include "pictures/qt_picture_menu.h"
 #include "platform/qt_desktop.h"
 #include "platform/qt_ui.h"
@@ -23,7 +25,9 @@ int main(int argc, char** argv) {
   editors::ConnectSectionEditorMenus(window);
   pictures::ConnectPictureMenus(window);
   stressinput::ConnectCPMenus(window);
+  cp::ConnectCPRunMenu(window);
   femcrack::ConnectFEMMenus(window);
+  histories::ConnectHistoryMenus(window);
   ui.SetParentWindow(&window);
   window.show();
   const int rc = app.exec();

@@ -46,14 +46,17 @@ bool ReadRecordStart(TextReader& in, double& value) {
   return true;
 }
 
-void ReadRegionMeshFile(const std::string& path) {
-  ThermalMesh& m = Model();
+// The readers fill the shared model or a mesh of a window's own (RegionMeshData): the same
+// member names, the capacities of the shared model.
+template <class Mesh>
+void ReadRegionMeshFile(Mesh& m, const std::string& path) {
+  const ThermalMesh& caps = Model();
   TextReader in(path);
   const int16 lifts = in.ReadInt16();
-  if (lifts < 0 || lifts > m.MaxLifts) RaiseRange("リフト数", lifts, 0, m.MaxLifts);
+  if (lifts < 0 || lifts > caps.MaxLifts) RaiseRange("リフト数", lifts, 0, caps.MaxLifts);
   const int16 steps = in.ReadInt16();
   // A region of every step holds MaxSteps + 1 of them (steps 0..MaxSteps).
-  if (steps < 0 || steps > m.MaxSteps + 1) RaiseRange("ステップ数", steps, 0, m.MaxSteps + 1);
+  if (steps < 0 || steps > caps.MaxSteps + 1) RaiseRange("ステップ数", steps, 0, caps.MaxSteps + 1);
   m.LiftCount = lifts;
   m.StressStepCount = steps;
   m.StressLiftSteps.ReDim(m.LiftCount);
@@ -61,8 +64,8 @@ void ReadRegionMeshFile(const std::string& path) {
 
   const int16 nodes = in.ReadInt16();
   const int16 elements = in.ReadInt16();
-  if (nodes < 0) RaiseRange("節点数", nodes, 0, m.MaxNodes);
-  if (elements < 0) RaiseRange("要素数", elements, 0, m.MaxElements);
+  if (nodes < 0) RaiseRange("節点数", nodes, 0, caps.MaxNodes);
+  if (elements < 0) RaiseRange("要素数", elements, 0, caps.MaxElements);
   // The records that fit the tables are loaded before a count beyond them is reported, and
   // the counts never say more than the tables hold.
   const int nodeRoom = std::min(m.NodeX.UBound(), m.NodeY.UBound());
@@ -88,21 +91,23 @@ void ReadRegionMeshFile(const std::string& path) {
     // The surface method's mesh keeps every element's own lift under a header of one lift,
     // so the lift is checked against the lift tables, not the header.
     const int16 lift = in.ReadInt16();
-    if (lift < 0 || lift > m.MaxLifts) RaiseRange("要素" + std::to_string(e) + "のリフト番号", lift, 0, m.MaxLifts);
+    if (lift < 0 || lift > caps.MaxLifts)
+      RaiseRange("要素" + std::to_string(e) + "のリフト番号", lift, 0, caps.MaxLifts);
     m.ElementLiftNo(e) = lift;
   }
 }
 
 // One age per region step, in days, stored from StepHours(1) in hours.
-void ReadStepAges(const std::string& path) {
-  ThermalMesh& m = Model();
+template <class Mesh>
+void ReadStepAges(Mesh& m, const std::string& path) {
+  const int maxSteps = Model().MaxSteps;
   TextReader in(path);
   double age = 0;
   for (int k = 1; ReadRecordStart(in, age); ++k) {
     if (k > m.StepHours.UBound()) {
       // The ages of a region of every step (0..MaxSteps) reach index MaxSteps + 1.
-      if (k > m.MaxSteps + 1) RaiseRange("ステップ数", k, 0, m.MaxSteps + 1);
-      m.StepHours.ReDimPreserve(m.MaxSteps + 1);
+      if (k > maxSteps + 1) RaiseRange("ステップ数", k, 0, maxSteps + 1);
+      m.StepHours.ReDimPreserve(maxSteps + 1);
     }
     m.StepHours(k) = 24 * age;
   }
@@ -117,10 +122,8 @@ bool LoadRegion(F&& steps) {
   });
 }
 
-}  // namespace
-
-void ReadRebarTable(const std::string& path) {
-  ThermalMesh& m = Model();
+template <class Mesh>
+void ReadBars(Mesh& m, const std::string& path) {
   TextReader in(path);
   double number = 0;
   while (ReadRecordStart(in, number)) {
@@ -131,21 +134,43 @@ void ReadRebarTable(const std::string& path) {
   }
 }
 
-bool ReadRegionMeshSteps() {
-  const std::string base = Model().BasePath;
+template <class Mesh>
+bool LoadRegionFiles(Mesh& m, const std::string& base, bool withSteps) {
   return LoadRegion([&] {
-    InFile(base + kRegionMeshExt, [&] { ReadRegionMeshFile(base + kRegionMeshExt); });
-    InFile(base + kRegionStepAgesExt, [&] { ReadStepAges(base + kRegionStepAgesExt); });
-    InFile(base + kRebarTableExt, [&] { ReadRebarTable(base + kRebarTableExt); });
+    InFile(base + kRegionMeshExt, [&] { ReadRegionMeshFile(m, base + kRegionMeshExt); });
+    if (withSteps) InFile(base + kRegionStepAgesExt, [&] { ReadStepAges(m, base + kRegionStepAgesExt); });
+    InFile(base + kRebarTableExt, [&] { ReadBars(m, base + kRebarTableExt); });
   });
 }
 
-bool ReadRegionMesh() {
-  const std::string base = Model().BasePath;
-  return LoadRegion([&] {
-    InFile(base + kRegionMeshExt, [&] { ReadRegionMeshFile(base + kRegionMeshExt); });
-    InFile(base + kRebarTableExt, [&] { ReadRebarTable(base + kRebarTableExt); });
-  });
+// A mesh of a window's own starts empty, with tables at the capacities as InitModelArrays
+// leaves the shared ones.
+void SizeAtCapacities(RegionMeshData& into) {
+  const ThermalMesh& caps = Model();
+  into = RegionMeshData{};
+  into.NodeX.ReDim(caps.MaxNodes);
+  into.NodeY.ReDim(caps.MaxNodes);
+  into.ElementNodes.ReDim(caps.MaxElements, 4);
+  into.ElementLiftNo.ReDim(caps.MaxElements);
+  into.StepHours.ReDim(caps.MaxSteps);
+}
+
+}  // namespace
+
+void ReadRebarTable(const std::string& path) { ReadBars(Model(), path); }
+
+bool ReadRegionMeshSteps() { return LoadRegionFiles(Model(), Model().BasePath, true); }
+
+bool ReadRegionMesh() { return LoadRegionFiles(Model(), Model().BasePath, false); }
+
+bool ReadRegionMeshSteps(RegionMeshData& into, const std::string& basePath) {
+  SizeAtCapacities(into);
+  return LoadRegionFiles(into, basePath, true);
+}
+
+bool ReadRegionMesh(RegionMeshData& into, const std::string& basePath) {
+  SizeAtCapacities(into);
+  return LoadRegionFiles(into, basePath, false);
 }
 
 }  // namespace model

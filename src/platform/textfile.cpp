@@ -26,11 +26,9 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
-std::string Convert(std::string_view in, const char* to, const char* from, const char* replacement) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) Raise(kErrDeviceIO, std::string("No converter from ") + from + " to " + to);
-  std::string out;
-  out.reserve(in.size() * 3 / 2 + 16);
+// Appends `in` converted by cd to out; an invalid or incomplete sequence becomes the
+// replacement (one byte, or one UTF-8 character, is skipped) and the conversion goes on.
+void ConvertInto(iconv_t cd, std::string_view in, bool fromUtf8, const char* replacement, std::string& out) {
   char* src = const_cast<char*>(in.data());
   size_t srcLeft = in.size();
   char buf[4096];
@@ -41,10 +39,9 @@ std::string Convert(std::string_view in, const char* to, const char* from, const
     out.append(buf, static_cast<size_t>(dst - buf));
     if (r == static_cast<size_t>(-1)) {
       if (errno == E2BIG) continue;
-      // An invalid or incomplete sequence: replace one byte (or one UTF-8 character) and go on.
       out += replacement;
       size_t skip = 1;
-      if (std::string_view(from) == "UTF-8") {
+      if (fromUtf8) {
         unsigned char c = static_cast<unsigned char>(*src);
         skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
         if (skip > srcLeft) skip = srcLeft;
@@ -53,9 +50,25 @@ std::string Convert(std::string_view in, const char* to, const char* from, const
       srcLeft -= skip;
     }
   }
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+}
+
+iconv_t OpenConverter(const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) Raise(kErrDeviceIO, std::string("No converter from ") + from + " to " + to);
+  return cd;
+}
+
+std::string Convert(std::string_view in, const char* to, const char* from, const char* replacement) {
+  iconv_t cd = OpenConverter(to, from);
+  std::string out;
+  out.reserve(in.size() * 3 / 2 + 16);
+  ConvertInto(cd, in, std::string_view(from) == "UTF-8", replacement, out);
   iconv_close(cd);
   return out;
 }
+
+bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 std::string Lower(std::string s) {
   for (char& c : s)
@@ -120,14 +133,26 @@ std::string Cp932ToUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToCp932(std::string_view text) {
-  bool ascii = true;
-  for (unsigned char c : text)
-    if (c >= 0x80) {
-      ascii = false;
-      break;
-    }
-  if (ascii) return std::string(text);
-  return Convert(text, "CP932", "UTF-8", "?");
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* high = std::find_if(begin, end, IsHigh);
+  if (high == end) return std::string(text);
+  // ASCII is the same in both; only the runs of other characters go through the converter,
+  // so a large file with a few Japanese headings costs little more than its copy.
+  iconv_t cd = OpenConverter("CP932", "UTF-8");
+  std::string out;
+  out.reserve(text.size() + 16);
+  const char* p = begin;
+  while (p < end) {
+    out.append(p, static_cast<size_t>(high - p));
+    if (high == end) break;
+    const char* low = std::find_if_not(high, end, IsHigh);
+    ConvertInto(cd, std::string_view(high, static_cast<size_t>(low - high)), true, "?", out);
+    p = low;
+    high = std::find_if(p, end, IsHigh);
+  }
+  iconv_close(cd);
+  return out;
 }
 
 int Cp932Width(std::string_view utf8) {

@@ -1,0 +1,109 @@
+// The CP run at the capacities (3000 nodes, 20 lifts, 500 bars) over 1000 steps, without
+// questions: the whole headless run (data set, listing, steps, files), the uncracked steps
+// alone with and without their files (about 200 MB of text), and beside them the bare
+// writing of as many bytes.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cp/cp_data.h"
+#include "cp/cp_dataset_reader.h"
+#include "cp/cp_run.h"
+#include "cp_bench_dataset.h"
+#include "model/format.h"
+#include "model/model.h"
+#include "platform/fake_ui.h"
+#include "platform/textfile.h"
+
+namespace {
+
+constexpr int kSteps = 1000;  // the figures scale per 1000 steps
+
+using cpbench::kBarsPerLift;
+using cpbench::kColumns;
+using cpbench::kLifts;
+using cpbench::kNodes;
+
+// The data set, made once for the whole program.
+const cpbench::Folder& DataSet() {
+  static const std::unique_ptr<cpbench::Folder> folder = cpbench::WriteDataSet(kSteps, 0, true);
+  return *folder;
+}
+
+void Prepare() {
+  model::ResetModel();
+  model::InitConstants();
+  model::Model().BasePath = DataSet().base();
+  cp::ResetEngine();
+}
+
+void Load() {
+  Prepare();
+  cp::InitCPFileTable();
+  std::vector<cp::CPFileFault> faults;
+  (void)cp::ReadCPDataSet(faults);
+}
+
+std::uintmax_t OutputBytes() {
+  std::uintmax_t total = 0;
+  for (const char* ext : {".pst", ".pci", ".pss", ".pwd", ".CPM"}) {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(DataSet().base() + ext, ec);
+    if (!ec) total += n;
+  }
+  return total;
+}
+
+void BM_HeadlessRun(benchmark::State& state) {
+  Prepare();
+  for (auto _ : state) {
+    cp::CPRunScript script;
+    if (cp::RunCPMAnalysisHeadless(DataSet().base(), script) != cp::CPRunOutcome::Finished)
+      state.SkipWithError("the run did not finish");
+  }
+}
+
+void BM_StepsWithoutFiles(benchmark::State& state) {
+  platform::ScopedFakeUI ui;
+  Load();
+  for (auto _ : state) cp::RunUncrackedStepsForTiming(false);
+}
+
+void BM_StepsWithFiles(benchmark::State& state) {
+  platform::ScopedFakeUI ui;
+  Load();
+  for (auto _ : state) cp::RunUncrackedStepsForTiming(true);
+  state.counters["MB"] = static_cast<double>(OutputBytes()) / 1e6;
+}
+
+// As many bytes as the steps write, written as they stand.
+void BM_BareWrite(benchmark::State& state) {
+  platform::ScopedFakeUI ui;
+  Load();
+  cp::RunUncrackedStepsForTiming(true);
+  const std::uintmax_t bytes = OutputBytes();
+  const std::string line(99, '7');
+  for (auto _ : state) {
+    platform::TextWriter out(DataSet().base() + ".bare");
+    std::string& b = out.AsciiBuffer();
+    for (std::uintmax_t written = 0; written < bytes; written += 101) {
+      b += line;
+      b += "\r\n";
+      out.MaybeFlush();
+    }
+    out.Close();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StepsWithoutFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StepsWithFiles)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BareWrite)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -1,0 +1,46 @@
+#include "histories/frmNodeSelect.h"
+
+#include "editors/qt_window_registry.h"
+#include "histories/frmTimeHistory.h"
+#include "model/model.h"
+#include "platform/qt_window.h"
+
+using namespace histories;
+
+namespace {
+
+std::string ModeOf(const frmTimeHistory* graph) { return graph ? graph->loadedMode() : model::Model().HistoryMode; }
+
+}  // namespace
+
+frmNodeSelect::frmNodeSelect(QWidget* owner, frmTimeHistory* graph)
+    : PickerWindow(owner, "frmNodeSelect", ModeOf(graph), graph, NodePickKind(ModeOf(graph))) {
+  Form_Load();
+}
+
+frmNodeSelect* frmNodeSelect::Open(frmTimeHistory* graph) {
+  // A picker left open for another mode (the bar view) gives way.
+  if (frmNodeSelect* open = editors::FindOpenWindow<frmNodeSelect>(); open && open->mode() != ModeOf(graph))
+    open->close();
+  return editors::ShowWindow<frmNodeSelect>(graph, graph);
+}
+
+frmNodeSelect* frmNodeSelect::OpenWithoutGraph(QWidget* owner) {
+  return editors::ShowWindow<frmNodeSelect>(owner, nullptr);
+}
+
+PickerMeshSource frmNodeSelect::MeshSource() const { return NodePickerMeshOf(mode()); }
+
+QString frmNodeSelect::Caption() const {
+  return platform::Q(mode() == kHybridSteelDraw ? kBarViewCaption : kNodePickerCaption);
+}
+
+StoreMember frmNodeSelect::Store(bool) const { return NodePickerStore(mode()); }
+
+PickerPictureOptions frmNodeSelect::PictureOptions() const {
+  PickerPictureOptions o = PickerWindow::PictureOptions();
+  o.barNumbers = mode() == kHybridSteelDraw;
+  return o;
+}
+
+void frmNodeSelect::ClearMarksOnActivation() { mutableMarks().ClearNodeMarks(); }

@@ -1,0 +1,105 @@
+// "数値をファイルに出力": the numbers of the graph on screen as a fixed-column text file.
+#include <string>
+#include <vector>
+
+#include "histories/history_data.h"
+#include "model/errorbox.h"
+#include "model/format.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+namespace histories {
+
+namespace {
+
+constexpr const char* kFileErrorTitle = "ファイルエラ－";
+
+void AppendHeader(std::string& out, const HistorySeries& series) {
+  out += "Step No.  ";
+  out += " Day   ";
+  for (int s = 1; s <= series.SeriesCount && s <= series.SeriesPointNo.UBound(); ++s) {
+    out += "    Node.";
+    model::AppendField(out, series.SeriesPointNo(s), "###", 3);
+  }
+}
+
+void AppendStep(std::string& out, const HistoryData& data, const HistorySeries& series, int step) {
+  model::AppendField(out, step, "####", 5);
+  model::AppendField(out, step <= data.ResultTime.UBound() ? data.ResultTime(step) : 0.0, "##0.00", 10);
+  for (int s = 1; s <= series.SeriesCount; ++s) {
+    const bool held = step <= series.SeriesValue.UBound1() && s <= series.SeriesValue.UBound2();
+    model::AppendField(out, held ? series.SeriesValue(step, s) : 0.0, "#0.00", 12);
+  }
+}
+
+}  // namespace
+
+std::string HistoryExportFileName(const std::string& chosen) {
+  // The last four characters go (".txt" as a rule), counted as characters, not bytes.
+  std::size_t cut = chosen.size();
+  for (int k = 0; k < 4; ++k) {
+    if (cut == 0) platform::Raise(platform::kErrInvalidCall);
+    --cut;
+    while (cut > 0 && (static_cast<unsigned char>(chosen[cut]) & 0xC0) == 0x80) --cut;
+  }
+  return chosen.substr(0, cut) + ".txt";
+}
+
+std::vector<std::string> HistoryExportLines(const HistoryData& data, const HistorySeries& series) {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(std::max<int>(data.StepCount, 0)) + 1);
+  std::string line;
+  AppendHeader(line, series);
+  lines.push_back(line);
+  for (int i = 1; i <= data.StepCount; ++i) {
+    line.clear();
+    AppendStep(line, data, series, i);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void WriteHistoryExport(const std::string& fileName, const HistoryData& data, const HistorySeries& series) {
+  platform::TextWriter out(fileName);
+  std::string line;
+  AppendHeader(line, series);
+  out.PutLine(line);
+  for (int i = 1; i <= data.StepCount; ++i) {
+    std::string& buffer = out.AsciiBuffer();
+    AppendStep(buffer, data, series, i);
+    buffer += "\r\n";
+    out.MaybeFlush();
+  }
+  out.Close();
+}
+
+std::string RunHistoryExport(const HistoryData& data, const HistorySeries& series) {
+  platform::FileDialogRequest request;
+  request.save = true;
+  request.title = "ファイル名を入力してください。";
+  request.filter = "テキストデ－タ(*.txt)|*.txt";
+  std::string chosen;
+  try {
+    chosen = platform::UI().FileDialog(request);
+  } catch (const platform::PlatformError& e) {
+    // A cancelled dialog ends the export.
+    if (e.number() == platform::kErrFileDialogCancelled) return {};
+    throw;
+  }
+  try {
+    // The project's BasePath stays as it is: the text file is not a project file.
+    const std::string file = HistoryExportFileName(chosen);
+    WriteHistoryExport(file, data, series);
+    return file;
+  } catch (const platform::PlatformError& e) {
+    if (e.number() == platform::kErrFileNotFound)
+      platform::UI().MessageBox("ファイルが見つかりません。", platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                                kFileErrorTitle);
+    else
+      model::ErrorNumberBox(e);
+  }
+  return {};
+}
+
+}  // namespace histories

@@ -1,0 +1,96 @@
+// The graph's text export.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "histories/history_data.h"
+#include "model/model.h"
+#include "platform/errors.h"
+#include "platform/fake_ui.h"
+#include "support/test_support.h"
+
+namespace {
+
+using histories::HistoryData;
+using histories::HistorySeries;
+using ::testing::ElementsAre;
+
+// Step 1 at 0.5 days, step 2 at 1000.25 days; series of points 3 and 12.
+struct Graph {
+  HistoryData data;
+  HistorySeries series;
+  Graph(int count = 2) {
+    data.StepCount = 2;
+    data.ResultTime.ReDim(2);
+    data.ResultTime(1) = 0.5;
+    data.ResultTime(2) = 1000.25;
+    series.Reset(2, count);
+    if (count >= 2) {
+      series.SeriesPointNo(1) = 3;
+      series.SeriesPointNo(2) = 12;
+      series.SeriesValue(1, 1) = 23.41;
+      series.SeriesValue(1, 2) = 22.98;
+      series.SeriesValue(2, 2) = 123456789.0;
+    }
+  }
+};
+
+TEST(HistoryExport, FixedColumns) {
+  const Graph g;
+  const std::vector<std::string> lines = histories::HistoryExportLines(g.data, g.series);
+  // "Step No.  " (10) + " Day   " (7) + two of "    Node." (9) and the number in 3: 41.
+  // Steps: 5 + 10 + 12 + 12 = 39 characters; a wide value runs into the field before it.
+  EXPECT_THAT(lines, ElementsAre("Step No.   Day       Node.  3    Node. 12", "    1      0.50       23.41       22.98",
+                                 "    2   1000.25        0.00123456789.00"));
+  EXPECT_EQ(lines[0].size(), 41u);
+  EXPECT_EQ(lines[1].size(), 39u);
+
+  const Graph none(0);
+  const std::vector<std::string> bare = histories::HistoryExportLines(none.data, none.series);
+  EXPECT_EQ(bare[0], "Step No.   Day   ");  // 17 characters
+  EXPECT_EQ(bare[1], "    1      0.50");
+}
+
+TEST(HistoryExport, FileNameLosesItsLastFourCharacters) {
+  EXPECT_EQ(histories::HistoryExportFileName("/data/kouji/result"), "/data/kouji/re.txt");
+  EXPECT_EQ(histories::HistoryExportFileName("/work/a.txt"), "/work/a.txt");
+  EXPECT_EQ(histories::HistoryExportFileName("/w/温度履歴データ"), "/w/温度履.txt");  // characters, not bytes
+  try {
+    (void)histories::HistoryExportFileName("abc");
+    ADD_FAILURE();
+  } catch (const platform::PlatformError& e) {
+    EXPECT_EQ(e.number(), platform::kErrInvalidCall);
+  }
+}
+
+TEST(HistoryExport, WritesCp932CrlfAndLeavesTheProjectAlone) {
+  model::ResetModel();
+  model::Model().BasePath = "/project/base";
+  testsupport::TempDir dir;
+  platform::ScopedFakeUI ui;
+  const Graph g;
+  ui->fileAnswers = {dir.file("result")};
+  EXPECT_EQ(histories::RunHistoryExport(g.data, g.series), dir.file("re.txt"));
+  EXPECT_EQ(model::Model().BasePath, "/project/base");
+  ASSERT_EQ(ui->fileRequests.size(), 1u);
+  EXPECT_TRUE(ui->fileRequests[0].save);
+  EXPECT_EQ(ui->fileRequests[0].title, "ファイル名を入力してください。");
+  EXPECT_EQ(ui->fileRequests[0].filter, "テキストデ－タ(*.txt)|*.txt");
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("re.txt")),
+            "Step No.   Day       Node.  3    Node. 12\r\n"
+            "    1      0.50       23.41       22.98\r\n"
+            "    2   1000.25        0.00123456789.00\r\n");
+
+  // A cancelled dialog writes nothing and says nothing.
+  EXPECT_EQ(histories::RunHistoryExport(g.data, g.series), "");
+  EXPECT_TRUE(ui->messages.empty());
+
+  // A folder that does not exist: the error box, no file.
+  ui->fileAnswers = {dir.file("none/x.txt")};
+  EXPECT_EQ(histories::RunHistoryExport(g.data, g.series), "");
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_THAT(ui->messages[0].text, ::testing::StartsWith("Error Number =  76"));
+}
+
+}  // namespace
