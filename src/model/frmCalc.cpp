@@ -1,5 +1,7 @@
 #include "model/frmCalc.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -66,6 +68,7 @@ void frmCalc::Close() {
   setWindowTitle(QStringLiteral("計算中"));
   for (int i = 0; i < 3; ++i) {
     labels_[i]->setText(QString::fromUtf8(kRows[i].text));
+    labels_[i]->resize(labels_[i]->width(), Px(kRows[i].labelHeight) + 8);
     labels_[i]->setVisible(true);
     bars_[i]->setVisible(true);
     bars_[i]->setRange(0, 100);
@@ -75,7 +78,16 @@ void frmCalc::Close() {
 bool frmCalc::IsShown() const { return isVisible(); }
 void frmCalc::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 void frmCalc::SetLabelText(int row, const std::string& text) {
-  if (auto* l = label(row)) l->setText(QString::fromStdString(text));
+  QLabel* l = label(row);
+  if (!l) return;
+  // The platform breaks lines at a carriage return; the label grows to show every line
+  // (the rows below are hidden while a run writes several lines into the first).
+  QString shown = QString::fromStdString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  l->setText(shown);
+  const int laidOut = Px(kRows[row - 1].labelHeight) + 8;
+  l->resize(l->width(), std::max(laidOut, l->sizeHint().height()));
+  l->raise();
 }
 void frmCalc::SetLabelVisible(int row, bool visible) {
   if (auto* l = label(row)) l->setVisible(visible);

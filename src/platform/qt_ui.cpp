@@ -18,7 +18,9 @@
 namespace platform {
 
 QtUI::QtUI() = default;
-QtUI::~QtUI() = default;
+QtUI::~QtUI() {
+  if (progress_ && !progress_->parent()) delete progress_.data();
+}
 
 MsgResult QtUI::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
   QMessageBox box(parent_);
@@ -104,7 +106,7 @@ std::string QtUI::FileDialog(FileDialogRequest& request) {
 }
 
 ProgressWindow& QtUI::Progress() {
-  if (!progress_) progress_ = std::make_unique<frmCalc>(nullptr);
+  if (!progress_) progress_ = new frmCalc(parent_);
   return *progress_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The Qt implementation of the user-interaction interface.
+#include <QPointer>
 #include <memory>
 
 #include "platform/ui.h"
@@ -29,7 +30,9 @@ class QtUI : public UserInterface {
 
  private:
   QWidget* parent_ = nullptr;
-  std::unique_ptr<frmCalc> progress_;
+  // Made with the main window as its parent, so that it stays above it while a run asks
+  // questions; owned by that window, or by this object when there is none.
+  QPointer<frmCalc> progress_;
   int busyDepth_ = 0;
 };
 

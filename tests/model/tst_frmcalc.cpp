@@ -57,6 +57,26 @@ class TestFrmCalc : public QObject {
     QCOMPARE(w.windowTitle(), QStringLiteral("計算中"));
     QCOMPARE(w.bar(1)->maximum(), 100);
   }
+
+  void carriageReturnsBreakTheLabelAndItGrowsToShowThem() {
+    frmCalc w;
+    const int oneLine = w.label(1)->height();
+    w.SetLabelText(1, "解析ステップ -------- 2\r\r温度応力の計算をしています");
+    QCOMPARE(w.label(1)->text(), QStringLiteral("解析ステップ -------- 2\n\n温度応力の計算をしています"));
+    QVERIFY(w.label(1)->height() >= 2 * oneLine);
+    w.Close();
+    QCOMPARE(w.label(1)->height(), oneLine);
+  }
+
+  void staysWithTheMainWindow() {
+    QWidget main;
+    platform::QtUI ui;
+    ui.SetParentWindow(&main);
+    auto& w = dynamic_cast<frmCalc&>(ui.Progress());
+    // A child dialog of the main window stays above it while a run asks its questions.
+    QCOMPARE(w.parentWidget(), &main);
+    QVERIFY(w.isWindow());
+  }
 };
 
 QTEST_MAIN(TestFrmCalc)
