@@ -83,6 +83,9 @@ cp_reader          16384  -
 cp_listing         16384  -
 cp_run             16384  -
 picker_mesh        16384  -
+restraint_bars     8192   -
+restraint_calc     65536  rnrm.dat
+surface_conditions 4096   .s01
 "
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELO_FUZZ=ON \

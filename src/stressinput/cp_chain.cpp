@@ -16,11 +16,16 @@ namespace {
 using W = app::StepWriter;
 
 constexpr CPChainItem kItems[] = {
+    {"mnuCP_Condition", CPItemKind::Conditions, {}, W::CP_Condition},
+    {"mnuSurface_Condition", CPItemKind::Conditions, {}, W::Surface_Condition},
+    {"mnuHybridCP_Condition", CPItemKind::Conditions, {}, W::HybridCP_Condition},
     {"mnuCPMMesh", CPItemKind::Mesh, editors::kCPMMeshMode, W::CPMMesh},
     {"mnuReinforcingBar", CPItemKind::Rebar, kReinforcingBarMode, W::ReinforcingBar},
     {"mnuCPMMaterial", CPItemKind::Strength, kStrengthMode, W::CPMMaterial},
     {"mnuSurfaceMesh", CPItemKind::Mesh, editors::kSurfaceMeshMode, W::SurfaceMesh},
     {"mnuHybridCPMesh", CPItemKind::Mesh, editors::kCPMMeshMode, W::HybridCPMesh},
+    {"mnuCPMFixCondition", CPItemKind::Restraint, "RNRM", W::CPMFixCondition},
+    {"mnuSurfaceFixedCondition", CPItemKind::Restraint, "SurfaceRNRM", W::SurfaceFixedCondition},
 };
 
 }  // namespace
@@ -38,8 +43,9 @@ bool RunCPChainHandler(std::string_view item, const std::function<void()>& show)
   return app::RunWithFileErrorHandler([&] {
     app::ProjectFilePrompt(row.item);
     model::ThermalMesh& m = model::Model();
-    model::InitModelArrays();
+    if (row.kind != CPItemKind::Conditions) model::InitModelArrays();
     switch (row.kind) {
+      case CPItemKind::Conditions: break;
       case CPItemKind::Mesh:
         model::ReadThermalDeck();
         // The thermal section's block outlines do not belong over the region selection.
@@ -55,8 +61,9 @@ bool RunCPChainHandler(std::string_view item, const std::function<void()>& show)
         m.StrengthTable.ReDim(m.StressStepCount, 2);
         m.StrengthTableRows = m.StressStepCount;
         break;
+      case CPItemKind::Restraint: (void)model::ReadRegionMeshSteps(); break;
     }
-    m.InputMode = std::string(row.inputMode);
+    if (!row.inputMode.empty()) m.InputMode = std::string(row.inputMode);
     show();
     // Each rebar opening starts with no bar registered, although the loader has just read
     // the bar file: the bars come back only through the window's load item.

@@ -12,19 +12,23 @@
 namespace stressinput {
 
 enum class CPItemKind {
-  Mesh,      // the thermal model loaded; the attribute editor selects the region
-  Rebar,     // the region mesh loaded; the CP mesh window places the bars
-  Strength,  // the region mesh loaded and the manual table emptied; the CP mesh window sets strengths
+  Conditions,  // nothing loaded; the conditions dialog works on the shared values only
+  Mesh,        // the thermal model loaded; the attribute editor selects the region
+  Rebar,       // the region mesh loaded; the CP mesh window places the bars
+  Strength,    // the region mesh loaded and the manual table emptied; the CP mesh window sets strengths
+  Restraint,   // the region mesh loaded (for the lift count); the restraint dialog
 };
 
 struct CPChainItem {
   std::string_view item;  // the main window's menu item
   CPItemKind kind;
-  std::string_view inputMode;  // what the opened window edits
+  std::string_view inputMode;  // what the opened window edits (empty: left as it is)
   app::StepWriter chain;       // the workflow row written once the window is shown
 };
 
-// "mnuCPMMesh", "mnuReinforcingBar", "mnuCPMMaterial", "mnuSurfaceMesh", "mnuHybridCPMesh".
+// "mnuCP_Condition", "mnuCPMMesh", "mnuReinforcingBar", "mnuCPMMaterial", "mnuSurface_Condition",
+// "mnuSurfaceMesh", "mnuHybridCP_Condition", "mnuHybridCPMesh", "mnuCPMFixCondition",
+// "mnuSurfaceFixedCondition".
 std::span<const CPChainItem> CPChainItems();
 // The row of an item; a name missing from the table is a programming error (std::logic_error).
 const CPChainItem& CPChainItemFor(std::string_view item);

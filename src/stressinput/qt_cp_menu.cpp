@@ -4,8 +4,23 @@
 #include "editors/frmBoundary.h"
 #include "stressinput/cp_chain.h"
 #include "stressinput/frmCPM.h"
+#include "stressinput/frmCP_Condition.h"
+#include "stressinput/frmRNRM.h"
+#include "stressinput/frmSurface_Condition.h"
 
 namespace stressinput {
+
+void mnuCP_Condition_Click(QWidget* owner) {
+  RunCPChainHandler("mnuCP_Condition", [owner] { frmCP_Condition::Open(owner); });
+}
+
+void mnuSurface_Condition_Click(QWidget* owner) {
+  RunCPChainHandler("mnuSurface_Condition", [owner] { frmSurface_Condition::Open(owner); });
+}
+
+void mnuHybridCP_Condition_Click(QWidget* owner) {
+  RunCPChainHandler("mnuHybridCP_Condition", [owner] { frmCP_Condition::Open(owner); });
+}
 
 void mnuCPMMesh_Click(QWidget* owner) {
   RunCPChainHandler("mnuCPMMesh", [owner] { frmBoundary::Open(owner); });
@@ -28,13 +43,26 @@ void mnuHybridCPMesh_Click(QWidget* owner) {
   RunCPChainHandler("mnuHybridCPMesh", [owner] { frmBoundary::Open(owner); });
 }
 
+void mnuCPMFixCondition_Click(QWidget* owner) {
+  RunCPChainHandler("mnuCPMFixCondition", [owner] { frmRNRM::Open(owner); });
+}
+
+void mnuSurfaceFixedCondition_Click(QWidget* owner) {
+  RunCPChainHandler("mnuSurfaceFixedCondition", [owner] { frmRNRM::Open(owner); });
+}
+
 void ConnectCPMenus(frmMDImain& mainWindow) {
   frmMDImain* w = &mainWindow;
+  mainWindow.connectMenu(QStringLiteral("mnuCP_Condition"), [w] { mnuCP_Condition_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuSurface_Condition"), [w] { mnuSurface_Condition_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuHybridCP_Condition"), [w] { mnuHybridCP_Condition_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuCPMMesh"), [w] { mnuCPMMesh_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuReinforcingBar"), [w] { mnuReinforcingBar_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuCPMMaterial"), [w] { mnuCPMMaterial_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuSurfaceMesh"), [w] { mnuSurfaceMesh_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuHybridCPMesh"), [w] { mnuHybridCPMesh_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuCPMFixCondition"), [w] { mnuCPMFixCondition_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuSurfaceFixedCondition"), [w] { mnuSurfaceFixedCondition_Click(w); });
 }
 
 }  // namespace stressinput

@@ -29,6 +29,7 @@
 #include "platform/textfile.h"
 #include "stressinput/cpm_window.h"
 #include "stressinput/frmCPM.h"
+#include "stressinput/frmCP_Condition.h"
 #include "stressinput/frmCoefficient.h"
 #include "stressinput/frmR_Bar.h"
 #include "stressinput/frmStrength.h"
@@ -175,9 +176,15 @@ class TestCPChain : public QObject {
   }
 
   void fromTheRegionToTheDataSet() {
-    // The conditions dialog has been opened: the mesh item is next.
-    app::ApplyStepChain(app::StepWriter::CP_Condition);
+    // ---- 基本条件設定: the lengths typed, the rest as the dialog offers them
+    auto* cond = Open<frmCP_Condition>("mnuCP_Condition");
+    QVERIFY(cond);
+    ExpectRow(app::StepWriter::CP_Condition);
     QVERIFY(!Enabled("mnuReinforcingBar"));
+    Type(Get<QLineEdit>(cond, "txtLC"), "100");
+    Type(Get<QLineEdit>(cond, "txtLS"), "50");
+    Click(cond, "cmdOK");
+    QTRY_VERIFY(!FindOpenWindow<frmCP_Condition>());
 
     // ---- メッシュ作成: the whole wall is the region
     frmBoundary* b = Open<frmBoundary>("mnuCPMMesh");
@@ -249,12 +256,9 @@ class TestCPChain : public QObject {
     QTRY_COMPARE(model::Model().BarCount, int16_t{4});
     QTRY_COMPARE(PixelAt(w->canvas(), 250, 800), QColor(255, 0, 0));
 
-    // The CP conditions (their dialog comes with the conditions item).
+    // The conditions confirmed at the start are there: "終了" writes the data set.
     model::ThermalMesh& m = model::Model();
-    m.ExpansionCoefficient = 1e-5;
-    m.SteelYoungModulus = 200000;
-    m.StressReleaseLength = 100;
-    m.BondLossLength = 50;
+    QCOMPARE(m.SteelYoungModulus, 200000.0);
     End(w);
     QCOMPARE(Text(".bar"), std::string("    1     100.0     100.0     286.5\r\n"
                                        "    2     400.0     100.0     286.5\r\n"
