@@ -8,6 +8,10 @@
 #include "model/model.h"
 #include "model/region_mesh.h"
 #include "model/thermal_deck.h"
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
 #include "stressinput/cpm_window.h"
 
 namespace stressinput {
@@ -23,6 +27,8 @@ constexpr CPChainItem kItems[] = {
     {"mnuReinforcingBar", CPItemKind::Rebar, kReinforcingBarMode, W::ReinforcingBar},
     {"mnuCPMMaterial", CPItemKind::Strength, kStrengthMode, W::CPMMaterial},
     {"mnuSurfaceMesh", CPItemKind::Mesh, editors::kSurfaceMeshMode, W::SurfaceMesh},
+    {"mnuSurfaceReinforcingBar", CPItemKind::Rebar, kReinforcingBarMode, W::SurfaceReinforcingBar},
+    {"mnuSurfaceMaterial", CPItemKind::Strength, kSurfaceStrengthMode, W::SurfaceMaterial},
     {"mnuHybridCPMesh", CPItemKind::Mesh, editors::kCPMMeshMode, W::HybridCPMesh},
     {"mnuCPMFixCondition", CPItemKind::Restraint, "RNRM", W::CPMFixCondition},
     {"mnuSurfaceFixedCondition", CPItemKind::Restraint, "SurfaceRNRM", W::SurfaceFixedCondition},
@@ -69,6 +75,30 @@ bool RunCPChainHandler(std::string_view item, const std::function<void()>& show)
     // the bar file: the bars come back only through the window's load item.
     if (row.kind == CPItemKind::Rebar) m.BarCount = 0;
     app::ApplyStepChain(row.chain);
+  });
+}
+
+SurfaceProject SplitSurfaceProject(const std::string& basePath) {
+  const std::size_t slash = basePath.rfind('/');
+  // A bare name (never given by the file dialog) lies in the working folder.
+  if (slash == std::string::npos) return {".", basePath};
+  return {basePath.substr(0, slash), basePath.substr(slash + 1)};
+}
+
+bool StartSurfaceProgram(const std::string& folderLink) {
+  return app::RunWithFileErrorHandler([&] {
+    app::ProjectFilePrompt("mnuSurfaceCalcStart");
+    model::ThermalMesh& m = model::Model();
+    const SurfaceProject project = SplitSurfaceProject(m.BasePath);
+    m.ProjectFolder = project.folder;
+    // A file that cannot be made raises here and the program is not started.
+    platform::TextWriter link(folderLink);
+    link.PutLine(project.folder);
+    link.Close();
+    platform::TextWriter title(project.folder + "/" + kSurfaceTitleFile);
+    title.PutLine(project.name);
+    title.Close();
+    if (!platform::UI().StartProgram(kSurfaceProgram, {})) platform::Raise(platform::kErrFileNotFound);
   });
 }
 

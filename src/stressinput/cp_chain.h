@@ -5,9 +5,11 @@
 // moves the workflow on. The windows' own buttons never touch the main menu.
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "app/menu_chain.h"
+#include "platform/paths.h"
 
 namespace stressinput {
 
@@ -27,8 +29,8 @@ struct CPChainItem {
 };
 
 // "mnuCP_Condition", "mnuCPMMesh", "mnuReinforcingBar", "mnuCPMMaterial", "mnuSurface_Condition",
-// "mnuSurfaceMesh", "mnuHybridCP_Condition", "mnuHybridCPMesh", "mnuCPMFixCondition",
-// "mnuSurfaceFixedCondition".
+// "mnuSurfaceMesh", "mnuSurfaceReinforcingBar", "mnuSurfaceMaterial", "mnuHybridCP_Condition", "mnuHybridCPMesh",
+// "mnuCPMFixCondition", "mnuSurfaceFixedCondition".
 std::span<const CPChainItem> CPChainItems();
 // The row of an item; a name missing from the table is a programming error (std::logic_error).
 const CPChainItem& CPChainItemFor(std::string_view item);
@@ -39,5 +41,25 @@ const CPChainItem& CPChainItemFor(std::string_view item);
 // workflow row among them) not done. A region mesh that cannot be read is reported by its
 // loader and the window still opens. Returns false when the handler ended early.
 bool RunCPChainHandler(std::string_view item, const std::function<void()>& show);
+
+// The surface method runs in its own program, which learns the project from two one-line
+// files: platform::kSurfacePathFile holds the project folder, and "title.dat" in that folder
+// the project's name (the base path's last component).
+inline constexpr const char* kSurfaceProgram = "orvellac.exe";
+inline constexpr const char* kSurfaceTitleFile = "title.dat";
+
+struct SurfaceProject {
+  std::string folder;  // the base path up to its last separator ("" for a project in "/")
+  std::string name;    // the rest
+};
+SurfaceProject SplitSurfaceProject(const std::string& basePath);
+
+// "表面ひび割れ幅解析": the project prompt when no project is chosen, ProjectFolder set, both
+// files written, the program started without waiting. Under the file-error trap: a file
+// that cannot be written is reported with the error-number box and nothing is started; a
+// program that cannot be found gives "ファイルが見つかりません。" after both files are
+// written. Returns false when the start ended early. Moves no item of the workflow.
+// Tests give a folder link of their own in place of the fixed one.
+bool StartSurfaceProgram(const std::string& folderLink = platform::kSurfacePathFile);
 
 }  // namespace stressinput

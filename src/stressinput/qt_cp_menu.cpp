@@ -39,6 +39,16 @@ void mnuSurfaceMesh_Click(QWidget* owner) {
   RunCPChainHandler("mnuSurfaceMesh", [owner] { frmBoundary::Open(owner); });
 }
 
+void mnuSurfaceReinforcingBar_Click(QWidget* owner) {
+  RunCPChainHandler("mnuSurfaceReinforcingBar", [owner] { frmCPM::Open(owner); });
+}
+
+void mnuSurfaceMaterial_Click(QWidget* owner) {
+  RunCPChainHandler("mnuSurfaceMaterial", [owner] { frmCPM::Open(owner); });
+}
+
+void mnuSurfaceCalcStart_Click() { StartSurfaceProgram(); }
+
 void mnuHybridCPMesh_Click(QWidget* owner) {
   RunCPChainHandler("mnuHybridCPMesh", [owner] { frmBoundary::Open(owner); });
 }
@@ -60,6 +70,9 @@ void ConnectCPMenus(frmMDImain& mainWindow) {
   mainWindow.connectMenu(QStringLiteral("mnuReinforcingBar"), [w] { mnuReinforcingBar_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuCPMMaterial"), [w] { mnuCPMMaterial_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuSurfaceMesh"), [w] { mnuSurfaceMesh_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuSurfaceReinforcingBar"), [w] { mnuSurfaceReinforcingBar_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuSurfaceMaterial"), [w] { mnuSurfaceMaterial_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuSurfaceCalcStart"), [] { mnuSurfaceCalcStart_Click(); });
   mainWindow.connectMenu(QStringLiteral("mnuHybridCPMesh"), [w] { mnuHybridCPMesh_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuCPMFixCondition"), [w] { mnuCPMFixCondition_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuSurfaceFixedCondition"), [w] { mnuSurfaceFixedCondition_Click(w); });

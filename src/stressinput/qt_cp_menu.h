@@ -1,7 +1,8 @@
 #pragma once
 // The main window's items that open the region selection and the CP mesh window: the CP
 // chain's "メッシュ作成", "鉄筋設定" and "強度設定", and the mesh items of the surface and
-// hybrid chains, and the "基本条件設定" of the three chains.
+// hybrid chains, the surface chain's "鉄筋設定", "強度設定" and the start of its program, and
+// the "基本条件設定" of the three chains.
 class QWidget;
 class frmMDImain;
 
@@ -14,6 +15,9 @@ void mnuCPMMesh_Click(QWidget* owner);
 void mnuReinforcingBar_Click(QWidget* owner);
 void mnuCPMMaterial_Click(QWidget* owner);
 void mnuSurfaceMesh_Click(QWidget* owner);
+void mnuSurfaceReinforcingBar_Click(QWidget* owner);
+void mnuSurfaceMaterial_Click(QWidget* owner);
+void mnuSurfaceCalcStart_Click();
 void mnuHybridCPMesh_Click(QWidget* owner);
 void mnuCPMFixCondition_Click(QWidget* owner);
 void mnuSurfaceFixedCondition_Click(QWidget* owner);

@@ -1,0 +1,140 @@
+// The surface chain's rebar and strength items, and the start of the surface program with
+// its two link files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/menu_chain.h"
+#include "model/model.h"
+#include "platform/fake_ui.h"
+#include "stressinput/cp_chain.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::ReadBytes;
+namespace si = stressinput;
+using Chain = std::vector<std::pair<std::string, bool>>;
+
+class SurfaceChain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model::ResetModel();
+    model::InitConstants();
+    model::InitModelArrays();
+    app::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
+  }
+  void TearDown() override { app::SetMenuEnabler(nullptr); }
+
+  static Chain RowOf(app::StepWriter writer) {
+    Chain row;
+    app::ApplyStepChain(writer, [&](std::string_view item, bool on) { row.emplace_back(std::string(item), on); });
+    return row;
+  }
+
+  // The fixed link file is shared by every test process; each test has its own.
+  std::string Link() const { return link.file("path.dat"); }
+
+  testsupport::TempDir dir;
+  testsupport::TempDir link;
+  platform::ScopedFakeUI ui;
+  Chain chain;
+};
+
+TEST(SurfaceProject, FolderIsTheBasePathUpToItsLastSeparator) {
+  const struct {
+    const char* base;
+    const char* folder;
+    const char* name;
+  } cases[] = {
+      {"/data/kouji/wall1", "/data/kouji", "wall1"},
+      {"/wall1", "", "wall1"},  // a project in the root: its title lands in "/title.dat"
+      {"/data/my dir/壁 1", "/data/my dir", "壁 1"},
+      {"wall1", ".", "wall1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base);
+    const si::SurfaceProject p = si::SplitSurfaceProject(c.base);
+    EXPECT_EQ(p.folder, c.folder);
+    EXPECT_EQ(p.name, c.name);
+  }
+}
+
+// Each item opens its window in its own mode and writes its own workflow row; the rebar item
+// leaves no bar registered. Without a region mesh the loader reports it and the window opens.
+TEST_F(SurfaceChain, RebarAndStrengthItemsOpenTheMeshWindowInTheirModes) {
+  const struct {
+    const char* item;
+    const char* mode;
+    app::StepWriter row;
+    bool rebar;
+  } cases[] = {
+      {"mnuSurfaceReinforcingBar", "ReinforcingBar", app::StepWriter::SurfaceReinforcingBar, true},
+      {"mnuSurfaceMaterial", "SurfaceStrength", app::StepWriter::SurfaceMaterial, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    model::Model().BasePath = dir.file("wall1");
+    model::Model().BarCount = 7;
+    chain.clear();
+    int shown = 0;
+    std::string modeWhenShown;
+    EXPECT_TRUE(si::RunCPChainHandler(c.item, [&] {
+      ++shown;
+      modeWhenShown = model::Model().InputMode;
+    }));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(modeWhenShown, c.mode);
+    EXPECT_EQ(model::Model().ManualSetCount, 1);
+    EXPECT_EQ(chain, RowOf(c.row));
+    EXPECT_FALSE(chain.empty());
+    if (c.rebar) {
+      EXPECT_EQ(model::Model().BarCount, 0);
+    }
+  }
+}
+
+TEST_F(SurfaceChain, StartWritesBothLinkFilesThenStartsTheProgram) {
+  model::Model().BasePath = dir.file("壁 1");
+  EXPECT_TRUE(si::StartSurfaceProgram(Link()));
+  const std::string folder = dir.path().string();
+  EXPECT_EQ(model::Model().ProjectFolder, folder);
+  EXPECT_EQ(ReadBytes(Link()), folder + "\r\n");
+  EXPECT_EQ(ReadBytes(dir.file("title.dat")), "\x95\xc7 1\r\n");  // CP932, no quotes
+  EXPECT_EQ(ui->startedPrograms, (std::vector<std::string>{"orvellac.exe"}));
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_TRUE(chain.empty());
+}
+
+TEST_F(SurfaceChain, StartWithoutAProjectAsksForTheDeckFirst) {
+  ui->fileAnswers = {dir.file("wall1.dat")};
+  EXPECT_TRUE(si::StartSurfaceProgram(Link()));
+  ASSERT_EQ(ui->fileRequests.size(), 1u);
+  EXPECT_EQ(ui->fileRequests[0].filter, "デ－タ(*.dat)|*.dat");
+  EXPECT_EQ(ReadBytes(dir.file("title.dat")), "wall1\r\n");
+  EXPECT_EQ(ui->startedPrograms.size(), 1u);
+}
+
+TEST_F(SurfaceChain, MissingProgramIsReportedAfterBothFiles) {
+  model::Model().BasePath = dir.file("wall1");
+  ui->programsFound = false;
+  EXPECT_FALSE(si::StartSurfaceProgram(Link()));
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "ファイルが見つかりません。");
+  EXPECT_EQ(ReadBytes(Link()), dir.path().string() + "\r\n");
+  EXPECT_EQ(ReadBytes(dir.file("title.dat")), "wall1\r\n");
+}
+
+// A project folder that is gone: the title cannot be made, the user is told and nothing starts.
+TEST_F(SurfaceChain, FileThatCannotBeMadeIsReportedAndNothingStarts) {
+  model::Model().BasePath = dir.file("gone") + "/wall1";
+  EXPECT_FALSE(si::StartSurfaceProgram(Link()));
+  EXPECT_EQ(ui->messages.size(), 1u);
+  EXPECT_TRUE(ui->startedPrograms.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("gone")));
+}
+
+}  // namespace
