@@ -54,7 +54,7 @@ TEST(HistoryExport, FixedColumns) {
 
 TEST(HistoryExport, FileNameLosesItsLastFourCharacters) {
   EXPECT_EQ(histories::HistoryExportFileName("/data/kouji/result"), "/data/kouji/re.txt");
-  EXPECT_EQ(histories::HistoryExportFileName("/work/a.txt"), "/work/a.txt");
+  EXPECT_EQ(histories::HistoryExportFileName("/data/a.txt"), "/data/a.txt");
   EXPECT_EQ(histories::HistoryExportFileName("/w/温度履歴データ"), "/w/温度履.txt");  // characters, not bytes
   try {
     (void)histories::HistoryExportFileName("abc");
