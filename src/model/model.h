@@ -211,6 +211,13 @@ struct ThermalMesh {
   float TipBondLossLength = 0, SurfaceBondLossLength = 0;
   float SurfaceDesignStrength = 0;
   float SurfaceCoefficients[5] = {0, 0, 0, 0, 0};  // 1..4: a, b, c, e
+  // ---- the hybrid method's control data (section A of ".par"), set when it is read or saved
+  double HybridHalfLength = 0;  // half length of the longitudinal region, mm
+  int16 HybridDivisionCount = 0;
+  int16 HybridMaxIterations = 0;
+  double HybridJointModulus = 0;  // E joint, N/mm²
+  double HybridAlpha2 = 0;
+  double HybridAlpha3 = 0;
 
   // ---- strength input of the stress methods
   int16 ManualStrengthInput = 0;  // 1: E and ft typed by hand (".yng") instead of the model

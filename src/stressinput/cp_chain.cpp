@@ -2,8 +2,12 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/project_prompt.h"
+#include "cp/cp_dataset_reader.h"
+#include "cp/cp_listing.h"
+#include "cp/cp_run.h"
 #include "editors/boundary_modes.h"
 #include "model/model.h"
 #include "model/region_mesh.h"
@@ -30,8 +34,11 @@ constexpr CPChainItem kItems[] = {
     {"mnuSurfaceReinforcingBar", CPItemKind::Rebar, kReinforcingBarMode, W::SurfaceReinforcingBar},
     {"mnuSurfaceMaterial", CPItemKind::Strength, kSurfaceStrengthMode, W::SurfaceMaterial},
     {"mnuHybridCPMesh", CPItemKind::Mesh, editors::kCPMMeshMode, W::HybridCPMesh},
+    {"mnuHybridCPReinforcingBar", CPItemKind::Rebar, kReinforcingBarMode, W::HybridCPReinforcingBar},
+    {"mnuHybridCPMaterial", CPItemKind::Strength, kStrengthMode, W::HybridCPMaterial},
     {"mnuCPMFixCondition", CPItemKind::Restraint, "RNRM", W::CPMFixCondition},
     {"mnuSurfaceFixedCondition", CPItemKind::Restraint, "SurfaceRNRM", W::SurfaceFixedCondition},
+    {"mnuHybridCPFixCondition", CPItemKind::Restraint, "RNRM", W::HybridCPFixCondition},
 };
 
 }  // namespace
@@ -100,6 +107,38 @@ bool StartSurfaceProgram(const std::string& folderLink) {
     title.Close();
     if (!platform::UI().StartProgram(kSurfaceProgram, {})) platform::Raise(platform::kErrFileNotFound);
   });
+}
+
+bool RunHybridControlHandler(const std::function<void()>& show) {
+  return app::RunWithFileErrorHandler([&] {
+    app::ProjectFilePrompt("mnuHybridCP_Control");
+    model::InitModelArrays();
+    // The window reads the region mesh and the control file itself.
+    show();
+    app::ApplyStepChain(app::StepWriter::HybridCP_Control);
+  });
+}
+
+std::string HybridCommandArguments(const std::string& basePath) { return "\"" + basePath + "\""; }
+
+bool StartHybridProgram() {
+  bool started = false;
+  const bool ran = app::RunWithFileErrorHandler([&] {
+    app::ProjectFilePrompt("mnuHybridCPCalcStart");
+    // The program computes from the CP data set: a set that cannot be read whole is named
+    // file by file and the program is not started on it.
+    std::vector<cp::CPFileFault> faults;
+    if (!cp::ReadCPDataSet(faults)) {
+      platform::UI().MessageBox(cp::CPDataSetFaultText(faults), platform::MsgButtons::OK,
+                                platform::MsgIcon::Exclamation, cp::kDataSetErrorTitle);
+      return;
+    }
+    cp::WriteCPInputListing();
+    if (!platform::UI().StartProgram(kHybridProgram, HybridCommandArguments(model::Model().BasePath)))
+      platform::Raise(platform::kErrFileNotFound);
+    started = true;
+  });
+  return ran && started;
 }
 
 }  // namespace stressinput

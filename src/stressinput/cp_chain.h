@@ -30,7 +30,8 @@ struct CPChainItem {
 
 // "mnuCP_Condition", "mnuCPMMesh", "mnuReinforcingBar", "mnuCPMMaterial", "mnuSurface_Condition",
 // "mnuSurfaceMesh", "mnuSurfaceReinforcingBar", "mnuSurfaceMaterial", "mnuHybridCP_Condition", "mnuHybridCPMesh",
-// "mnuCPMFixCondition", "mnuSurfaceFixedCondition".
+// "mnuHybridCPReinforcingBar", "mnuHybridCPMaterial", "mnuCPMFixCondition", "mnuSurfaceFixedCondition",
+// "mnuHybridCPFixCondition".
 std::span<const CPChainItem> CPChainItems();
 // The row of an item; a name missing from the table is a programming error (std::logic_error).
 const CPChainItem& CPChainItemFor(std::string_view item);
@@ -61,5 +62,22 @@ SurfaceProject SplitSurfaceProject(const std::string& basePath);
 // written. Returns false when the start ended early. Moves no item of the workflow.
 // Tests give a folder link of their own in place of the fixed one.
 bool StartSurfaceProgram(const std::string& folderLink = platform::kSurfacePathFile);
+
+// "ﾊｲﾌﾞﾘｯﾄﾞ用ﾃﾞｰﾀ": the project prompt ("*.par") when no project is chosen, the model arrays
+// made anew, `show` opening the control window (which reads the region mesh and the control
+// file itself), then the start item enabled. Under the file-error trap.
+bool RunHybridControlHandler(const std::function<void()>& show);
+
+// The hybrid CP/FEM method runs in its own program, started with the base path as its one
+// argument, in double quotes so that a path with blanks stays one argument.
+inline constexpr const char* kHybridProgram = "tessarin.exe";
+std::string HybridCommandArguments(const std::string& basePath);
+
+// "ﾊｲﾌﾞﾘｯﾄﾞCP/FEM解析": the project prompt when no project is chosen, the CP data set read
+// (indexes 0..10) and listed, the program started without waiting. A data set that cannot
+// be read whole is named file by file in a message and nothing is listed or started; a
+// program that cannot be found gives "ファイルが見つかりません。" after the listing is
+// written. Returns true when the program was started. Moves no item of the workflow.
+bool StartHybridProgram();
 
 }  // namespace stressinput

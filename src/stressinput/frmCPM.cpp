@@ -11,6 +11,7 @@
 #include "platform/qt_window.h"
 #include "stressinput/cp_dataset.h"
 #include "stressinput/cpm_window.h"
+#include "stressinput/frmHyBarProp.h"
 #include "stressinput/frmR_Bar.h"
 #include "stressinput/frmStrength.h"
 
@@ -25,6 +26,7 @@ frmCPM::frmCPM(QWidget* owner) : MeshEditorWindow(owner, "frmCPM", "Numbering") 
   ConnectPopupItem("mnuBarRead", [this] { mnuBarRead_Click(); });
   ConnectPopupItem("mnuBarEdit", [this] { mnuBarEdit_Click(); });
   ConnectPopupItem(stressinput::kStrengthItem, [this] { mnuStrength_Click(); });
+  ConnectPopupItem("mnuHyBarProp", [this] { frmHyBarProp::Open(this); });
 
   AddCanvas([](editors::DrawList& highlight) { stressinput::RunCPMSelection(highlight); });
   // Seen before the canvas handles the change of size and asks for the picture again.
@@ -56,8 +58,6 @@ void frmCPM::Form_Load() {
   const stressinput::CPMWindowMode mode = stressinput::CPMModeOf(loadedMode_);
   popupItem(stressinput::kBarMenu)->setVisible(mode.barItems);
   popupItem(stressinput::kStrengthItem)->setVisible(mode.strengthItem);
-  // The hybrid method's rebar properties come with the hybrid inputs.
-  popupItem(QStringLiteral("mnuHyBarProp"))->setEnabled(false);
 }
 
 void frmCPM::DrawElementMesh() {

@@ -5,6 +5,7 @@
 #include "stressinput/cp_chain.h"
 #include "stressinput/frmCPM.h"
 #include "stressinput/frmCP_Condition.h"
+#include "stressinput/frmHybridCP_Control.h"
 #include "stressinput/frmRNRM.h"
 #include "stressinput/frmSurface_Condition.h"
 
@@ -53,6 +54,24 @@ void mnuHybridCPMesh_Click(QWidget* owner) {
   RunCPChainHandler("mnuHybridCPMesh", [owner] { frmBoundary::Open(owner); });
 }
 
+void mnuHybridCPReinforcingBar_Click(QWidget* owner) {
+  RunCPChainHandler("mnuHybridCPReinforcingBar", [owner] { frmCPM::Open(owner); });
+}
+
+void mnuHybridCPMaterial_Click(QWidget* owner) {
+  RunCPChainHandler("mnuHybridCPMaterial", [owner] { frmCPM::Open(owner); });
+}
+
+void mnuHybridCPFixCondition_Click(QWidget* owner) {
+  RunCPChainHandler("mnuHybridCPFixCondition", [owner] { frmRNRM::Open(owner); });
+}
+
+void mnuHybridCP_Control_Click(QWidget* owner) {
+  RunHybridControlHandler([owner] { frmHybridCP_Control::Open(owner); });
+}
+
+void mnuHybridCPCalcStart_Click() { StartHybridProgram(); }
+
 void mnuCPMFixCondition_Click(QWidget* owner) {
   RunCPChainHandler("mnuCPMFixCondition", [owner] { frmRNRM::Open(owner); });
 }
@@ -74,6 +93,11 @@ void ConnectCPMenus(frmMDImain& mainWindow) {
   mainWindow.connectMenu(QStringLiteral("mnuSurfaceMaterial"), [w] { mnuSurfaceMaterial_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuSurfaceCalcStart"), [] { mnuSurfaceCalcStart_Click(); });
   mainWindow.connectMenu(QStringLiteral("mnuHybridCPMesh"), [w] { mnuHybridCPMesh_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuHybridCPReinforcingBar"), [w] { mnuHybridCPReinforcingBar_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuHybridCPMaterial"), [w] { mnuHybridCPMaterial_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuHybridCPFixCondition"), [w] { mnuHybridCPFixCondition_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuHybridCP_Control"), [w] { mnuHybridCP_Control_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuHybridCPCalcStart"), [] { mnuHybridCPCalcStart_Click(); });
   mainWindow.connectMenu(QStringLiteral("mnuCPMFixCondition"), [w] { mnuCPMFixCondition_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuSurfaceFixedCondition"), [w] { mnuSurfaceFixedCondition_Click(w); });
 }

@@ -1,8 +1,7 @@
 #pragma once
-// The main window's items that open the region selection and the CP mesh window: the CP
-// chain's "メッシュ作成", "鉄筋設定" and "強度設定", and the mesh items of the surface and
-// hybrid chains, the surface chain's "鉄筋設定", "強度設定" and the start of its program, and
-// the "基本条件設定" of the three chains.
+// The main window's items of the CP, surface and hybrid chains that prepare their inputs:
+// "基本条件設定", "メッシュ作成", "鉄筋設定", "強度設定" and the restraint item of each chain,
+// the hybrid chain's "ﾊｲﾌﾞﾘｯﾄﾞ用ﾃﾞｰﾀ", and the starts of the surface and hybrid programs.
 class QWidget;
 class frmMDImain;
 
@@ -21,6 +20,11 @@ void mnuSurfaceCalcStart_Click();
 void mnuHybridCPMesh_Click(QWidget* owner);
 void mnuCPMFixCondition_Click(QWidget* owner);
 void mnuSurfaceFixedCondition_Click(QWidget* owner);
+void mnuHybridCPReinforcingBar_Click(QWidget* owner);
+void mnuHybridCPMaterial_Click(QWidget* owner);
+void mnuHybridCPFixCondition_Click(QWidget* owner);
+void mnuHybridCP_Control_Click(QWidget* owner);
+void mnuHybridCPCalcStart_Click();
 
 // Connects the items above.
 void ConnectCPMenus(frmMDImain& mainWindow);

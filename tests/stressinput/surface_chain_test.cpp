@@ -1,5 +1,6 @@
-// The surface chain's rebar and strength items, and the start of the surface program with
-// its two link files.
+// The surface and hybrid chains' rebar, strength and restraint items, the hybrid data item,
+// and the starts of the surface program (with its two link files) and of the hybrid program
+// (with the data set read and listed).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/menu_chain.h"
+#include "cp/cp_run_dataset.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "stressinput/cp_chain.h"
@@ -74,6 +76,8 @@ TEST_F(SurfaceChain, RebarAndStrengthItemsOpenTheMeshWindowInTheirModes) {
   } cases[] = {
       {"mnuSurfaceReinforcingBar", "ReinforcingBar", app::StepWriter::SurfaceReinforcingBar, true},
       {"mnuSurfaceMaterial", "SurfaceStrength", app::StepWriter::SurfaceMaterial, false},
+      {"mnuHybridCPReinforcingBar", "ReinforcingBar", app::StepWriter::HybridCPReinforcingBar, true},
+      {"mnuHybridCPMaterial", "Strength", app::StepWriter::HybridCPMaterial, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
@@ -135,6 +139,63 @@ TEST_F(SurfaceChain, FileThatCannotBeMadeIsReportedAndNothingStarts) {
   EXPECT_EQ(ui->messages.size(), 1u);
   EXPECT_TRUE(ui->startedPrograms.empty());
   EXPECT_FALSE(std::filesystem::exists(dir.file("gone")));
+}
+
+TEST_F(SurfaceChain, HybridRestraintAndDataItemsWriteTheirRows) {
+  model::Model().BasePath = dir.file("wall1");
+  std::string mode;
+  EXPECT_TRUE(si::RunCPChainHandler("mnuHybridCPFixCondition", [&] { mode = model::Model().InputMode; }));
+  EXPECT_EQ(mode, "RNRM");  // the hybrid method reads the CP method's ".-pr"
+  EXPECT_EQ(chain, RowOf(app::StepWriter::HybridCPFixCondition));
+
+  chain.clear();
+  model::Model().BasePath.clear();
+  ui->fileAnswers = {dir.file("wall1.par")};
+  int shown = 0;
+  EXPECT_TRUE(si::RunHybridControlHandler([&] { ++shown; }));
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(ui->fileRequests.size(), 1u);
+  EXPECT_EQ(ui->fileRequests[0].filter, "デ－タ(*.par)|*.par");
+  EXPECT_EQ(model::Model().BasePath, dir.file("wall1"));
+  EXPECT_EQ(chain, (Chain{{"mnuHybridCPCalcStart", true}}));
+}
+
+TEST(HybridProgram, BasePathIsOneQuotedArgument) {
+  EXPECT_EQ(si::HybridCommandArguments("D:\\work\\wall1"), "\"D:\\work\\wall1\"");
+  EXPECT_EQ(si::HybridCommandArguments("/data/my work/wall 1"), "\"/data/my work/wall 1\"");
+}
+
+TEST_F(SurfaceChain, HybridStartReadsAndListsTheDataSetThenStartsTheProgram) {
+  model::Model().BasePath = dir.file("my work") + "/wall1";
+  std::filesystem::create_directories(dir.file("my work"));
+  cptest::WriteDataSet(cptest::OneLiftWithBars());
+  EXPECT_TRUE(si::StartHybridProgram());
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_TRUE(std::filesystem::exists(model::Model().BasePath + ".cpi"));
+  EXPECT_EQ(ui->startedPrograms, (std::vector<std::string>{"tessarin.exe \"" + dir.file("my work") + "/wall1\""}));
+  EXPECT_TRUE(chain.empty());
+}
+
+// A data set that cannot be read whole names its files; nothing is listed or started.
+TEST_F(SurfaceChain, HybridStartNamesMissingDataSetFilesAndStartsNothing) {
+  model::Model().BasePath = dir.file("wall1");
+  cptest::WriteDataSet(cptest::OneLiftWithBars());
+  std::filesystem::remove(dir.file("wall1.-pr"));
+  EXPECT_FALSE(si::StartHybridProgram());
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_NE(ui->messages[0].text.find(".-pr"), std::string::npos) << ui->messages[0].text;
+  EXPECT_TRUE(ui->startedPrograms.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("wall1.cpi")));
+}
+
+TEST_F(SurfaceChain, MissingHybridProgramIsReportedAfterTheListing) {
+  model::Model().BasePath = dir.file("wall1");
+  cptest::WriteDataSet(cptest::OneLiftWithBars());
+  ui->programsFound = false;
+  EXPECT_FALSE(si::StartHybridProgram());
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "ファイルが見つかりません。");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("wall1.cpi")));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "app/frmMDImain.h"
 #include "app/menu_chain.h"
 #include "app/qt_appfont.h"
+#include "app/restraint_charts.h"
+#include "cp/qt_cp_run_menu.h"
 #include "editors/boundary_modes.h"
 #include "editors/frmBoundary.h"
 #include "editors/qt_mesh_canvas.h"
@@ -26,13 +28,19 @@
 #include "heat/heat_run.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
+#include "platform/paths.h"
 #include "platform/textfile.h"
 #include "stressinput/cpm_window.h"
+#include "stressinput/flat_charts.h"
 #include "stressinput/frmCPM.h"
 #include "stressinput/frmCP_Condition.h"
+#include "stressinput/frmCalcRNRM.h"
 #include "stressinput/frmCoefficient.h"
+#include "stressinput/frmHybridCP_Control.h"
+#include "stressinput/frmRNRM.h"
 #include "stressinput/frmR_Bar.h"
 #include "stressinput/frmStrength.h"
+#include "stressinput/frmSurface_Condition.h"
 #include "stressinput/qt_cp_menu.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
@@ -147,6 +155,81 @@ class TestCPChain : public QObject {
     QTRY_VERIFY(!FindOpenWindow<frmCPM>());
   }
 
+  // ---- the steps of a chain, each through its menu item and window
+
+  void Region(const char* item, app::StepWriter row) {
+    frmBoundary* b = Open<frmBoundary>(item);
+    QVERIFY(b);
+    ExpectRow(row);
+    Drag(b, {-100, -100}, {1100, 1100});
+    b->popupItem("mnuCPMMeshSelect")->trigger();
+    QTRY_VERIFY(!FindOpenWindow<frmBoundary>());
+    QVERIFY(platform::FileExists(File(".-po")));
+  }
+
+  // The bars from the bar file (three D19 in lift 1, one D13 in lift 2).
+  void Bars(const char* item, app::StepWriter row) {
+    testsupport::WriteBytes(File(".bar"),
+                            "    1     100.0     100.0     286.5\r\n    2     400.0     100.0     286.5\r\n"
+                            "    3     700.0     100.0     286.5\r\n    4     250.0     800.0     126.7\r\n");
+    frmCPM* w = Open<frmCPM>(item);
+    QVERIFY(w);
+    ExpectRow(row);
+    w->popupItem("mnuBarRead")->trigger();
+    QCOMPARE(model::Model().BarCount, int16_t{4});
+    End(w);
+  }
+
+  // Ordinary Portland cement, 24 N/mm² at 28 days, given through the strength dialog to the
+  // selected elements; the mesh window back in front.
+  void GiveOPC24(frmCPM* w) {
+    auto* s = FromPopup<frmStrength>(w, "mnuStrength");
+    QVERIFY(s);
+    Choose(Get<QComboBox>(s, "cboMaterialType"), QStringLiteral("普通ポルトランドセメント"));
+    auto* c = WaitForWindow<frmCoefficient>();
+    QVERIFY(c);
+    Click(c, "cmdOK");
+    QTRY_VERIFY(!FindOpenWindow<frmCoefficient>());
+    Type(Get<QLineEdit>(s, "txtStrength"), "24");
+    Get<QRadioButton>(s, "opt28")->click();
+    Click(s, "cmdOK");
+    QTRY_VERIFY(!FindOpenWindow<frmStrength>());
+    Activate(w);
+  }
+
+  // The strength item: every element selected and given OPC 24 N/mm² at 28 days.
+  void Strength(const char* item, app::StepWriter row) {
+    frmCPM* w = Open<frmCPM>(item);
+    QVERIFY(w);
+    ExpectRow(row);
+    Drag(w, {-100, -100}, {1100, 1100});
+    GiveOPC24(w);
+    End(w);
+  }
+
+  // Lift 1 from the chart calculator (flat charts: 0.50, 0.60, 0.70), lift 2 typed.
+  void Restraint(const char* item, app::StepWriter row, const char* file) {
+    frmRNRM* r = Open<frmRNRM>(item);
+    QVERIFY(r);
+    ExpectRow(row);
+    QCOMPARE(model::Model().LiftCount, 2);
+    Click(r, "cmdCalcR_0");
+    auto* calc = WaitForWindow<frmCalcRNRM>();
+    QVERIFY(calc);
+    Type(calc->txtLH(), "3");
+    Type(calc->txtEcEr(), "10");
+    Click(calc, "cmdCalc");
+    Click(calc, "cmdOK");
+    QTRY_VERIFY(!FindOpenWindow<frmCalcRNRM>());
+    r->SSTab1()->setCurrentIndex(1);
+    Type(r->txtRN(1), "1.0");
+    Type(r->txtRM1(1), "0.5");
+    Type(r->txtRM2(1), "0.25");
+    Click(r, "cmdOK");
+    QTRY_VERIFY(!FindOpenWindow<frmRNRM>());
+    QCOMPARE(Text(file), std::string("      0.50      0.60      0.70\r\n      1.00      0.50      0.25\r\n"));
+  }
+
  private slots:
   void initTestCase() {
     ApplyApplicationFont(*qApp);
@@ -164,6 +247,7 @@ class TestCPChain : public QObject {
       std::filesystem::copy_file(f.path(), dir->path() / f.path().filename());
     main = testsupport::StartMainWindow();
     stressinput::ConnectCPMenus(*main);
+    cp::ConnectCPRunMenu(*main);
     model::Model().BasePath = File("");
     ui->messages.clear();
     ui->messageAnswers.clear();
@@ -213,7 +297,7 @@ class TestCPChain : public QObject {
     ExpectRow(app::StepWriter::ReinforcingBar);
     QCOMPARE(model::Model().BarCount, int16_t{0});
     QCOMPARE(RightClick(w), QStringList{"mnuBar"});
-    QVERIFY(!w->popupItem("mnuHyBarProp")->isEnabled());
+    QVERIFY(w->popupItem("mnuHyBarProp")->isEnabled());
     ui->messages.clear();
 
     // Three D19 bars 300 apart in the lowest element row, first proposed and declined: they
@@ -296,18 +380,7 @@ class TestCPChain : public QObject {
     for (int e = 1; e <= 8; ++e) QCOMPARE(m.ElementSelected(e), int16_t{1});
     QCOMPARE(PixelAt(w->canvas(), 500, 375), QColor(255, 255, 0));  // an edge inside, highlighted
     Shot(w, "cp_04_strength_selection");
-    auto* s = FromPopup<frmStrength>(w, "mnuStrength");
-    QVERIFY(s);
-    Choose(Get<QComboBox>(s, "cboMaterialType"), QStringLiteral("普通ポルトランドセメント"));
-    auto* c = WaitForWindow<frmCoefficient>();
-    QVERIFY(c);
-    Click(c, "cmdOK");
-    QTRY_VERIFY(!FindOpenWindow<frmCoefficient>());
-    Type(Get<QLineEdit>(s, "txtStrength"), "24");
-    Get<QRadioButton>(s, "opt28")->click();
-    Click(s, "cmdOK");
-    QTRY_VERIFY(!FindOpenWindow<frmStrength>());
-    Activate(w);
+    GiveOPC24(w);
     End(w);
     for (const char* ext : {".-pf", ".-pe", ".cpm"}) QVERIFY2(platform::FileExists(File(ext)), ext);
     // Lift 1: nodes 1..9 up to 500 mm, 1000 mm wide, levels 0, 250, 500, placed at step 0,
@@ -318,6 +391,92 @@ class TestCPChain : public QObject {
                                        "    500.00   1000.00     26.66    3    4    1\r\n"));
     QCOMPARE(Text(".nnn"), std::string("    9    4\r\n   15    8\r\n"));
     ExpectRow(app::StepWriter::CPMMaterial);
+  }
+
+  // The three chains walked to their ends through the menus: the CP chain to its run, then
+  // the surface chain and the hybrid chain to the start of their programs.
+  void theChainsToTheirEnds() {
+    testsupport::FlatCharts();
+    // ---- CP
+    auto* cond = Open<frmCP_Condition>("mnuCP_Condition");
+    QVERIFY(cond);
+    Type(Get<QLineEdit>(cond, "txtLC"), "100");
+    Type(Get<QLineEdit>(cond, "txtLS"), "50");
+    Click(cond, "cmdOK");
+    QTRY_VERIFY(!FindOpenWindow<frmCP_Condition>());
+    Region("mnuCPMMesh", app::StepWriter::CPMMesh);
+    Bars("mnuReinforcingBar", app::StepWriter::ReinforcingBar);
+    Strength("mnuCPMMaterial", app::StepWriter::CPMMaterial);
+    Restraint("mnuCPMFixCondition", app::StepWriter::CPMFixCondition, ".-pr");
+    QVERIFY(Enabled("mnuCPMCalcStart"));
+    ui->messages.clear();
+    ui->messageAnswers.assign(200, platform::MsgResult::No);  // no crack accepted
+    testsupport::ChooseMenuItem(*main, "mnuCPMCalcStart");
+    for (const platform::ShownMessage& m : ui->messages) QCOMPARE(m.title, std::string("ひび割れ解析"));
+    for (const char* ext : {".pst", ".pci", ".pss", ".pwd", ".CPM", ".-pa", ".cpi"})
+      QVERIFY2(platform::FileExists(File(ext)), ext);
+    // Steps 1..7 of the region (0..7), one row each: no crack was accepted.
+    QCOMPARE(testsupport::CrlfLines(testsupport::ReadBytes(File(".pst"))).size(), std::size_t{7});
+    QVERIFY(Enabled("mnuCPMCalcStart"));
+    QVERIFY(Enabled("mnuFileOpen"));
+
+    // ---- surface
+    auto* sc = Open<frmSurface_Condition>("mnuSurface_Condition");
+    QVERIFY(sc);
+    ExpectRow(app::StepWriter::Surface_Condition);
+    Click(sc, "cmdOK");
+    QTRY_VERIFY(!FindOpenWindow<frmSurface_Condition>());
+    QVERIFY(platform::FileExists(File(".s01")));
+    testsupport::ChooseMenuItem(*main, "mnuSurfaceMesh");
+    frmBoundary* b = WaitForWindow<frmBoundary>();
+    QVERIFY(b);
+    QApplication::setActiveWindow(b);
+    QTRY_VERIFY(!FindOpenWindow<frmBoundary>());
+    ExpectRow(app::StepWriter::SurfaceMesh);
+    Bars("mnuSurfaceReinforcingBar", app::StepWriter::SurfaceReinforcingBar);
+    Strength("mnuSurfaceMaterial", app::StepWriter::SurfaceMaterial);
+    frmRNRM* r = Open<frmRNRM>("mnuSurfaceFixedCondition");
+    QVERIFY(r);
+    ExpectRow(app::StepWriter::SurfaceFixedCondition);
+    QCOMPARE(model::Model().LiftCount, 1);  // the whole section is the surface method's one region lift
+    Type(r->txtRN(0), "1.0");
+    Type(r->txtRM1(0), "0.5");
+    Type(r->txtRM2(0), "0.5");
+    Click(r, "cmdOK");
+    QTRY_VERIFY(!FindOpenWindow<frmRNRM>());
+    for (const char* ext : {".s03", ".inp"}) QVERIFY2(platform::FileExists(File(ext)), ext);
+    ui->messages.clear();
+    ui->startedPrograms.clear();
+    testsupport::ChooseMenuItem(*main, "mnuSurfaceCalcStart");
+    QCOMPARE(ui->startedPrograms, std::vector<std::string>{"orvellac.exe"});
+    QCOMPARE(testsupport::ReadBytes(dir->file("title.dat")), std::string("wall\r\n"));
+    // The fixed link file is shared by every process; it names this project's folder now.
+    QCOMPARE(testsupport::ReadBytes(platform::kSurfacePathFile), dir->path().string() + "\r\n");
+    QVERIFY(ui->messages.empty());
+
+    // ---- hybrid: the CP data set made anew through its own items, then its control data
+    cond = Open<frmCP_Condition>("mnuHybridCP_Condition");
+    QVERIFY(cond);
+    ExpectRow(app::StepWriter::HybridCP_Condition);
+    Click(cond, "cmdOK");
+    QTRY_VERIFY(!FindOpenWindow<frmCP_Condition>());
+    Region("mnuHybridCPMesh", app::StepWriter::HybridCPMesh);
+    Bars("mnuHybridCPReinforcingBar", app::StepWriter::HybridCPReinforcingBar);
+    Strength("mnuHybridCPMaterial", app::StepWriter::HybridCPMaterial);
+    Restraint("mnuHybridCPFixCondition", app::StepWriter::HybridCPFixCondition, ".-pr");
+    auto* control = Open<frmHybridCP_Control>("mnuHybridCP_Control");
+    QVERIFY(control);
+    ExpectRow(app::StepWriter::HybridCP_Control);
+    Click(control, "cmdOK");
+    QTRY_VERIFY(!FindOpenWindow<frmHybridCP_Control>());
+    QVERIFY(platform::FileExists(File(".par")));
+    ui->startedPrograms.clear();
+    std::filesystem::remove(File(".cpi"));
+    testsupport::ChooseMenuItem(*main, "mnuHybridCPCalcStart");
+    QVERIFY(ui->messages.empty());
+    QVERIFY(platform::FileExists(File(".cpi")));
+    QCOMPARE(ui->startedPrograms, std::vector<std::string>{"tessarin.exe \"" + File("") + "\""});
+    QVERIFY(Enabled("mnuHybridCPCalcStart"));
   }
 
   // The surface chain's mesh item exports the whole section as soon as its editor opens;

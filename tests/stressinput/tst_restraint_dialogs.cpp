@@ -18,6 +18,7 @@
 #include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
+#include "stressinput/flat_charts.h"
 #include "stressinput/frmCalcRNRM.h"
 #include "stressinput/frmExternal.h"
 #include "stressinput/frmRNRM.h"
@@ -39,20 +40,6 @@ void Shot(QWidget* w, const char* name) {
   const QByteArray dir = qgetenv("VARDELO_SCREENSHOT_DIR");
   if (dir.isEmpty() || !w) return;
   w->grab().save(QString::fromLocal8Bit(dir) + "/" + QString::fromUtf8(name) + ".png");
-}
-
-// Charts whose breakpoints are L/H 2, 4, 6 ... and whose values are flat: 0.5 for RN,
-// 0.6 for RM1, 0.7 for RM2, so any point inside them gives those.
-void FlatCharts() {
-  model::ThermalMesh& m = model::Model();
-  app::PrepareRestraintCharts(m);
-  for (int t = 0; t <= 2; ++t)
-    for (int c = 0; c <= 2; ++c)
-      for (int j = 1; j <= m.RestraintChartPoints(t, c); ++j) {
-        m.RestraintChartLH(j, t, c) = 2.0f * j;
-        for (int k = 1; k <= m.RestraintChartRows; ++k) m.RestraintChartValue(k, j, t, c) = 0.5f + 0.1f * c;
-      }
-  m.RestraintChartsLoaded = true;
 }
 
 }  // namespace
@@ -98,7 +85,7 @@ class TestRestraintDialogs : public QObject {
     testsupport::WriteBytes(File(".cm"), "3\r\n2\r\n1\r\n1\r\n2\r\n0\r\n0\r\n");
     testsupport::WriteBytes(File(".-pt"), "1\r\n2\r\n");
     testsupport::WriteBytes(File(".bar"), "1, 100.0, 200.0, 387.0\r\n2, 300.0, 200.0, 387.0\r\n");
-    FlatCharts();
+    testsupport::FlatCharts();
     ui->messages.clear();
   }
 
