@@ -5,6 +5,7 @@
 #include "cp/qt_cp_run_menu.h"
 #include "editors/qt_thermal_menu.h"
 #include "femcrack/qt_fem_menu.h"
+#include "femcrack/qt_fem_run_menu.h"
 #include "histories/qt_history_menu.h"
 #include "pictures/qt_picture_menu.h"
 #include "platform/qt_desktop.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   stressinput::ConnectCPMenus(window);
   cp::ConnectCPRunMenu(window);
   femcrack::ConnectFEMMenus(window);
+  femcrack::ConnectFEMRunMenu(window);
   histories::ConnectHistoryMenus(window);
   ui.SetParentWindow(&window);
   window.show();

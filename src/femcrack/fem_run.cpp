@@ -1,0 +1,571 @@
+// The FEM crack-width run: the step loop with its passes, crack propagation by priority,
+// and the result files.
+#include "femcrack/fem_run.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "femcrack/fem_run_input.h"
+#include "femcrack/fem_solver.h"
+#include "model/format.h"
+#include "model/model.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
+#include "platform/ui.h"
+
+namespace femcrack {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool g_active = false;
+bool g_reuse = true;
+FEMRunStatistics g_statistics;
+std::string g_message;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+constexpr int kStepBarRow = 1;     // "Time Step", prgCalcTime
+constexpr int kElementBarRow = 2;  // "Element No.", ProgressBar1
+
+// The run's result files. Each is written whole and put in place when closed.
+struct RunFiles {
+  std::unique_ptr<platform::TextWriter> listing, displacements, stresses, widths;
+  void Close() {
+    for (auto* w : {listing.get(), displacements.get(), stresses.get(), widths.get()}) w->Close();
+  }
+  // After a failure: what was written is kept; a file that cannot be written must not hide
+  // the failure being reported.
+  void CloseQuietly() {
+    for (auto* w : {listing.get(), displacements.get(), stresses.get(), widths.get()}) {
+      if (!w) continue;
+      try {
+        w->Close();
+      } catch (...) {
+      }
+    }
+  }
+};
+
+// Lets the event loop run and moves the element bar at most about every 30 ms.
+class Pacer {
+ public:
+  explicit Pacer(platform::UserInterface& ui) : ui_(ui) {}
+  void Element(int e) {
+    const auto now = Clock::now();
+    if (now - last_ < std::chrono::milliseconds(30)) return;
+    last_ = now;
+    ui_.Progress().SetBarValue(kElementBarRow, e);
+    ui_.DoEvents();
+  }
+
+ private:
+  platform::UserInterface& ui_;
+  Clock::time_point last_{};
+};
+
+class Run {
+ public:
+  Run(const FEMRunModel& m, RunFiles& files, platform::UserInterface& ui) : m_(m), files_(files), ui_(ui), pacer_(ui) {}
+
+  void Steps();
+
+ private:
+  void Setup();
+  void CallElement(int e);
+  void Assemble(bool withMatrix);
+  void Restrain(bool withMatrix);
+  void SolvePass();
+  void StressPass();
+  void AccumulateWidths();
+  bool CrackPass();
+  void WriteCrackingNodes();
+  void WriteStepResults();
+  bool MatrixChanged() const;
+
+  const FEMRunModel& m_;
+  RunFiles& files_;
+  platform::UserInterface& ui_;
+  Pacer pacer_;
+
+  // The tables the element routines read. They hold the current step only (as step 1), so
+  // that the temperature table is one element column, not elements × steps.
+  model::Array2<int16_t> elementTable_;
+  model::Array1<double> nodeX_, nodeY_;
+  model::Array2<float> stepYoung_;
+  model::Array1<float> poisson_, expansion_, section_;
+  model::Array2<float> temperature_;
+  model::Array2<float> initialStress_;
+  model::Array1<int16_t> jointCracked_;
+  ElementInputs inputs_;
+  ElementWorkSet work_;
+  // Each element's stress matrix and thermal stress as the assembly of the pass formed them
+  // ([24 e + 8 (t - 1) + j - 1] and [3 e + t - 1]): the stress pass would form the same again
+  // from the same inputs.
+  std::vector<float> stressMatrix_, thermalStress_;
+  float displacement_[9] = {};
+
+  BandMatrix band_, multipliers_;
+  RightHandSide rhs_;
+  int usedBand_ = 0;  // B, the widest band column assembled
+  bool factored_ = false;
+  bool cracksSinceFactoring_ = false;
+  std::array<float, 6> factoredYoung_{};
+
+  std::vector<float> totalDisplacement_;
+  std::vector<float> totalStress_;  // [3 e + t - 1]
+  std::vector<float> nodeWidth_;
+  std::vector<uint8_t> cracked_;
+  std::vector<uint8_t> nextToCrack_;
+  std::vector<int> crackingNodes_;
+  int step_ = 0;
+};
+
+void Run::Setup() {
+  const int E = m_.elementCount;
+  elementTable_.ReDim(E, 10);
+  for (int e = 1; e <= E; ++e) {
+    const FEMRunElement& el = m_.elements[e];
+    elementTable_(e, 1) = static_cast<int16_t>(el.kind);
+    for (int a = 1; a <= 4; ++a) {
+      elementTable_(e, 1 + a) = static_cast<int16_t>(el.geo[a]);
+      elementTable_(e, 5 + a) = static_cast<int16_t>(el.comp[a]);
+    }
+    elementTable_(e, 10) = static_cast<int16_t>(el.material);
+  }
+  nodeX_.ReDim(m_.nodeCount);
+  nodeY_.ReDim(m_.nodeCount);
+  for (int n = 1; n <= m_.nodeCount; ++n) {
+    nodeX_(n) = m_.nodes[n].x;
+    nodeY_(n) = m_.nodes[n].y;
+  }
+  stepYoung_.ReDim(1, kFEMMaxMaterials);
+  poisson_.ReDim(kFEMMaxMaterials);
+  expansion_.ReDim(kFEMMaxMaterials);
+  section_.ReDim(kFEMMaxMaterials);
+  for (int k = 1; k <= kFEMMaxMaterials; ++k) {
+    poisson_(k) = m_.poisson[k];
+    expansion_(k) = m_.expansion[k];
+    section_(k) = m_.section[k];
+  }
+  temperature_.ReDim(E, 1);
+  initialStress_.ReDim(E, 3);
+  jointCracked_.ReDim(E);
+  inputs_.CrackElementTable = &elementTable_;
+  inputs_.NodeX = &nodeX_;
+  inputs_.NodeY = &nodeY_;
+  inputs_.StepYoungModulus = &stepYoung_;
+  inputs_.MaterialPoisson = &poisson_;
+  inputs_.MaterialExpansion = &expansion_;
+  inputs_.MaterialSection = &section_;
+  inputs_.CrackTempIncrement = &temperature_;
+  inputs_.InitialStress = &initialStress_;
+  inputs_.JointCrackFlag = &jointCracked_;
+
+  const int neq = m_.equationCount;
+  band_.ReDim(m_.halfBandwidth, neq);
+  multipliers_.ReDim(m_.halfBandwidth, neq);
+  rhs_.ReDim(neq);
+  totalDisplacement_.assign(static_cast<std::size_t>(neq) + 1, 0.0f);
+  totalStress_.assign(3 * (static_cast<std::size_t>(E) + 1), 0.0f);
+  nodeWidth_.assign(static_cast<std::size_t>(m_.nodeCount) + 1, 0.0f);
+  cracked_.assign(static_cast<std::size_t>(m_.nodeCount) + 1, 0);
+  for (int n = 1; n <= m_.nodeCount; ++n) cracked_[n] = m_.nodes[n].cracked != 0;
+  nextToCrack_.assign(static_cast<std::size_t>(E) + 1, 0);
+  stressMatrix_.assign(24 * (static_cast<std::size_t>(E) + 1), 0.0f);
+  thermalStress_.assign(3 * (static_cast<std::size_t>(E) + 1), 0.0f);
+}
+
+void Run::CallElement(int e) {
+  work_.Clear();
+  switch (m_.elements[e].kind) {
+    case 0: CalcQuadElement(inputs_, e, 1, m_.planeFlag, work_); break;
+    case 1: CalcBarElement(inputs_, e, 1, work_); break;
+    case 2: CalcJointElement(inputs_, e, work_); break;
+    default: break;  // no stiffness, load or stress
+  }
+}
+
+// The pass's system: the loads always, the matrix when it is to be eliminated afresh.
+// The loads are added in the same order either way.
+void Run::Assemble(bool withMatrix) {
+  const int neq = m_.equationCount;
+  for (int i = 1; i <= neq; ++i) rhs_(i) = 0.0f;
+  // The nodal loads act in every pass of an external-load run.
+  if (m_.loadFlag == 1)
+    for (int i = 1; i <= neq; ++i) rhs_(i) = m_.nodalLoads[i];
+  if (withMatrix) {
+    band_.Clear();
+    usedBand_ = 0;
+  }
+  ui_.Progress().SetBarMaximum(kElementBarRow, m_.elementCount);
+  float* const R = &rhs_(0);
+  for (int e = 1; e <= m_.elementCount; ++e) {
+    pacer_.Element(e);
+    CallElement(e);
+    float* const W = &stressMatrix_[24 * static_cast<std::size_t>(e)];
+    for (int t = 1; t <= 3; ++t) {
+      for (int j = 1; j <= 8; ++j) W[8 * (t - 1) + j - 1] = work_.ElementWorkMatrix(t, j);
+      thermalStress_[3 * static_cast<std::size_t>(e) + t - 1] = work_.ElementThermalStress(t);
+    }
+    const FEMRunElement& el = m_.elements[e];
+    const int p = el.Slots();
+    for (int a = 1; a <= p; ++a) {
+      for (int i = 1; i <= 2; ++i) {
+        const int r = 2 * el.comp[a] - 2 + i;
+        const int row = 2 * a - 2 + i;
+        R[r] = R[r] + work_.ElementLoad(row);
+        if (!withMatrix) continue;
+        float* const S = band_.Row(r);
+        for (int b = 1; b <= p; ++b) {
+          for (int j = 1; j <= 2; ++j) {
+            const int q = 2 * el.comp[b] - 2 + j;
+            const int k = q - r + 1;
+            if (k < 1) continue;
+            S[k] = S[k] + work_.ElementStiffness(row, 2 * b - 2 + j);
+            if (k > usedBand_) usedBand_ = k;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A restrained degree of freedom: its row and column cleared, a unit diagonal, no load.
+void Run::Restrain(bool withMatrix) {
+  const int neq = m_.equationCount;
+  const int B = usedBand_;
+  for (int h = 1; h <= neq; ++h) {
+    if (!m_.dofRestraint[h]) continue;
+    if (withMatrix) {
+      for (int j = 2; j <= std::min(B, h); ++j) band_.Row(h - j + 1)[j] = 0.0f;
+      for (int j = 2; j <= std::min(B, neq - h + 1); ++j) band_.Row(h)[j] = 0.0f;
+      band_.Row(h)[1] = 1.0f;
+    }
+    rhs_(h) = 0.0f;
+  }
+}
+
+bool Run::MatrixChanged() const {
+  if (!g_reuse || !factored_ || cracksSinceFactoring_) return true;
+  for (int k = 1; k <= kFEMMaxMaterials; ++k) {
+    const float now = stepYoung_(1, k);
+    if (std::memcmp(&now, &factoredYoung_[k], sizeof now) != 0) return true;
+  }
+  return false;
+}
+
+// One pass: assemble, restrain, solve. The matrix depends only on the step's moduli and the
+// cracked joints, so its elimination is kept while neither changes; the solve with the kept
+// factors repeats the operations of a full solve exactly.
+void Run::SolvePass() {
+  const bool fresh = MatrixChanged();
+  Assemble(fresh);
+  Restrain(fresh);
+  const int neq = m_.equationCount;
+  if (fresh) {
+    const auto start = Clock::now();
+    factored_ = false;
+    EliminateBandEquations(usedBand_, neq, band_, multipliers_);
+    factored_ = true;
+    cracksSinceFactoring_ = false;
+    for (int k = 1; k <= kFEMMaxMaterials; ++k) factoredYoung_[k] = stepYoung_(1, k);
+    ++g_statistics.eliminations;
+    g_statistics.eliminationSeconds += SecondsSince(start);
+  }
+  const auto start = Clock::now();
+  SolveEliminatedBandEquations(usedBand_, neq, band_, multipliers_, rhs_);
+  g_statistics.solveSeconds += SecondsSince(start);
+  ++g_statistics.passes;
+  for (int i = 1; i <= neq; ++i) totalDisplacement_[i] = totalDisplacement_[i] + rhs_(i);
+}
+
+void Run::StressPass() {
+  const int E = m_.elementCount;
+  for (int e = 1; e <= E; ++e) {
+    pacer_.Element(e);
+    const FEMRunElement& el = m_.elements[e];
+    for (int a = 1; a <= 4; ++a) {
+      const int k = el.comp[a];
+      displacement_[2 * a - 1] = k >= 1 ? rhs_(2 * k - 1) : 0.0f;
+      displacement_[2 * a] = k >= 1 ? rhs_(2 * k) : 0.0f;
+    }
+    const float* const W = &stressMatrix_[24 * static_cast<std::size_t>(e)];
+    for (int t = 1; t <= 3; ++t) {
+      // (stress matrix × displacements)(t), summed over the degrees in order.
+      float response = 0.0f;
+      for (int j = 1; j <= 8; ++j) response = response + W[8 * (t - 1) + j - 1] * displacement_[j];
+      const float increment = response - thermalStress_[3 * static_cast<std::size_t>(e) + t - 1] + initialStress_(e, t);
+      float& total = totalStress_[3 * static_cast<std::size_t>(e) + t - 1];
+      total = total + increment;
+      if (!std::isfinite(total))
+        throw FEMRunError("要素 " + std::to_string(e) + " の応力が発散しました。計算を中止しました。",
+                          kFEMNumericErrorTitle, 0, e);
+    }
+  }
+}
+
+void Run::AccumulateWidths() {
+  for (int n = 1; n <= m_.nodeCount; ++n) {
+    const FEMRunNode& node = m_.nodes[n];
+    if (node.marker == 0 || !cracked_[n]) continue;
+    const int k1 = node.links[1], k2 = node.links[2];
+    const float increment = node.direction == 1 ? rhs_(2 * k2 - 1) - rhs_(2 * k1 - 1) : rhs_(2 * k2) - rhs_(2 * k1);
+    nodeWidth_[n] = nodeWidth_[n] + increment;
+  }
+}
+
+// The crack test of the pass and the opening of the candidates of the smallest positive
+// priority. Returns true when a node cracked.
+bool Run::CrackPass() {
+  const float strength = m_.strength[step_];
+  std::vector<int> candidates;
+  for (int n = 1; n <= m_.nodeCount; ++n) {
+    const FEMRunNode& node = m_.nodes[n];
+    if (node.marker == 0 || cracked_[n]) continue;
+    int taken[4];
+    int count = 0;
+    for (int i = 0; i < node.quadCount; ++i)
+      if (!nextToCrack_[node.quads[i]]) taken[count++] = node.quads[i];
+    if (count == 0)
+      for (int i = 0; i < node.quadCount; ++i) taken[count++] = node.quads[i];
+    const int component = node.direction != 0 ? 0 : 1;
+    float stressSum = 0.0f, strengthSum = 0.0f;
+    for (int i = 0; i < count; ++i) {
+      stressSum = stressSum + totalStress_[3 * static_cast<std::size_t>(taken[i]) + component];
+      strengthSum = strengthSum + strength;
+    }
+    const float meanStress = stressSum / static_cast<float>(count);
+    const float meanStrength = strengthSum / static_cast<float>(count);
+    if (meanStress >= meanStrength) candidates.push_back(n);
+  }
+  // The smallest positive priority opens; a priority of 0 or below neither opens nor
+  // holds the others back.
+  int smallest = 0;
+  for (const int n : candidates) {
+    const int p = m_.nodes[n].priority;
+    if (p > 0 && (smallest == 0 || p < smallest)) smallest = p;
+  }
+  crackingNodes_.clear();
+  if (smallest == 0) return false;
+  for (const int n : candidates) {
+    const FEMRunNode& node = m_.nodes[n];
+    if (node.priority != smallest) continue;
+    crackingNodes_.push_back(n);
+    cracked_[n] = 1;
+    for (int i = 0; i < node.quadCount; ++i) nextToCrack_[node.quads[i]] = 1;
+    nodeWidth_[n] = 0.0f;
+    for (int e = 1; e <= m_.elementCount; ++e)
+      if (m_.elements[e].kind == 2 && m_.elements[e].geo[1] == n) jointCracked_(e) = 1;
+  }
+  g_statistics.crackedNodes += static_cast<int>(crackingNodes_.size());
+  cracksSinceFactoring_ = true;
+  return true;
+}
+
+void Run::WriteCrackingNodes() {
+  std::string& out = files_.listing->AsciiBuffer();
+  out += "** CRACKING NODE **\r\n";
+  for (const int n : crackingNodes_) model::AppendField(out, n, "0", 6);
+  out += "\r\n";
+  files_.listing->MaybeFlush();
+}
+
+void Run::WriteStepResults() {
+  platform::TextWriter& listing = *files_.listing;
+  platform::TextWriter& stresses = *files_.stresses;
+  std::string& out = listing.AsciiBuffer();
+  out += "\r\nELEMENT STRESS\r\n ELEM    TYPE       SIG-X        SIG-Y        TAU-XY\r\n";
+  std::string& st = stresses.AsciiBuffer();
+  for (int e = 1; e <= m_.elementCount; ++e) {
+    const float* s = &totalStress_[3 * static_cast<std::size_t>(e)];
+    model::AppendField(out, e, "0", 5);
+    model::AppendField(out, m_.elements[e].kind, "0", 7);
+    model::AppendField(st, e, "0", 5);
+    for (int t = 0; t < 3; ++t) {
+      model::AppendField(out, s[t], "0.00", 13);
+      model::AppendField(st, s[t], "0.00", 13);
+    }
+    out += "\r\n";
+    st += "\r\n";
+    listing.MaybeFlush();
+    stresses.MaybeFlush();
+  }
+  out +=
+      "\r\n***** CRACK DATA *****\r\n\r\n     CRACKING NODE    NODE1        NODE2        NODE3     CRACK WIDTH\r\n\r\n";
+  for (int n = 1; n <= m_.nodeCount; ++n) {
+    if (!cracked_[n]) continue;
+    const FEMRunNode& node = m_.nodes[n];
+    model::AppendField(out, n, "0", 13);
+    for (int c = 1; c <= 3; ++c) model::AppendField(out, node.links[c], "0", 13);
+    model::AppendField(out, nodeWidth_[n], "0.0000E+00", 17);
+    out += "\r\n";
+  }
+  listing.MaybeFlush();
+
+  std::string& wd = files_.widths->AsciiBuffer();
+  for (int n = 1; n <= m_.nodeCount; ++n) {
+    if (m_.nodes[n].marker == 0) continue;
+    model::AppendField(wd, n, "0", 5);
+    model::AppendField(wd, nodeWidth_[n], "0.0000E+00", 13);
+    wd += "\r\n";
+  }
+  files_.widths->MaybeFlush();
+
+  std::string& dp = files_.displacements->AsciiBuffer();
+  for (int k = 1; k <= m_.compNodeCount; ++k) {
+    model::AppendField(dp, totalDisplacement_[2 * static_cast<std::size_t>(k) - 1], "0.0000E+00", 12);
+    model::AppendField(dp, totalDisplacement_[2 * static_cast<std::size_t>(k)], "0.0000E+00", 12);
+    dp += "\r\n";
+    if ((k & 255) == 0) files_.displacements->MaybeFlush();
+  }
+  files_.displacements->MaybeFlush();
+}
+
+void Run::Steps() {
+  Setup();
+  platform::ProgressWindow& progress = ui_.Progress();
+  progress.SetBarMaximum(kStepBarRow, m_.steps);
+  const int E = m_.elementCount;
+  for (step_ = 1; step_ <= m_.steps; ++step_) {
+    progress.SetBarValue(kStepBarRow, step_);
+    {
+      std::string& out = files_.listing->AsciiBuffer();
+      out += "\r\n";
+      model::AppendField(out, step_, "0", 5);
+      out += " STEP\r\n";
+    }
+    for (int k = 1; k <= kFEMMaxMaterials; ++k) stepYoung_(1, k) = m_.Young(step_, k);
+    for (int e = 1; e <= E; ++e) {
+      temperature_(e, 1) = m_.Temperature(e, step_);
+      for (int t = 1; t <= 3; ++t) initialStress_(e, t) = 0.0f;
+    }
+    for (;;) {
+      SolvePass();
+      StressPass();
+      AccumulateWidths();
+      if (!CrackPass()) break;
+      WriteCrackingNodes();
+      // The stress reached is carried into a re-solution without the step's temperatures.
+      for (int e = 1; e <= E; ++e) {
+        for (int t = 1; t <= 3; ++t) {
+          float& total = totalStress_[3 * static_cast<std::size_t>(e) + t - 1];
+          initialStress_(e, t) = total;
+          total = 0.0f;
+        }
+        temperature_(e, 1) = 0.0f;
+      }
+    }
+    WriteStepResults();
+    ++g_statistics.steps;
+  }
+}
+
+void WriteEcho(const std::string& path, const FEMRunModel& m) {
+  platform::TextWriter echo(path);
+  echo.AsciiBuffer() += m.echo;
+  AppendTemperatureEcho(echo.AsciiBuffer(), m);
+  echo.Close();
+}
+
+void WriteCoordinates(platform::TextWriter& out, const FEMRunModel& m) {
+  std::string& b = out.AsciiBuffer();
+  for (int k = 1; k <= m.compNodeCount; ++k) {
+    model::AppendField(b, m.compX[k], "0.0000E+00", 12);
+    model::AppendField(b, m.compY[k], "0.0000E+00", 12);
+    b += "\r\n";
+  }
+  out.MaybeFlush();
+}
+
+FEMRunOutcome Report(const std::string& text, const std::string& title, FEMRunOutcome outcome) {
+  g_message = text;
+  platform::UI().MessageBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, title);
+  return outcome;
+}
+
+std::string FailureText(int number, const std::string& description) {
+  return "ＦＥＭひび割れ幅解析を中止しました。\r" + platform::ErrorNumberText(number, description);
+}
+
+FEMRunOutcome RunProject(const std::string& base) {
+  platform::UserInterface& ui = platform::UI();
+  platform::ProgressWindow& progress = ui.Progress();
+  ui.DoEvents();
+  progress.Show();
+  progress.SetCaption(kFEMRunCaption);
+  const auto start = Clock::now();
+  RunFiles files;
+  try {
+    {
+      auto model = std::make_unique<FEMRunModel>();
+      ReadFEMRunModel(base, *model);
+      g_statistics.equations = model->equationCount;
+      g_statistics.halfBandwidth = model->halfBandwidth;
+      // Every input has been read: the results may now be replaced.
+      files.listing = std::make_unique<platform::TextWriter>(base + kFEMListingExt);
+      files.displacements = std::make_unique<platform::TextWriter>(base + kFEMDisplacementsExt);
+      files.stresses = std::make_unique<platform::TextWriter>(base + kFEMElementStressesExt);
+      files.widths = std::make_unique<platform::TextWriter>(base + kFEMCrackWidthsExt);
+      WriteEcho(base + kFEMInputEchoExt, *model);
+      WriteCoordinates(*files.displacements, *model);
+      Run run(*model, files, ui);
+      run.Steps();
+    }
+    files.Close();
+    progress.Close();
+    g_statistics.seconds = SecondsSince(start);
+    return FEMRunOutcome::Finished;
+  } catch (const FEMRunError& e) {
+    files.CloseQuietly();
+    progress.Close();
+    return Report(e.what(), e.title(), FEMRunOutcome::Failed);
+  } catch (const platform::PlatformError& e) {
+    files.CloseQuietly();
+    progress.Close();
+    if (e.number() == platform::kErrFileNotFound) {
+      g_message = kFEMMissingFileText;
+      ui.MessageBox(kFEMMissingFileText, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, kFEMFileErrorTitle);
+      return FEMRunOutcome::MissingFile;
+    }
+    return Report(FailureText(e.number(), e.description()), kFEMCalcErrorTitle, FEMRunOutcome::Failed);
+  } catch (const std::bad_alloc&) {
+    files.CloseQuietly();
+    progress.Close();
+    return Report(FailureText(platform::kErrOutOfMemory, {}), kFEMCalcErrorTitle, FEMRunOutcome::Failed);
+  }
+}
+
+}  // namespace
+
+FEMRunOutcome RunFEMCrackAnalysis() {
+  if (g_active) return FEMRunOutcome::NotRun;
+  g_active = true;
+  struct Reset {
+    ~Reset() { g_active = false; }
+  } reset;
+  g_statistics = FEMRunStatistics{};
+  g_message.clear();
+  return RunProject(model::Model().BasePath);
+}
+
+bool FEMRunActive() { return g_active; }
+
+FEMRunOutcome RunFEMCrackAnalysisHeadless(const std::string& basePath) {
+  if (g_active) return FEMRunOutcome::NotRun;
+  model::Model().BasePath = basePath;
+  return RunFEMCrackAnalysis();
+}
+
+void SetFEMFactorReuse(bool reuse) { g_reuse = reuse; }
+
+const FEMRunStatistics& LastFEMRunStatistics() { return g_statistics; }
+const std::string& LastFEMRunMessage() { return g_message; }
+
+}  // namespace femcrack
