@@ -86,6 +86,11 @@ picker_mesh        16384  -
 restraint_bars     8192   -
 restraint_calc     65536  rnrm.dat
 surface_conditions 4096   .s01
+hybrid_par         8192   -
+fem_run_input      16384  -
+region_results     32768  -
+fem_results        32768  -
+max_stress         4096   -
 "
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDELO_FUZZ=ON \

@@ -16,10 +16,15 @@
 #include "model/colors.h"
 #include "model/errorbox.h"
 #include "model/model.h"
+#include "pictures/fem_drawings.h"
+#include "pictures/fem_results.h"
 #include "pictures/frmMaxList.h"
 #include "pictures/frmStepSelect.h"
+#include "pictures/max_stress.h"
 #include "pictures/picture_mesh.h"
 #include "pictures/picture_state.h"
+#include "pictures/stress_contours.h"
+#include "pictures/stress_results.h"
 #include "pictures/thermal_contours.h"
 #include "pictures/thermal_results.h"
 #include "platform/qt_window.h"
@@ -168,20 +173,30 @@ void Pic::Form_Load() {
 }
 
 void Pic::RunReader(pictures::Reader reader) {
+  using pictures::Reader;
   pictures::PictureView& view = PictureState().View;
+  const std::string& base = data_.BasePath;
+  // Each reader reports its own failure; loading goes on with the next one.
   switch (reader) {
-    case pictures::Reader::PictureMesh:
-      pictures::ReadPictureMesh(data_.LoadedMode, data_.BasePath, data_, view);
+    case Reader::PictureMesh:
+      pictures::ReadPictureMesh(data_.LoadedMode, base, data_, view);
       // The element total of the range item is the mesh's element count in every mode.
       if (pictures::MeshSourceOf(data_.LoadedMode) == pictures::MeshSource::RegionMesh)
         data_.StageElementCount = data_.ElementCount;
       break;
-    case pictures::Reader::TemperatureHistory: pictures::ReadTemperatureHistory(data_.BasePath, data_); break;
-    case pictures::Reader::MaxTemp: pictures::ReadMaxTemp(data_.BasePath, data_); break;
-    default:
-      // The readers of the stress, crack and FEM results are not built yet: such a mode
-      // reads nothing, and its pictures stay empty.
-      break;
+    case Reader::FEMStressMesh: pictures::ReadFEMStressMesh(base, false, data_, view); break;
+    case Reader::FEMStressMeshInRange: pictures::ReadFEMStressMesh(base, true, data_, view); break;
+    case Reader::TemperatureHistory: pictures::ReadTemperatureHistory(base, data_); break;
+    case Reader::MaxTemp: pictures::ReadMaxTemp(base, data_); break;
+    case Reader::Displacement: pictures::ReadDisplacement(base, data_); break;
+    case Reader::Stress: pictures::ReadStress(base, data_); break;
+    case Reader::MaxStressF: pictures::ReadMaxStressF(base, data_); break;
+    case Reader::FEMCrackIndex: pictures::ReadFEMCrackIndex(base, data_); break;
+    case Reader::CPMStress: pictures::ReadCPMStress(base, data_); break;
+    case Reader::MaxStressC: pictures::ReadMaxStressC(base, data_); break;
+    case Reader::HyCPStress: pictures::ReadHyCPPost(base, 0, data_); break;
+    case Reader::HyCPCrackWidth: pictures::ReadHyCPPost(base, 1, data_); break;
+    case Reader::SurfaceCrackIndex: pictures::ReadSurfaceCrackIndex(base, data_); break;
   }
 }
 
@@ -195,9 +210,25 @@ void Pic::Reload() {
 }
 
 std::optional<int> Pic::ResultStepCount() const {
-  if (data_.TemperaturesLoaded) return data_.StepCount;
-  // A history cut short holds its first records only.
-  if (data_.StepsRead > 0) return data_.StepsRead - 1;
+  for (const pictures::Reader reader : pictures::LoadingSteps(data_.LoadedMode)) {
+    switch (reader) {
+      case pictures::Reader::TemperatureHistory:
+        if (data_.TemperaturesLoaded) return data_.StepCount;
+        // A history cut short holds its first records only.
+        if (data_.StepsRead > 0) return data_.StepsRead - 1;
+        return std::nullopt;
+      case pictures::Reader::CPMStress:
+      case pictures::Reader::HyCPStress:
+      case pictures::Reader::HyCPCrackWidth:
+      case pictures::Reader::FEMCrackIndex:
+      case pictures::Reader::Stress:
+      case pictures::Reader::Displacement:
+        // The steps whose results were read: a short file, a hybrid file one record short
+        // or the one displacement block of an external-load run offer no step beyond them.
+        return std::max(data_.ResultLastStep, 0);
+      default: break;
+    }
+  }
   return std::nullopt;
 }
 
@@ -236,20 +267,27 @@ void Pic::Draw(Drawer drawer) {
   }
   pictures::PictureView& view = PictureState().View;
   const pictures::PictureDrawOptions options = DrawOptions();
+  // A step left from a window with more steps, or beyond results cut short, is drawn as the
+  // last step read.
+  int step = std::max<int>(PictureState().PictureStep, 0);
+  if (const std::optional<int> last = ResultStepCount()) step = std::min(step, *last);
   editors::DrawList list;
   bool drawn = true;
   switch (drawer) {
+    case Drawer::None: return;
     case Drawer::PictureMesh: drawn = pictures::DrawPictureMesh(list, data_, view, options); break;
-    case Drawer::ThermalColor: {
-      // A step left from a window with more steps, or beyond a history cut short, is drawn
-      // as the last step read.
-      int step = PictureState().PictureStep;
-      if (const std::optional<int> last = ResultStepCount()) step = std::min(step, *last);
-      drawn = pictures::DrawThermalColor(list, data_, view, options, step);
-      break;
-    }
+    case Drawer::ThermalColor: drawn = pictures::DrawThermalColor(list, data_, view, options, step); break;
+    case Drawer::CPStressColor: drawn = pictures::DrawCPStressColor(list, data_, view, options, step); break;
+    case Drawer::CPMCrackIndex: drawn = pictures::DrawCPMCrackIndex(list, data_, view, options, step); break;
+    case Drawer::FEMCrackIndex: drawn = pictures::DrawFEMCrackIndex(list, data_, view, options, step); break;
+    case Drawer::Deformation: drawn = pictures::DrawDeformation(list, data_, view, options, step); break;
+    case Drawer::StressColor: drawn = pictures::DrawStressColor(list, data_, view, options, step); break;
+    case Drawer::StressArrow: drawn = pictures::DrawStressArrow(list, data_, view, options, step); break;
     case Drawer::MaxTemp: drawn = pictures::DrawMaxTemp(list, data_, view, options); break;
-    default: return;  // a drawer not built yet
+    case Drawer::MaxStressF: drawn = pictures::DrawMaxStressF(list, data_, view, options); break;
+    case Drawer::MaxStressC: drawn = pictures::DrawMaxStressC(list, data_, view, options, data_.LoadedMode); break;
+    case Drawer::MaxCrackF: drawn = pictures::DrawMaxCrackF(list, data_, view, options); break;
+    case Drawer::MaxCrackC: drawn = pictures::DrawMaxCrackC(list, data_, view, options); break;
   }
   lastDrawFailed_ = !drawn;
   Show(std::move(list));
@@ -346,8 +384,9 @@ void Pic::mnuMonochrome_Click() {
   model::ThermalMesh& m = model::Model();
   m.Monochrome = m.Monochrome ? 0 : -1;
   item(QStringLiteral("mnuMonochrome"))->setChecked(m.Monochrome != 0);
+  // The picture itself is drawn again in monochrome: the deformed mesh and the stress
+  // segments stay, rather than giving way to the plain mesh.
   RedrawPicture();
-  DrawPictureMesh();
 }
 
 void Pic::mnuClipBoard_Click() {

@@ -1,10 +1,12 @@
 #pragma once
-// The result picture window: meshes with element and node numbers, the temperature of a
-// step as a colour contour with legend and title, the all-period maximum map. It reads
-// the files of its picture mode into a result set of its own when it loads, and draws from
-// that set only; its menus zoom and pan, set the element range and the magnification,
-// switch numbers and colours, copy the picture, and open the step dialog and the maxima
-// list. There is one picture window: the result handlers load it and show it.
+// The result picture window: meshes with element and node numbers; the temperature, CP and
+// hybrid stress, crack-width and crack-index contours of a step with legend and title; the
+// deformed FEM mesh, its principal-stress segments and Gauss-point stress contour; the
+// all-period maximum and minimum maps. It reads the files of its picture mode into a
+// result set of its own when it loads, and draws from that set only; its menus zoom and
+// pan, set the element range and the magnification, switch numbers and colours, copy the
+// picture, and open the step dialog and the maxima list. There is one picture window: the
+// result handlers load it and show it.
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -43,11 +45,22 @@ class Pic : public QMainWindow {
   // Sets the caption, hides the items the mode has no use for and draws the mode's
   // picture, or its all-period map while MaxViewMode asks for it.
   void RedrawPicture();
-  // Draws with one drawer (the step dialog's, the maxima list's, the zoom items'). A mode's
-  // drawer that is not built yet, or data that were not read, leave the picture as it is.
+  // Draws with one drawer (the step dialog's, the maxima list's, the zoom items'). The
+  // per-step drawers draw PictureStep, within the steps of the results loaded; a mesh that
+  // was not read leaves the picture empty.
   void Draw(pictures::Drawer drawer);
   void DrawThermalColor() { Draw(pictures::Drawer::ThermalColor); }
+  void DrawCPStressColor() { Draw(pictures::Drawer::CPStressColor); }
+  void DrawCPMCrackIndex() { Draw(pictures::Drawer::CPMCrackIndex); }
+  void DrawFEMCrackIndex() { Draw(pictures::Drawer::FEMCrackIndex); }
+  void DrawDeformation() { Draw(pictures::Drawer::Deformation); }
+  void DrawStressArrow() { Draw(pictures::Drawer::StressArrow); }
+  void DrawStressColor() { Draw(pictures::Drawer::StressColor); }
   void DrawMaxTemp() { Draw(pictures::Drawer::MaxTemp); }
+  void DrawMaxStressF() { Draw(pictures::Drawer::MaxStressF); }
+  void DrawMaxStressC() { Draw(pictures::Drawer::MaxStressC); }
+  void DrawMaxCrackF() { Draw(pictures::Drawer::MaxCrackF); }
+  void DrawMaxCrackC() { Draw(pictures::Drawer::MaxCrackC); }
   void DrawPictureMesh() { Draw(pictures::Drawer::PictureMesh); }
 
   // The items of the menus and the pop-up.
@@ -71,8 +84,9 @@ class Pic : public QMainWindow {
   // Counts the loads of every picture window of the run, so that the dialogs of a load can
   // tell that the window has since been loaded afresh.
   long long loadSerial() const { return loadSerial_; }
-  // The last step the results hold, when the mode read per-step results; the step dialog
-  // offers no step beyond it.
+  // The last step the results hold, when the mode read per-step results (temperatures, CP
+  // or hybrid histories, FEM crack indices, Gauss-point stresses, displacements); the step
+  // dialog offers no step beyond it, and the drawers draw none beyond it.
   std::optional<int> ResultStepCount() const;
 
   editors::MeshCanvas* canvas() const { return canvas_; }

@@ -4,10 +4,12 @@
 // window, so a picture, a graph and an editor open side by side never overwrite each
 // other's counts, mesh or results.
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "model/arrays.h"
+#include "model/fem_crack_mesh.h"
 #include "platform/errors.h"
 
 namespace pictures {
@@ -15,6 +17,7 @@ namespace pictures {
 using int16 = int16_t;
 using model::Array1;
 using model::Array2;
+using model::Array3;
 
 // The capacities the readers check a file's counts against before they allocate.
 inline constexpr int kMaxPictureNodes = 3000;
@@ -54,6 +57,112 @@ class NodeStepTable {
   }
   std::vector<T> data_;
   int nodes_ = -1, steps_ = -1;
+};
+
+// A table of fixed-width blocks, one per step 0..LastStep(), each allocated only when a
+// record of its step is stored: a header that announces many steps costs nothing until
+// their records are read, so a truncated or lying file never makes a huge allocation. A
+// step without a block reads as all zero. Single precision, as NodeStepTable.
+template <class T>
+class StepBlockTable {
+ public:
+  // Blocks of `width` values for steps 0..stepUpper, none allocated (negative: empty).
+  void Reset(int width, int stepUpper) {
+    blocks_.clear();
+    if (width <= 0 || stepUpper < 0) width = 0, stepUpper = -1;
+    width_ = width;
+    steps_ = stepUpper;
+    try {
+      blocks_.resize(static_cast<std::size_t>(stepUpper + 1));
+    } catch (const std::bad_alloc&) {
+      platform::Raise(platform::kErrOutOfMemory);
+    }
+  }
+  void Erase() { Reset(0, -1); }
+  bool Allocated() const { return steps_ >= 0; }
+  int Width() const { return width_; }
+  int LastStep() const { return steps_; }
+  bool HasStep(int step) const { return step >= 0 && step <= steps_ && !blocks_[step].empty(); }
+  // The block of a step, allocated (all zero) on first use; failure 9 outside 0..LastStep().
+  T* Block(int step) {
+    CheckStep(step);
+    std::vector<T>& b = blocks_[static_cast<std::size_t>(step)];
+    if (b.empty()) model::detail::Allocate(b, static_cast<std::size_t>(width_));
+    return b.data();
+  }
+  // Value i (0..Width() - 1) of a step; 0 for a step without a block.
+  T At(int i, int step) const {
+    CheckStep(step);
+    if (i < 0 || i >= width_) platform::Raise(platform::kErrSubscript);
+    const std::vector<T>& b = blocks_[static_cast<std::size_t>(step)];
+    return b.empty() ? T{} : b[static_cast<std::size_t>(i)];
+  }
+  // The block of a step when it has one, else nullptr (checked step).
+  const T* Find(int step) const {
+    CheckStep(step);
+    const std::vector<T>& b = blocks_[static_cast<std::size_t>(step)];
+    return b.empty() ? nullptr : b.data();
+  }
+
+ private:
+  void CheckStep(int step) const {
+    if (step < 0 || step > steps_) platform::Raise(platform::kErrSubscript);
+  }
+  std::vector<std::vector<T>> blocks_;
+  int width_ = 0, steps_ = -1;
+};
+
+// The principal stresses of the nine Gauss points of every element at every step:
+// components 1 first principal stress, 2 second principal stress, 3 direction of the first
+// in degrees. Stored compactly (27 floats per element and step), a step's block allocated
+// as its record is read.
+class PrincipalStressTable {
+ public:
+  static constexpr int kGaussPoints = 9;
+  static constexpr int kComponents = 3;
+  static constexpr int kPerElement = kGaussPoints * kComponents;
+  // Elements 0..elementUpper, steps 0..stepUpper, nothing stored.
+  void Reset(int elementUpper, int stepUpper) {
+    elements_ = elementUpper < 0 || stepUpper < 0 ? -1 : elementUpper;
+    table_.Reset(elements_ < 0 ? 0 : (elements_ + 1) * kPerElement, elements_ < 0 ? -1 : stepUpper);
+  }
+  void Erase() { Reset(-1, -1); }
+  bool Allocated() const { return elements_ >= 0; }
+  int LastElement() const { return elements_; }
+  int LastStep() const { return table_.LastStep(); }
+  bool HasStep(int step) const { return table_.HasStep(step); }
+  // Component 1..3 of Gauss point 1..9 of an element at a step (0 where nothing was read;
+  // component or point 0, as the arrays' unused slot, reads 0); failure 9 outside.
+  float operator()(int component, int point, int element, int step) const {
+    if (component == 0 || point == 0) {
+      Check(1, 1, element);
+      (void)table_.At(0, step);
+      return 0.0f;
+    }
+    return table_.At(Index(component, point, element), step);
+  }
+  // The 27 values of one element at a step, point-major (point 1 components 1..3, point 2 …),
+  // allocated on first use.
+  float* Element(int element, int step) { return table_.Block(step) + Index(1, 1, element); }
+  // The same for reading; nullptr for a step without values.
+  const float* Element(int element, int step) const {
+    const float* b = table_.Find(step);
+    const int i = Index(1, 1, element);
+    return b ? b + i : nullptr;
+  }
+
+ private:
+  int Index(int component, int point, int element) const {
+    Check(component, point, element);
+    return element * kPerElement + (point - 1) * kComponents + (component - 1);
+  }
+  void Check(int component, int point, int element) const {
+    if (component < 1 || component > kComponents || point < 1 || point > kGaussPoints || element < 0 ||
+        element > elements_)
+      platform::Raise(platform::kErrSubscript);
+  }
+  StepBlockTable<float> table_;
+  int elements_ = -1;
 };
 
 // The result set of one picture window: the mesh of its mode and the results drawn on it.
@@ -113,15 +222,80 @@ struct PictureData {
   Array2<double> NodeMaxTemperature;  // (0..ResultNodeCount, 0..2): 1 °C, 2 age in days
   double MaxTempRangeTop = 0, MaxTempRangeBottom = 0;
 
-  // ---- results of readers still to come (CP, hybrid, FEM)
-  Array2<double> NodeMaxStress;      // (0..ResultNodeCount, 0..2)
-  Array2<double> NodeMinCrackIndex;  // (0..ResultNodeCount, 0..2)
+  // ---- all-period stress maxima (ReadMaxStressF, ReadMaxStressC)
+  bool MaxStressLoaded = false;      // the maxima were read (or derived) to their end
+  Array2<double> NodeMaxStress;      // (0..ResultNodeCount, 0..2): 1 stress (crack width), 2 age
+  Array2<double> NodeMinCrackIndex;  // (0..ResultNodeCount, 0..2): 1 crack index, 2 age
   double MaxStressRangeTop = 0, MaxStressRangeBottom = 0;
-  Array2<int16> RegionLiftStageTable;  // (0..LiftCount, 0..3)
-  NodeStepTable<float> StressHistory;
-  NodeStepTable<float> CrackIndexHistory;
+
+  // ---- region results (ReadCPMStress, ReadHyCPPost) and the FEM crack index
+  // (ReadFEMCrackIndex). Steps of the region results are numbered 1.. across the lifts.
+  bool StressLoaded = false;  // the stress (or crack-width) history was read to its end
+  // (0..LiftCount, 0..3): 1 the steps of lift i, 2 the highest node and 3 the highest
+  // element present once lift i is placed.
+  Array2<int16> RegionLiftStageTable;
+  NodeStepTable<float> StressHistory;      // (node, step): N/mm², or crack width in mm (hybrid)
+  NodeStepTable<float> CrackIndexHistory;  // (node or result point, step); 20.0 where none is read
   double StressRangeBottom = 0, StressRangeTop = 0;
+  // The last step whose results were read: the loaded results' step count, which the step
+  // dialog offers (StepCount when complete; fewer for a short file, or a hybrid file one
+  // record short; the records read of ".sre", ".fem" and the displacement blocks of "3.WJ2").
+  int ResultLastStep = 0;
+  // After a crack the CP files carry two rows for the crack step: the state before the crack
+  // and then the state after it, which replaces it in StressHistory/CrackIndexHistory. The
+  // replaced rows still count for the all-period maxima: per node, the largest stress and the
+  // smallest positive crack index of those rows (0..NodeCount, 0..3): 1 the value, 2 its age,
+  // 3 its step (0: no replaced row gave one).
+  Array2<double> ReplacedRowMaxStress;
+  Array2<double> ReplacedRowMinCrackIndex;
+  int ReplacedRows = 0;  // rows of the files that replaced an earlier row of the same step
+
+  // ---- surface crack indices (ReadSurfaceCrackIndex): CrackIndexHistory (0..points,
+  // 0..StepCount + 2), negative values kept as read.
+  bool SurfaceLoaded = false;
+  int16 BarCount = 0;
+  int16 SurfacePointCount = 0;  // result points: elements of the first lift stage
+
+  // ---- FEM stress mesh ("FEMStressMesh", "FEMStressDeformation") and its displacements
+  // (ReadDisplacement)
+  model::FEMCrackMeshData CrackMesh;  // the crack mesh as ReadFEMCrackMesh left it
+  // The four geometric corner nodes of each element (0..ElementCount, 0..4) as the mesh
+  // gives them; ReadDisplacement puts the computational nodes in ElementNodes (the deformed
+  // picture moves each corner by its computational node's displacement).
+  Array2<int16> ElementGeometricNodes;
+  bool DisplacementLoaded = false;  // every block announced was read
+  int16 DisplacementNodeCount = 0;  // computational nodes
+  int16 StepCounter = 0;            // displacement blocks announced (".sre": step records read)
+  // X and Y displacement of computational node n at step s: values 2n and 2n + 1 of the
+  // step's block (blocks 1..blocks read).
+  StepBlockTable<float> NodeDisplacement;
+  double MaxDisplacement = 0;     // largest of 0 and every corner's X and Y component (signed)
+  double MaxAbsDisplacement = 0;  // largest |component| over every corner and step read
+
+  // ---- Gauss-point stresses (ReadStress)
+  bool GaussStressLoaded = false;
+  Array3<double> PicGaussPointXY;            // (0..2, 0..9, 0..ElementCount): X, Y of point g
+  PrincipalStressTable PicPrincipalStress;   // (component, point, element, step)
+  double PicMaxPrincipalStress = 0;          // largest |σ1|, |σ2| of the last step record read
+  double PicMaxPrincipalStressAllSteps = 0;  // the same over every step record read
+
+  // ---- FEM crack index (ReadFEMCrackIndex): CrackIndexHistory (0..n, 0..StepCount)
+  bool FEMCrackIndexLoaded = false;
+  int16 FEMResultNodeCount = 0;  // n of the header
+  NodeStepTable<float> FEMStressHistory;
+  NodeStepTable<float> FEMStrengthHistory;
 };
+
+// The displacement of corner k (1..4, 5 repeating 1) of element e along axis a (1 X, 2 Y)
+// at step s: that of the corner's computational node (ElementNodes after ReadDisplacement);
+// 0 for a node or step without one.
+inline double CornerDisplacement(const PictureData& d, int k, int a, int e, int s) {
+  if (k == 5) k = 1;
+  if (k < 1 || k > 4 || a < 1 || a > 2 || s < 0 || s > d.NodeDisplacement.LastStep()) return 0.0;
+  const int n = d.ElementNodes(e, k);
+  if (n < 1 || n > d.DisplacementNodeCount) return 0.0;
+  return d.NodeDisplacement.At(2 * n + (a - 1), s);
+}
 
 // The window's own state that outlives the result set (and the window: it is kept for the
 // whole run): the element range, the magnification and the running extent.
