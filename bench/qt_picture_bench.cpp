@@ -13,40 +13,18 @@
 
 #include "editors/qt_renderer.h"
 #include "model/model.h"
+#include "picture_grid_mesh.h"
 #include "pictures/picture_data.h"
 #include "pictures/thermal_contours.h"
 
 namespace {
 
-constexpr int kNx = 60, kNy = 50, kSteps = 40;
+constexpr int kSteps = 40;
+using benchmesh::kNx;
 
 pictures::PictureData Mesh() {
-  pictures::PictureData d;
-  const int nodes = (kNx + 1) * (kNy + 1), elements = kNx * kNy;
-  d.NodeCount = static_cast<int16_t>(nodes);
-  d.ElementCount = static_cast<int16_t>(elements);
-  d.NodeCoordinate.ReDim(nodes, 2);
-  for (int j = 0; j <= kNy; ++j)
-    for (int i = 0; i <= kNx; ++i) {
-      const int n = j * (kNx + 1) + i + 1;
-      d.NodeCoordinate(n, 1) = 100.0 * i;
-      d.NodeCoordinate(n, 2) = 100.0 * j;
-    }
-  d.ElementNodes.ReDim(elements, 4);
-  d.PicCornerX.ReDim(elements, 5);
-  d.PicCornerY.ReDim(elements, 5);
-  for (int j = 0; j < kNy; ++j)
-    for (int i = 0; i < kNx; ++i) {
-      const int e = j * kNx + i + 1, n = j * (kNx + 1) + i + 1;
-      const int corners[4] = {n, n + 1, n + kNx + 2, n + kNx + 1};
-      for (int k = 0; k < 4; ++k) {
-        d.ElementNodes(e, k + 1) = static_cast<int16_t>(corners[k]);
-        d.PicCornerX(e, k + 1) = d.NodeCoordinate(corners[k], 1);
-        d.PicCornerY(e, k + 1) = d.NodeCoordinate(corners[k], 2);
-      }
-      d.PicCornerX(e, 5) = d.PicCornerX(e, 1);
-      d.PicCornerY(e, 5) = d.PicCornerY(e, 1);
-    }
+  pictures::PictureData d = benchmesh::GridMesh();
+  const int nodes = benchmesh::kNodes, elements = benchmesh::kElements;
   // Three lifts; the last step shows all of them.
   d.LiftCount = 3;
   d.StepCount = kSteps;

@@ -11,40 +11,19 @@
 
 #include "model/colors.h"
 #include "model/model.h"
+#include "picture_grid_mesh.h"
 #include "pictures/picture_data.h"
 #include "pictures/stress_contours.h"
 
 namespace {
 
-constexpr int kNx = 60, kNy = 50, kSteps = 40;
-constexpr int kNodes = (kNx + 1) * (kNy + 1), kElements = kNx * kNy;
+constexpr int kSteps = 40;
+using benchmesh::kElements;
+using benchmesh::kNodes;
+using benchmesh::kNx;
 
 pictures::PictureData Results() {
-  pictures::PictureData d;
-  d.NodeCount = static_cast<int16_t>(kNodes);
-  d.ElementCount = static_cast<int16_t>(kElements);
-  d.NodeCoordinate.ReDim(kNodes, 2);
-  for (int j = 0; j <= kNy; ++j)
-    for (int i = 0; i <= kNx; ++i) {
-      const int n = j * (kNx + 1) + i + 1;
-      d.NodeCoordinate(n, 1) = 100.0 * i;
-      d.NodeCoordinate(n, 2) = 100.0 * j;
-    }
-  d.ElementNodes.ReDim(kElements, 4);
-  d.PicCornerX.ReDim(kElements, 5);
-  d.PicCornerY.ReDim(kElements, 5);
-  for (int j = 0; j < kNy; ++j)
-    for (int i = 0; i < kNx; ++i) {
-      const int e = j * kNx + i + 1, n = j * (kNx + 1) + i + 1;
-      const int corners[4] = {n, n + 1, n + kNx + 2, n + kNx + 1};
-      for (int k = 0; k < 4; ++k) {
-        d.ElementNodes(e, k + 1) = static_cast<int16_t>(corners[k]);
-        d.PicCornerX(e, k + 1) = d.NodeCoordinate(corners[k], 1);
-        d.PicCornerY(e, k + 1) = d.NodeCoordinate(corners[k], 2);
-      }
-      d.PicCornerX(e, 5) = d.PicCornerX(e, 1);
-      d.PicCornerY(e, 5) = d.PicCornerY(e, 1);
-    }
+  pictures::PictureData d = benchmesh::GridMesh();
   // Three lifts: region steps 1..40 (rule B) and FEM first steps 0, 10, 20 of 40; the last
   // step shows every element.
   d.LiftCount = 3;

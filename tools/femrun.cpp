@@ -6,37 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "console_ui.h"
 #include "femcrack/fem_run.h"
-#include "platform/errors.h"
-#include "platform/fake_ui.h"
 #include "platform/ui.h"
-
-namespace {
-
-class ConsoleUI : public platform::UserInterface {
- public:
-  platform::MsgResult MessageBox(const std::string& text, platform::MsgButtons, platform::MsgIcon,
-                                 const std::string& title) override {
-    std::string shown = text;
-    for (char& c : shown)
-      if (c == '\r') c = '\n';
-    std::fprintf(stderr, "[%s] %s\n", title.empty() ? platform::kApplicationTitle : title.c_str(), shown.c_str());
-    return platform::MsgResult::OK;
-  }
-  std::string InputBox(const std::string&, const std::string&, const std::string& answer) override { return answer; }
-  std::string FileDialog(platform::FileDialogRequest&) override { platform::Raise(platform::kErrFileDialogCancelled); }
-  platform::ProgressWindow& Progress() override { return progress_; }
-  void DoEvents() override {}
-  void SetBusyCursor(bool) override {}
-  bool OpenDocument(const std::string&) override { return false; }
-  bool StartProgram(const std::string&, const std::string&) override { return false; }
-  void ReviewInWorksheet(const std::string&) override {}
-
- private:
-  platform::FakeProgress progress_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -44,7 +16,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   femcrack::SetFEMFactorReuse(!(argc > 2 && std::string(argv[2]) == "rebuild"));
-  ConsoleUI ui;
+  tools::ConsoleUI ui;
   platform::SetUI(&ui);
   const femcrack::FEMRunOutcome outcome = femcrack::RunFEMCrackAnalysisHeadless(argv[1]);
   const femcrack::FEMRunStatistics& s = femcrack::LastFEMRunStatistics();
