@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/frmMDImain.h"
+#include "app/qt_result_window.h"
 #include "app/result_launcher.h"
-#include "editors/qt_window_registry.h"
 #include "histories/frmTimeHistory.h"
 #include "histories/history_items.h"
 #include "model/model.h"
@@ -14,33 +14,7 @@ namespace histories {
 
 frmTimeHistory* OpenTimeHistoryWindow(QWidget* owner) {
   const model::ThermalMesh& m = model::Model();
-  if (frmTimeHistory* open = editors::FindOpenWindow<frmTimeHistory>()) {
-    if (open->loadedMode() != m.HistoryMode || open->loadedBasePath() != m.BasePath) {
-      try {
-        open->Reload();
-      } catch (...) {
-        // No window is left showing another mode's data under the new mode's name.
-        open->close();
-        throw;
-      }
-    }
-    open->raise();
-    open->activateWindow();
-    return open;
-  }
-  auto* w = new frmTimeHistory(owner);
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  try {
-    w->Form_Load();
-  } catch (...) {
-    delete w;
-    throw;
-  }
-  editors::OpenWindowSlot<frmTimeHistory>::instance = w;
-  w->show();
-  w->raise();
-  w->activateWindow();
-  return w;
+  return app::OpenResultWindow<frmTimeHistory>(owner, m.HistoryMode, m.BasePath);
 }
 
 void HistoryItem_Click(std::string_view item, QWidget* owner) {

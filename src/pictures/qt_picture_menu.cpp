@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/frmMDImain.h"
+#include "app/qt_result_window.h"
 #include "app/result_launcher.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "pictures/Pic.h"
 #include "pictures/picture_modes.h"
@@ -15,26 +15,7 @@ namespace pictures {
 
 Pic* OpenPictureWindow(QWidget* owner) {
   const model::ThermalMesh& m = model::Model();
-  if (Pic* open = editors::FindOpenWindow<Pic>()) {
-    if (open->loadedMode() != m.PictureMode || open->loadedBasePath() != m.BasePath) open->Reload();
-    open->raise();
-    open->activateWindow();
-    return open;
-  }
-  auto* w = new Pic(owner);
-  w->setAttribute(Qt::WA_DeleteOnClose);
-  try {
-    w->Form_Load();
-  } catch (...) {
-    delete w;
-    throw;
-  }
-  editors::OpenWindowSlot<Pic>::instance = w;
-  // Showing the window sizes it, and its first resize draws the first picture.
-  w->show();
-  w->raise();
-  w->activateWindow();
-  return w;
+  return app::OpenResultWindow<Pic>(owner, m.PictureMode, m.BasePath);
 }
 
 void PictureItem_Click(std::string_view item, QWidget* owner) {

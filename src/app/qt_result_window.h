@@ -1,0 +1,45 @@
+#pragma once
+// Opening a result window (the picture or the time-history graph): the one open window is
+// brought to the front, loaded anew when it shows another mode or project than the one
+// asked for; otherwise a window is created and loaded, and only shown once its data are in.
+// A window whose load fails is not left showing another mode's data under the new name.
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "editors/qt_window_registry.h"
+
+namespace app {
+
+template <class W>
+W* OpenResultWindow(QWidget* owner, std::string_view mode, const std::string& basePath) {
+  if (W* open = editors::FindOpenWindow<W>()) {
+    if (open->loadedMode() != mode || open->loadedBasePath() != basePath) {
+      try {
+        open->Reload();
+      } catch (...) {
+        open->close();
+        throw;
+      }
+    }
+    open->raise();
+    open->activateWindow();
+    return open;
+  }
+  auto* w = new W(owner);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  try {
+    w->Form_Load();
+  } catch (...) {
+    delete w;
+    throw;
+  }
+  editors::OpenWindowSlot<W>::instance = w;
+  // Showing the window sizes it; a picture draws on its first resize.
+  w->show();
+  w->raise();
+  w->activateWindow();
+  return w;
+}
+
+}  // namespace app
