@@ -52,7 +52,13 @@ LineNumbers Numbers(std::string_view line) {
     std::size_t j = i;
     while (j < line.size() && !separator(line[j])) ++j;
     double value = 0;
-    if (out.count == 7 || !platform::ParseNumber(line.substr(i, j - i), value)) {
+    bool number = false;
+    try {
+      number = out.count < 7 && platform::ParseNumber(line.substr(i, j - i), value);
+    } catch (const platform::PlatformError&) {
+      // A number beyond the range of a double is no number of this file either.
+    }
+    if (!number) {
       out.count = -1;
       return out;
     }

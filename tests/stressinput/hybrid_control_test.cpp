@@ -144,6 +144,14 @@ TEST_F(HybridControlTest, ReaderKeepsToTheTables) {
   text = "5000 5\r\n200\r\n1000 2 10\r\n1 1\r\n.2\r\n";
   for (int i = 1; i <= 200; ++i) text += std::to_string(i) + " " + std::to_string(i) + "\r\n1 2 3 4 5 6\r\n";
   EXPECT_EQ(si::ParseHybridControl(text, 1).bars.size(), std::size_t(si::kHybridBarPairRows));
+
+  // A number beyond the range of a double ends the reading there, quietly; what came
+  // before it stays.
+  const si::HybridControlRead cut =
+      si::ParseHybridControl("5000 5\r\n200\r\n1000 2 10\r\n1 3\r\n.2\r\n1 12\r\n1e999 0 0 0 0 0\r\n", 3);
+  EXPECT_EQ(cut.a.liftPairs.size(), 1u);
+  EXPECT_TRUE(cut.bars.empty());
+  EXPECT_NO_THROW(si::ParseHybridControl("1e309 5\r\n", 3));
 }
 
 TEST_F(HybridControlTest, BlankLedTextsAndMessages) {
