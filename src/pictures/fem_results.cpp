@@ -235,6 +235,8 @@ void LoadStress(platform::StreamReader& in, PictureData& d) {
           CheckCount(step, 1, d.StepCount, "ステップの記録の数");
           in.Skip(2);
           double stepMax = 0;
+          // The step holds the elements of its lift stage only: its block is that long.
+          d.PicPrincipalStress.PrepareStep(step, elements);
           for (int e = 1; e <= elements; ++e) {
             float* values = d.PicPrincipalStress.Element(e, step);
             for (int g = 1; g <= 9; ++g) {

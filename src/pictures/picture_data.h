@@ -3,6 +3,7 @@
 // state. The members carry the names of the shared model, but the set belongs to the
 // window, so a picture, a graph and an editor open side by side never overwrite each
 // other's counts, mesh or results.
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -83,25 +84,39 @@ class StepBlockTable {
   int Width() const { return width_; }
   int LastStep() const { return steps_; }
   bool HasStep(int step) const { return step >= 0 && step <= steps_ && !blocks_[step].empty(); }
-  // The block of a step, allocated (all zero) on first use; failure 9 outside 0..LastStep().
-  T* Block(int step) {
+  // The block of a step, allocated (all zero) on first use with at least `used` values
+  // (the whole width when negative; never more), so that a step holding few values costs
+  // few; failure 9 outside 0..LastStep().
+  T* Block(int step, int used = -1) {
     CheckStep(step);
     std::vector<T>& b = blocks_[static_cast<std::size_t>(step)];
-    if (b.empty()) model::detail::Allocate(b, static_cast<std::size_t>(width_));
+    const std::size_t want = static_cast<std::size_t>(used < 0 || used > width_ ? width_ : used);
+    if (b.size() < want) {
+      try {
+        b.resize(want);
+      } catch (const std::bad_alloc&) {
+        platform::Raise(platform::kErrOutOfMemory);
+      }
+    }
     return b.data();
   }
-  // Value i (0..Width() - 1) of a step; 0 for a step without a block.
+  // Value i (0..Width() - 1) of a step; 0 where the step's block holds none.
   T At(int i, int step) const {
     CheckStep(step);
     if (i < 0 || i >= width_) platform::Raise(platform::kErrSubscript);
     const std::vector<T>& b = blocks_[static_cast<std::size_t>(step)];
-    return b.empty() ? T{} : b[static_cast<std::size_t>(i)];
+    return static_cast<std::size_t>(i) < b.size() ? b[static_cast<std::size_t>(i)] : T{};
   }
-  // The block of a step when it has one, else nullptr (checked step).
+  // The block of a step when it has one, else nullptr (checked step); it holds Size(step)
+  // values.
   const T* Find(int step) const {
     CheckStep(step);
     const std::vector<T>& b = blocks_[static_cast<std::size_t>(step)];
     return b.empty() ? nullptr : b.data();
+  }
+  int Size(int step) const {
+    CheckStep(step);
+    return static_cast<int>(blocks_[static_cast<std::size_t>(step)].size());
   }
 
  private:
@@ -142,13 +157,20 @@ class PrincipalStressTable {
     return table_.At(Index(component, point, element), step);
   }
   // The 27 values of one element at a step, point-major (point 1 components 1..3, point 2 …),
-  // allocated on first use.
-  float* Element(int element, int step) { return table_.Block(step) + Index(1, 1, element); }
-  // The same for reading; nullptr for a step without values.
+  // allocated on first use: a step's block reaches as far as the elements written into it.
+  float* Element(int element, int step) {
+    const int i = Index(1, 1, element);
+    return table_.Block(step, i + kPerElement) + i;
+  }
+  // The same for reading; nullptr for an element without values at the step.
   const float* Element(int element, int step) const {
     const float* b = table_.Find(step);
     const int i = Index(1, 1, element);
-    return b ? b + i : nullptr;
+    return b && i + kPerElement <= table_.Size(step) ? b + i : nullptr;
+  }
+  // Room for elements 0..lastElement at a step, so that writing them grows nothing.
+  void PrepareStep(int step, int lastElement) {
+    if (lastElement >= 0) (void)table_.Block(step, (std::min(lastElement, elements_) + 1) * kPerElement);
   }
 
  private:

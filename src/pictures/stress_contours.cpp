@@ -54,7 +54,8 @@ int RegionDrawnElements(const PictureData& data, int step) {
     sum += t(m, 1);
     if (step <= sum) return t(m, 3);
   }
-  return 0;
+  // The CP run's last step lies one beyond the lifts' steps: it shows every lift.
+  return lifts >= 1 && step <= data.StepCount ? t(lifts, 3) : 0;
 }
 
 ContourSpec CPStressColorSpec(const PictureData& data, int step) {

@@ -110,12 +110,15 @@ void KeepReplacedRow(PictureData& d, int step, int nodes) {
 }
 
 // One CP record of `nodes` values from each file into the step's rows; compression (a
-// negative crack index) is stored as 20.0.
-void ReadCPRow(platform::StreamReader& stress, platform::StreamReader& crack, PictureData& d, int step, int nodes,
-               Extremes& seen) {
+// negative crack index) is stored as 20.0. `at` follows the file being read, so that a
+// failure names it.
+void ReadCPRow(platform::StreamReader& stress, platform::StreamReader& crack, platform::StreamReader*& at,
+               PictureData& d, int step, int nodes, Extremes& seen) {
   float* s = d.StressHistory.Row(step);
   float* c = d.CrackIndexHistory.Row(step);
+  at = &stress;
   ReadRow(stress, s, nodes);
+  at = &crack;
   ReadRow(crack, c, nodes);
   for (int n = 1; n <= nodes; ++n)
     if (c[n] < 0) c[n] = 20.0f;
@@ -215,8 +218,7 @@ void LoadCPMStress(platform::StreamReader& nnn, platform::StreamReader& stress, 
     auto replace = [&](double age) {
       KeepReplacedRow(d, last, lastNodes);
       d.ResultTime(last) = age;
-      at = &stress;
-      ReadCPRow(stress, crack, d, last, lastNodes, seen);
+      ReadCPRow(stress, crack, at, d, last, lastNodes, seen);
     };
     for (int i = 1; i <= d.LiftCount; ++i) {
       const int nodes = d.RegionLiftStageTable(i, 2);
@@ -225,11 +227,34 @@ void LoadCPMStress(platform::StreamReader& nnn, platform::StreamReader& stress, 
         double age = 0;
         while (readAges(age)) replace(age);
         d.ResultTime(s) = age;
-        at = &stress;
-        ReadCPRow(stress, crack, d, s, nodes, seen);
+        ReadCPRow(stress, crack, at, d, s, nodes, seen);
         last = s, lastNodes = nodes, lastAge = d.ResultTime(s);
         d.ResultLastStep = s;
       }
+    }
+    // The run writes a row for every step of the region but its first, StepCount − 1 rows,
+    // one more than the lifts' steps add up to (those count the steps after the first): the
+    // rows beyond belong to the last lift. A file that ends before them ends there.
+    const int finalNodes = d.LiftCount > 0 ? d.RegionLiftStageTable(d.LiftCount, 2) : 0;
+    while (d.LiftCount > 0 && s >= 1 && s < d.StepCount) {
+      double a = 0;
+      at = &stress;
+      try {
+        a = stress.ReadDouble();
+      } catch (const platform::PlatformError& e) {
+        if (e.number() != platform::kErrPastEndOfFile) throw;
+        return;
+      }
+      at = &crack;
+      double age = crack.ReadDouble();
+      if (last > 0 && a == lastAge) {
+        replace(age);
+        continue;
+      }
+      d.ResultTime(++s) = age;
+      ReadCPRow(stress, crack, at, d, s, finalNodes, seen);
+      last = s, lastNodes = finalNodes, lastAge = d.ResultTime(s);
+      d.ResultLastStep = s;
     }
     // The last step's row after a crack, when the run cracked at its last step.
     part = "最後のステップの後";

@@ -269,6 +269,23 @@ TEST_F(FEMResults, BadGaussStressFilesAreReportedWithoutHugeTables) {
   }
 }
 
+// A header may count 3000 elements while its lift stage holds one: each step keeps the
+// values of the elements its record holds, not a block for every element of the header.
+TEST_F(FEMResults, AStepHoldsTheElementsOfItsStageOnly) {
+  Write(".sre", Sre(3, 4, 3000, {{0, 4, 1}}, [](int r, int, int g) {
+          return std::vector<double>{0, 0, r + 0.1 * g, 0, 0};
+        }));
+  ASSERT_TRUE(pictures::ReadStress(Base(), data));
+  const pictures::PictureData& read = data;
+  for (int step = 1; step <= 3; ++step) {
+    ASSERT_NE(read.PicPrincipalStress.Element(1, step), nullptr);
+    EXPECT_EQ(read.PicPrincipalStress.Element(2, step), nullptr);
+    EXPECT_EQ(read.PicPrincipalStress.Element(3000, step), nullptr);
+    EXPECT_EQ(read.PicPrincipalStress(1, 1, 3000, step), 0.0f);
+  }
+  EXPECT_FLOAT_EQ(read.PicPrincipalStress(1, 9, 1, 3), 3.9f);
+}
+
 TEST_F(FEMResults, FEMCrackIndicesOfTheNodesEachStageLists) {
   // Lift 1 (2 nodes) owns steps 1, 2; lift 2 (3 nodes) steps 3, 4. Node j at record k:
   // stress k + j / 10, strength 2, index k * j.

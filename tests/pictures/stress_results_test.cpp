@@ -174,6 +174,25 @@ TEST_F(StressResults, CPReportsAMissingFileAndKeepsTheRange) {
   EXPECT_FALSE(ui->busyCursor);
 }
 
+// The two files are read alternately: a crack-index row cut short is reported in ".pci",
+// not in the stress file read just before it.
+TEST_F(StressResults, AShortCrackIndexRowNamesItsFile) {
+  Write(".cm", RegionHead(5, {4}, 2, 1));
+  Write(".nnn", "    2    1\r\n");
+  std::string pst, pci;
+  for (int s = 2; s <= 4; ++s) {
+    pst += CPRow(s, {1.0 * s, 2.0}, false);
+    if (s < 4) pci += CPRow(s, {0.5, 0.6}, true);
+  }
+  pci += "   4.00  5.00E-01\r\n";
+  Write(".pst", pst);
+  Write(".pci", pci);
+  EXPECT_FALSE(pictures::ReadCPMStress(Base(), data));
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_NE(ui->messages[0].text.find(".pci"), std::string::npos) << ui->messages[0].text;
+  EXPECT_EQ(ui->messages[0].text.find(".pst"), std::string::npos) << ui->messages[0].text;
+}
+
 TEST_F(StressResults, RegionHeadCountsAreCheckedBeforeAnythingIsAllocated) {
   const struct {
     std::string head;
