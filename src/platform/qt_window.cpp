@@ -45,6 +45,15 @@ QMenu* NamedMenu(QMenu* menu, const char* name, const char* caption) { return Ad
 
 QMenu* NamedMenu(QMenuBar* bar, const char* name, const char* caption) { return AddNamedMenu(bar, name, caption); }
 
+HelpEndMenuBar MakeHelpEndMenuBar(QWidget* window) {
+  auto* bar = new QMenuBar(window);
+  QAction* help = NamedAction(bar, "mnuHelp", "ヘルプ");
+  QMenu* end = NamedMenu(bar, "mnuEnd", "終了");
+  QAction* ok = NamedAction(end, "mnuOK", "OK");
+  QAction* cancel = NamedAction(end, "mnuCancel", "Cancel");
+  return {bar, help, ok, cancel};
+}
+
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);

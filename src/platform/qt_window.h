@@ -27,6 +27,16 @@ QAction* NamedAction(QMenuBar* bar, const char* name, const char* caption);
 QMenu* NamedMenu(QMenu* menu, const char* name, const char* caption);
 QMenu* NamedMenu(QMenuBar* bar, const char* name, const char* caption);
 
+// The menu bar of the input dialogs: "ヘルプ" (mnuHelp), and "終了" (mnuEnd) with "OK"
+// (mnuOK) and "Cancel" (mnuCancel).
+struct HelpEndMenuBar {
+  QMenuBar* bar;
+  QAction* help;
+  QAction* ok;
+  QAction* cancel;
+};
+HelpEndMenuBar MakeHelpEndMenuBar(QWidget* window);
+
 // A label of one line and a button (not taking Enter for itself), at x, y and w wide.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w);
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, int x, int y, int w);

@@ -2,85 +2,40 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "editors/qt_window_registry.h"
 #include "platform/qt_window.h"
 #include "stressinput/conditions_input.h"
+#include "stressinput/qt_condition_form.h"
 
 using platform::Q;
 using platform::S;
-
-namespace {
-
-QLineEdit* Box(QWidget* parent, const char* name) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QString::fromUtf8(name));
-  box->setFixedWidth(110);
-  box->setAlignment(Qt::AlignRight);
-  return box;
-}
-
-}  // namespace
 
 frmCP_Condition::frmCP_Condition(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setObjectName(QStringLiteral("frmCP_Condition"));
   setWindowTitle(QStringLiteral("計算条件設定"));
 
-  txtAlpha_ = Box(this, "txtAlpha");
-  txtLC_ = Box(this, "txtLC");
-  txtLS_ = Box(this, "txtLS");
-  txtSYNG_ = Box(this, "txtSYNG");
-  auto* values = new QGridLayout;
-  const struct {
-    const char* label;
-    QLineEdit* box;
-    const char* unit;
-  } rows[] = {
-      {"線膨張係数", txtAlpha_, "(1/℃)"},
-      {"応力解放領域", txtLC_, "(mm)"},
-      {"付着喪失等価領域", txtLS_, "(mm)"},
-      {"鉄筋ヤング係数", txtSYNG_, "(N/mm2)"},
-  };
-  int r = 0;
-  for (const auto& row : rows) {
-    values->addWidget(new QLabel(QString::fromUtf8(row.label), this), r, 0);
-    values->addWidget(row.box, r, 1);
-    values->addWidget(new QLabel(QString::fromUtf8(row.unit), this), r, 2);
-    ++r;
-  }
-
-  auto* crack = new QGroupBox(QStringLiteral("ひび割れの発生条件"), this);
-  txtCrackIndex_ = Box(crack, "txtCrackIndex");
-  txtCrackIndex_->setFixedWidth(70);
-  auto* crackRow = new QHBoxLayout(crack);
-  crackRow->addWidget(new QLabel(QStringLiteral("ひび割れ指数が、"), crack));
-  crackRow->addWidget(txtCrackIndex_);
-  crackRow->addWidget(new QLabel(QStringLiteral("以下になるとひび割れが発生"), crack));
-
+  using stressinput::ConditionBox;
+  txtAlpha_ = ConditionBox(this, "txtAlpha");
+  txtLC_ = ConditionBox(this, "txtLC");
+  txtLS_ = ConditionBox(this, "txtLS");
+  txtSYNG_ = ConditionBox(this, "txtSYNG");
   CheckCrack_ = new QCheckBox(QStringLiteral("ひび割れ幅解析"), this);
   CheckCrack_->setObjectName(QStringLiteral("CheckCrack"));
   CheckCrack_->setChecked(true);
-
-  cmdOK_ = platform::MakeButton(this, "cmdOK", "O K", 0, 0, 96);
-  auto* cmdCancel = platform::MakeButton(this, "cmdCancel", "Cancel", 0, 0, 96);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdOK_);
-  buttons->addWidget(cmdCancel);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(values);
-  layout->addWidget(crack);
-  layout->addWidget(CheckCrack_);
-  layout->addLayout(buttons);
+  const stressinput::ConditionForm form = stressinput::LayOutConditionForm(this,
+                                                                           {{"線膨張係数", txtAlpha_, "(1/℃)"},
+                                                                            {"応力解放領域", txtLC_, "(mm)"},
+                                                                            {"付着喪失等価領域", txtLS_, "(mm)"},
+                                                                            {"鉄筋ヤング係数", txtSYNG_, "(N/mm2)"}},
+                                                                           CheckCrack_);
+  txtCrackIndex_ = form.crackIndex;
+  cmdOK_ = form.ok;
+  QPushButton* cmdCancel = form.cancel;
+  setTabOrder(txtCrackIndex_, CheckCrack_);
 
   connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

@@ -46,11 +46,7 @@ frmCalcRNRM::frmCalcRNRM(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setObjectName(QStringLiteral("frmCalcRNRM"));
   setWindowTitle(QStringLiteral("外部拘束係数の自動計算"));
 
-  auto* bar = new QMenuBar(this);
-  QAction* help = NamedAction(bar, "mnuHelp", "ヘルプ");
-  QMenu* end = NamedMenu(bar, "mnuEnd", "終了");
-  QAction* mnuOK = NamedAction(end, "mnuOK", "OK");
-  QAction* mnuCancel = NamedAction(end, "mnuCancel", "Cancel");
+  const auto [bar, help, mnuOK, mnuCancel] = platform::MakeHelpEndMenuBar(this);
 
   auto* body = new QWidget(this);
   body->setFixedSize(860, 560);

@@ -55,11 +55,7 @@ frmCoefficient::frmCoefficient(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setObjectName(QStringLiteral("frmCoefficient"));
   setWindowTitle(QStringLiteral("強度係数の設定"));
 
-  auto* bar = new QMenuBar(this);
-  QAction* help = NamedAction(bar, "mnuHelp", "ヘルプ");
-  QMenu* end = NamedMenu(bar, "mnuEnd", "終了");
-  QAction* mnuOK = NamedAction(end, "mnuOK", "OK");
-  QAction* mnuCancel = NamedAction(end, "mnuCancel", "Cancel");
+  const auto [bar, help, mnuOK, mnuCancel] = platform::MakeHelpEndMenuBar(this);
 
   auto* body = new QWidget(this);
   body->setFixedSize(640, 250);

@@ -45,11 +45,7 @@ frmRNRM::frmRNRM(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setObjectName(QStringLiteral("frmRNRM"));
   setWindowTitle(QStringLiteral("外部拘束係数の入力"));
 
-  auto* bar = new QMenuBar(this);
-  QAction* help = NamedAction(bar, "mnuHelp", "ヘルプ");
-  QMenu* end = NamedMenu(bar, "mnuEnd", "終了");
-  QAction* mnuOK = NamedAction(end, "mnuOK", "OK");
-  QAction* mnuCancel = NamedAction(end, "mnuCancel", "Cancel");
+  const auto [bar, help, mnuOK, mnuCancel] = platform::MakeHelpEndMenuBar(this);
 
   auto* body = new QWidget(this);
   body->setFixedSize(560, 330);
