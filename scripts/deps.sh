@@ -3,7 +3,7 @@
 #   scripts/deps.sh        the program and its tests (g++, Qt ...)
 #   scripts/deps.sh fuzz   also clang and its libFuzzer runtime, for scripts/fuzz.sh
 set -euo pipefail
-packages=(qt6-base-dev qt6-translations-l10n cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic)
+packages=(qt6-base-dev qt6-translations-l10n cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic liblapack-dev libopenblas-dev)
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi
