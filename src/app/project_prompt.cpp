@@ -7,6 +7,7 @@
 #include "app/menu_chain.h"
 #include "model/model.h"
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
 namespace app {
 namespace {
@@ -121,6 +122,8 @@ void Prompt(const PromptRow& row, FileDialogState& dialog, const char* title) {
   model::ThermalMesh& m = model::Model();
   if (!row.keepsDataFileName) m.DataFileName = chosen;
   m.BasePath = BasePathOf(chosen);
+  // What a killed run of this program left in the project's folder goes now.
+  platform::RemoveStaleTemporariesBeside(m.BasePath);
 }
 
 }  // namespace

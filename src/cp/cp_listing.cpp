@@ -1,5 +1,7 @@
 #include "cp/cp_listing.h"
 
+#include <optional>
+
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -289,7 +291,7 @@ ListingTime CurrentListingTime() {
 void WriteCPInputListing() { WriteCPInputListing(CurrentListingTime()); }
 
 void WriteCPInputListing(const ListingTime& when) {
-  int failure = 0;
+  std::optional<platform::FileError> failure;
   try {
     platform::TextWriter out(model::Model().BasePath + kCPInputListingExt);
     Listing listing(out);
@@ -306,14 +308,16 @@ void WriteCPInputListing(const ListingTime& when) {
     listing.YoungModuli();
     listing.Restraint();
     out.Close();
+  } catch (const platform::FileError& e) {
+    failure = e;
   } catch (const platform::PlatformError& e) {
-    failure = e.number();
+    failure.emplace(e.number(), std::string(), e.description());
   } catch (const std::bad_alloc&) {
-    failure = platform::kErrOutOfMemory;
+    failure.emplace(platform::kErrOutOfMemory, std::string());
   }
   // The box comes after the writer is gone: its temporary file is removed, the earlier
   // listing stays as it was.
-  if (failure != 0) model::ShowErrorMessage(failure, kListingWriteErrorTitle);
+  if (failure) model::ShowErrorMessage(*failure, kListingWriteErrorTitle);
 }
 
 }  // namespace cp

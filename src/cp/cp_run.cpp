@@ -66,32 +66,31 @@ class TemperatureWindow {
   int nodes_ = -1;
 };
 
-// The run's open files and its step; WriteStepReport and WriteCrackRecord write to them.
+// The run's result files and its step; WriteStepReport and WriteCrackRecord write to them.
+// The files are one set, put in place together when the run ends; the crack state (".-pa")
+// is kept as text until then.
 struct RunFiles {
-  std::unique_ptr<platform::TextWriter> pst, pci, pss, pwd, report;
+  platform::FileSet set;
+  platform::TextWriter *pst = nullptr, *pci = nullptr, *pss = nullptr, *pwd = nullptr, *report = nullptr;
+  std::string crackState;
+  std::string base;
   int step = 0;
   TemperatureWindow temperatures;  // the steps' temperatures, a block at a time
 
-  void Open(const std::string& base) {
-    pst = std::make_unique<platform::TextWriter>(base + kCPStressHistoryExt);
-    pci = std::make_unique<platform::TextWriter>(base + kCPCrackIndexHistoryExt);
-    pss = std::make_unique<platform::TextWriter>(base + kCPSteelStressHistoryExt);
-    pwd = std::make_unique<platform::TextWriter>(base + kCPCrackWidthHistoryExt);
-    report = std::make_unique<platform::TextWriter>(base + kCPResultReportExt);
+  void Open(const std::string& basePath) {
+    base = basePath;
+    pst = &set.Add(base + kCPStressHistoryExt);
+    pci = &set.Add(base + kCPCrackIndexHistoryExt);
+    pss = &set.Add(base + kCPSteelStressHistoryExt);
+    pwd = &set.Add(base + kCPCrackWidthHistoryExt);
+    report = &set.Add(base + kCPResultReportExt);
   }
-  // Puts every file in place; the first failure is raised once all are closed.
-  void Close() {
-    int failure = 0;
-    for (auto* w : {&pst, &pci, &pss, &pwd, &report}) {
-      if (!*w) continue;
-      try {
-        (*w)->Close();
-      } catch (const platform::PlatformError& e) {
-        if (failure == 0) failure = e.number();
-      }
-      w->reset();
-    }
-    if (failure != 0) platform::Raise(failure);
+  bool opened() const { return report != nullptr; }
+  // Puts every file in place, or none.
+  void Commit() {
+    if (!opened()) return;
+    if (!crackState.empty()) set.AddText(base + kCPCrackStateExt, crackState);
+    set.Commit();
   }
 };
 
@@ -147,6 +146,7 @@ void ReadThreshold() {
   }
 }
 
+// The crack flags and steps, as the run's ".-pa" will hold them.
 void WriteCrackState() {
   const CPEngine& E = Engine();
   std::string line;
@@ -156,7 +156,7 @@ void WriteCrackState() {
     line += ' ';
   }
   line += "\r\n";
-  platform::WriteTextFile(model::Model().BasePath + kCPCrackStateExt, line);
+  if (g_files) g_files->crackState = std::move(line);
 }
 
 // The step's heading of a report block.
@@ -218,7 +218,7 @@ void WriteRows(RunFiles& f, int s, const CPRunState& st) {
   }
   pss += "\r\n";
   pwd += "\r\n";
-  for (auto* w : {f.pst.get(), f.pci.get(), f.pss.get(), f.pwd.get()}) w->MaybeFlush();
+  for (auto* w : {f.pst, f.pci, f.pss, f.pwd}) w->MaybeFlush();
 }
 
 std::string CrackQuestion(int s, int n) {
@@ -874,28 +874,43 @@ int CrackedStep(int s, const std::vector<int>& cracked, CPRunState& st, RunFiles
   return 0;
 }
 
-void CloseQuietly(RunFiles& files) {
-  try {
-    files.Close();
-  } catch (const platform::PlatformError&) {
-  }
-}
-
 void FinishCPRun(RunFiles& files) {
-  files.Close();
+  files.Commit();
   ReadCPDataFile(kCPCrackStateIndex);
   platform::UI().Progress().Close();
+}
+
+// Whether the failure being handled arose in the computation rather than from a file or
+// from memory: after it, the results so far are kept.
+bool ComputationFailure() {
+  try {
+    throw;
+  } catch (const platform::FileError&) {
+    return false;
+  } catch (const platform::PlatformError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 CPRunOutcome Run(const ListingTime& when) {
   model::ThermalMesh& m = model::Model();
   platform::ProgressWindow& progress = platform::UI().Progress();
+  // What a killed run left in the project's folder goes before this one writes there.
+  platform::RemoveStaleTemporariesBeside(m.BasePath);
   RunFiles files;
   g_files = &files;
   struct Detach {
     ~Detach() { g_files = nullptr; }
   } detach;
-  int failure = 0;
+  // The failure to report, with the file it concerns (none for a failure of the computation).
+  std::optional<platform::FileError> failure;
+  auto failed = [&](const platform::PlatformError& e) {
+    const auto* file = dynamic_cast<const platform::FileError*>(&e);
+    failure.emplace(e.number(), file ? file->path() : std::string(), e.description());
+  };
+  bool partial = false;
   try {
     for (int row = 2; row <= 3; ++row) progress.SetLabelVisible(row, false);
     for (int row = 1; row <= 3; ++row) progress.SetBarVisible(row, false);
@@ -948,17 +963,29 @@ CPRunOutcome Run(const ListingTime& when) {
     FinishCPRun(files);
     return CPRunOutcome::Finished;
   } catch (const StopRun&) {
-    failure = 0;
+    // The user ended the run: what it wrote is its result.
   } catch (const platform::PlatformError& e) {
-    failure = e.number();
+    failed(e);
+    partial = ComputationFailure() && !files.set.failed();
   } catch (const std::bad_alloc&) {
-    failure = platform::kErrOutOfMemory;
+    failed(platform::PlatformError(platform::kErrOutOfMemory));
   } catch (const std::exception&) {
     // Nothing of the run may take the program down: reported as an invalid call.
-    failure = platform::kErrInvalidCall;
+    failed(platform::PlatformError(platform::kErrInvalidCall));
   }
-  CloseQuietly(files);
-  if (failure != 0) model::ShowErrorMessage(failure, "");
+  if (!failure || partial) {
+    try {
+      files.Commit();
+    } catch (const platform::PlatformError& e) {
+      failed(e);
+      partial = false;
+    }
+  }
+  files.set.Discard();
+  if (failure) {
+    const bool replaced = partial && files.opened();
+    model::ShowErrorMessage(*failure, "", replaced ? model::kPartialResultsNote : model::kEarlierResultsKeptNote);
+  }
   progress.Close();
   return CPRunOutcome::Stopped;
 }
@@ -1061,7 +1088,7 @@ void RunUncrackedStepsForTiming(bool writeFiles) {
     files.step = s;
     (void)UncrackedStep(s, st, files, false);
   }
-  files.Close();
+  files.Commit();
 }
 
 CPRunOutcome RunCPMAnalysisHeadless(const std::string& basePath, CPRunScript& script) {

@@ -356,6 +356,9 @@ bool WriteFiles(F&& write) {
   try {
     write(current);
     return true;
+  } catch (const platform::FileError& e) {
+    const std::string what = e.description().empty() ? platform::ErrorDescription(e.number()) : e.description();
+    model::ErrorNumberBox(e.number(), what + "\r" + e.path());
   } catch (const PlatformError& e) {
     const std::string what = e.description().empty() ? platform::ErrorDescription(e.number()) : e.description();
     model::ErrorNumberBox(e.number(), what + "\r" + current);
@@ -412,22 +415,14 @@ bool ExportRegion() {
 
   const bool written = WriteFiles([&](std::string& current) {
     const platform::BusyCursor busy;
-    platform::TextWriter po(current = base + model::kRegionTemperaturesExt);
+    // The region's four files are one set: all of them are replaced, or none.
+    platform::FileSet set;
+    platform::TextWriter& po = set.Add(current = base + model::kRegionTemperaturesExt);
     AppendRegionTemperatures(po, temps, region.nodes.size(), steps.count);
-    platform::TextWriter csp(base + model::kRegionStepsExt);
-    platform::TextWriter pt(base + model::kRegionStepAgesExt);
-    platform::TextWriter cm(base + model::kRegionMeshExt);
-    csp.AsciiBuffer() = RegionStepsText(table, steps);
-    pt.AsciiBuffer() = RegionAgesText(table, steps);
-    cm.AsciiBuffer() = RegionMeshText(region, table, steps);
-    // The largest first, the mesh (which the region's readers start from) last.
-    po.Close();
-    current = csp.path();
-    csp.Close();
-    current = pt.path();
-    pt.Close();
-    current = cm.path();
-    cm.Close();
+    set.Add(base + model::kRegionStepsExt).AsciiBuffer() = RegionStepsText(table, steps);
+    set.Add(base + model::kRegionStepAgesExt).AsciiBuffer() = RegionAgesText(table, steps);
+    set.Add(base + model::kRegionMeshExt).AsciiBuffer() = RegionMeshText(region, table, steps);
+    set.Commit();
   });
   if (!written) return false;
 
@@ -489,14 +484,10 @@ bool ExportWholeMesh() {
       AppendField(ages, m.StepHours(s) / 24, "###0.00", 10);
       EndLine(ages);
     }
-    platform::TextWriter pt(base + model::kRegionStepAgesExt);
-    platform::TextWriter cm(base + model::kRegionMeshExt);
-    pt.AsciiBuffer() = std::move(ages);
-    cm.AsciiBuffer() = std::move(mesh);
-    current = pt.path();
-    pt.Close();
-    current = cm.path();
-    cm.Close();
+    platform::FileSet set;  // both replaced, or neither
+    set.Add(base + model::kRegionStepAgesExt).AsciiBuffer() = std::move(ages);
+    set.Add(base + model::kRegionMeshExt).AsciiBuffer() = std::move(mesh);
+    set.Commit();
   });
 }
 

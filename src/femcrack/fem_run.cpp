@@ -13,6 +13,7 @@
 
 #include "femcrack/fem_run_input.h"
 #include "femcrack/fem_solver.h"
+#include "model/errorbox.h"
 #include "model/format.h"
 #include "model/model.h"
 #include "platform/errors.h"
@@ -34,23 +35,17 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 constexpr int kStepBarRow = 1;     // "Time Step", prgCalcTime
 constexpr int kElementBarRow = 2;  // "Element No.", ProgressBar1
 
-// The run's result files. Each is written whole and put in place when closed.
+// The run's result files: one set, put in place together when the run ends.
 struct RunFiles {
-  std::unique_ptr<platform::TextWriter> listing, displacements, stresses, widths;
-  void Close() {
-    for (auto* w : {listing.get(), displacements.get(), stresses.get(), widths.get()}) w->Close();
+  platform::FileSet set;
+  platform::TextWriter *listing = nullptr, *displacements = nullptr, *stresses = nullptr, *widths = nullptr;
+  void Open(const std::string& base) {
+    listing = &set.Add(base + kFEMListingExt);
+    displacements = &set.Add(base + kFEMDisplacementsExt);
+    stresses = &set.Add(base + kFEMElementStressesExt);
+    widths = &set.Add(base + kFEMCrackWidthsExt);
   }
-  // After a failure: what was written is kept; a file that cannot be written must not hide
-  // the failure being reported.
-  void CloseQuietly() {
-    for (auto* w : {listing.get(), displacements.get(), stresses.get(), widths.get()}) {
-      if (!w) continue;
-      try {
-        w->Close();
-      } catch (...) {
-      }
-    }
-  }
+  bool opened() const { return listing != nullptr; }
 };
 
 // Lets the event loop run and moves the element bar at most about every 30 ms.
@@ -467,11 +462,10 @@ void Run::Steps() {
   }
 }
 
-void WriteEcho(const std::string& path, const FEMRunModel& m) {
-  platform::TextWriter echo(path);
+void WriteEcho(platform::TextWriter& echo, const FEMRunModel& m) {
   echo.AsciiBuffer() += m.echo;
   AppendTemperatureEcho(echo.AsciiBuffer(), m);
-  echo.Close();
+  echo.MaybeFlush();
 }
 
 void WriteCoordinates(platform::TextWriter& out, const FEMRunModel& m) {
@@ -490,8 +484,13 @@ FEMRunOutcome Report(const std::string& text, const std::string& title, FEMRunOu
   return outcome;
 }
 
-std::string FailureText(int number, const std::string& description) {
-  return "ＦＥＭひび割れ幅解析を中止しました。\r" + platform::ErrorNumberText(number, description);
+// The box of a failure that is not the run's own message: the file it concerns, and that
+// the earlier results are as they were.
+std::string FailureText(int number, const std::string& description, const std::exception& failure) {
+  std::string text = "ＦＥＭひび割れ幅解析を中止しました。\r" + platform::ErrorNumberText(number, description);
+  const std::string file = platform::FileLineOf(failure);
+  if (!file.empty()) text += "\r" + file;
+  return text + "\r" + model::kEarlierResultsKeptNote;
 }
 
 FEMRunOutcome RunProject(const std::string& base) {
@@ -501,44 +500,57 @@ FEMRunOutcome RunProject(const std::string& base) {
   progress.Show();
   progress.SetCaption(kFEMRunCaption);
   const auto start = Clock::now();
+  // What a killed run left in the project's folder goes before this one writes there.
+  platform::RemoveStaleTemporariesBeside(base);
   RunFiles files;
+  // After a failure in the computation, what this run wrote is put in place as one set;
+  // a file that cannot be written replaces none of the earlier results.
+  auto keepPartial = [&]() -> std::string {
+    if (!files.opened()) return {};
+    files.set.Commit();
+    return std::string("\r") + model::kPartialResultsNote;
+  };
   try {
     {
       auto model = std::make_unique<FEMRunModel>();
       ReadFEMRunModel(base, *model);
       g_statistics.equations = model->equationCount;
       g_statistics.halfBandwidth = model->halfBandwidth;
-      // Every input has been read: the results may now be replaced.
-      files.listing = std::make_unique<platform::TextWriter>(base + kFEMListingExt);
-      files.displacements = std::make_unique<platform::TextWriter>(base + kFEMDisplacementsExt);
-      files.stresses = std::make_unique<platform::TextWriter>(base + kFEMElementStressesExt);
-      files.widths = std::make_unique<platform::TextWriter>(base + kFEMCrackWidthsExt);
-      WriteEcho(base + kFEMInputEchoExt, *model);
+      // Every input has been read: the results may now be made.
+      files.Open(base);
+      WriteEcho(files.set.Add(base + kFEMInputEchoExt), *model);
       WriteCoordinates(*files.displacements, *model);
       Run run(*model, files, ui);
       run.Steps();
     }
-    files.Close();
+    files.set.Commit();
     progress.Close();
     g_statistics.seconds = SecondsSince(start);
     return FEMRunOutcome::Finished;
   } catch (const FEMRunError& e) {
-    files.CloseQuietly();
+    std::string note;
+    try {
+      note = keepPartial();
+    } catch (const platform::PlatformError& f) {
+      progress.Close();
+      return Report(FailureText(f.number(), f.description(), f), kFEMCalcErrorTitle, FEMRunOutcome::Failed);
+    }
     progress.Close();
-    return Report(e.what(), e.title(), FEMRunOutcome::Failed);
+    return Report(e.what() + note, e.title(), FEMRunOutcome::Failed);
   } catch (const platform::PlatformError& e) {
-    files.CloseQuietly();
+    files.set.Discard();
     progress.Close();
-    if (e.number() == platform::kErrFileNotFound) {
+    if (e.number() == platform::kErrFileNotFound && !files.opened()) {
       g_message = kFEMMissingFileText;
       ui.MessageBox(kFEMMissingFileText, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, kFEMFileErrorTitle);
       return FEMRunOutcome::MissingFile;
     }
-    return Report(FailureText(e.number(), e.description()), kFEMCalcErrorTitle, FEMRunOutcome::Failed);
+    return Report(FailureText(e.number(), e.description(), e), kFEMCalcErrorTitle, FEMRunOutcome::Failed);
   } catch (const std::bad_alloc&) {
-    files.CloseQuietly();
+    files.set.Discard();
     progress.Close();
-    return Report(FailureText(platform::kErrOutOfMemory, {}), kFEMCalcErrorTitle, FEMRunOutcome::Failed);
+    return Report(FailureText(platform::kErrOutOfMemory, {}, platform::PlatformError(platform::kErrOutOfMemory)),
+                  kFEMCalcErrorTitle, FEMRunOutcome::Failed);
   }
 }
 

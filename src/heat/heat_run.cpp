@@ -11,6 +11,7 @@
 #include "heat/composite_heat_source.h"
 #include "heat/heat_engine.h"
 #include "heat/result_files.h"
+#include "model/errorbox.h"
 #include "model/format.h"
 #include "model/model.h"
 #include "model/thermal_deck.h"
@@ -43,23 +44,51 @@ int SolverOf(const model::ThermalMesh& m) { return m.SolverChoice == 1 || m.Solv
 struct RunContext {
   std::string file;  // input file being read, empty while computing
   int lift = 0;
+  bool partial = false;  // the run failed in computation and its results so far were put in place
 };
 RunContext g_context;
 
-// The run's open output files; closing writes what they hold.
+// The run's result files: one set, put in place together at the end of the run. The
+// maxima are made lift by lift and read back at the next lift from the text itself.
 struct RunFiles {
-  std::unique_ptr<platform::TextWriter> listing, history, increments, placeholder;
-  void CloseAll() {
-    for (auto* w : {listing.get(), history.get(), increments.get(), placeholder.get()}) {
-      if (!w) continue;
-      try {
-        w->Close();
-      } catch (...) {
-        // A file that cannot be written must not hide the failure being reported.
-      }
-    }
+  platform::FileSet set;
+  platform::TextWriter *listing = nullptr, *history = nullptr, *increments = nullptr, *placeholder = nullptr;
+  std::string maxima;  // the latest maxima file's text; empty until a lift is done
+  std::string maximaPath;
+
+  void Open(const std::string& base) {
+    listing = &set.Add(base + kListingExt);
+    history = &set.Add(base + kTemperatureHistoryExt);
+    increments = &set.Add(base + kTemperatureIncrementsExt);
+    placeholder = &set.Add(base + kPlaceholderOutputExt);
+    maximaPath = base + kMaximumTemperaturesExt;
+  }
+  // Puts the whole set in place. A run that ends before its first maxima leaves no earlier
+  // run's maxima beside its own files.
+  void Commit() {
+    if (maxima.empty())
+      set.Remove(maximaPath);
+    else
+      set.AddText(maximaPath, maxima);
+    set.Commit();
   }
 };
+
+// Whether the failure being handled arose in the computation (the engine's own stop, an
+// overflow) rather than from a file or from memory.
+bool ComputationFailure() {
+  try {
+    throw;
+  } catch (const HeatRunError&) {
+    return true;
+  } catch (const platform::FileError&) {
+    return false;
+  } catch (const platform::PlatformError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
 
 void CheckFinite(const std::vector<double>& t, int n) {
   for (int i = 1; i <= n; ++i) {
@@ -230,6 +259,8 @@ void RunThermalAnalysis() {
   }
   HeatEngine& E = Engine();
   g_context = {};
+  // What a killed run left in the project's folder goes before this one writes there.
+  platform::RemoveStaleTemporariesBeside(m.BasePath);
   RunFiles files;
   platform::ProgressWindow& progress = platform::UI().Progress();
   CompositeHeatSource* source = nullptr;
@@ -244,11 +275,8 @@ void RunThermalAnalysis() {
     platform::TextReader deck(g_context.file);
     g_context.file = Ext(m, composite ? model::kFineThermalStepsExt : model::kThermalStepsExt);
     platform::TextReader steps(g_context.file);
-    files.listing = std::make_unique<platform::TextWriter>(Ext(m, kListingExt));
-    files.history = std::make_unique<platform::TextWriter>(Ext(m, kTemperatureHistoryExt));
-    files.increments = std::make_unique<platform::TextWriter>(Ext(m, kTemperatureIncrementsExt));
-    files.placeholder = std::make_unique<platform::TextWriter>(Ext(m, kPlaceholderOutputExt));
-    E.Listing = files.listing.get();
+    files.Open(m.BasePath);
+    E.Listing = files.listing;
     // Both files hold numbers only: they go out without the search for text to convert.
     std::string& history = files.history->AsciiBuffer();
     std::string& increments = files.increments->AsciiBuffer();
@@ -319,7 +347,8 @@ void RunThermalAnalysis() {
       const int carried = std::min(E.PreviousStageNodeCount, n);
       if (k > 1) {
         g_context.file = Ext(m, kMaximumTemperaturesExt);
-        ReadMaximumTemperatures(g_context.file, carried, m.NodeMaxTemperature);
+        platform::TextReader maxima = platform::TextReader::FromText(files.maxima);
+        ReadMaximumTemperatures(maxima, carried, m.NodeMaxTemperature);
       }
       g_context.file.clear();
       // New nodes start their maxima from their initial temperature, whatever its sign.
@@ -386,38 +415,51 @@ void RunThermalAnalysis() {
       }
 
       E.PreviousStageNodeCount = n;
-      WriteMaximumTemperatures(Ext(m, kMaximumTemperaturesExt), n, m.StageElementCount, m.NodeMaxTemperature);
+      files.maxima = MaximumTemperaturesText(n, m.StageElementCount, m.NodeMaxTemperature);
     }
+    E.Listing = nullptr;
+    g_context = {};
+    const auto closeStart = Clock::now();
+    files.Commit();
+    E.Statistics.outputSeconds += SecondsSince(closeStart);
   } catch (...) {
     // Whatever ended the run, its files and the progress window are closed before the
-    // caller shows the failure.
+    // caller shows the failure. A failure in the computation keeps what this run wrote, as
+    // one set; a file that cannot be written, or input that cannot be read, replaces none
+    // of the earlier results.
     E.Listing = nullptr;
-    files.CloseAll();
+    if (!files.set.committed() && !files.set.failed() && g_context.file.empty() && ComputationFailure()) {
+      try {
+        files.Commit();
+        g_context.partial = true;
+      } catch (...) {
+        // The set could not be put in place: that failure is the one to report.
+        if (progressShown) progress.Close();
+        if (source) source->EndRun();
+        throw;
+      }
+    }
+    files.set.Discard();
     if (progressShown) progress.Close();
     if (source) source->EndRun();
     throw;
   }
-  E.Listing = nullptr;
-  g_context = {};
-  const auto closeStart = Clock::now();
-  files.listing->Close();
-  files.history->Close();
-  files.increments->Close();
-  files.placeholder->Close();
-  E.Statistics.outputSeconds += SecondsSince(closeStart);
   progress.Close();
   if (source) source->EndRun();
   platform::UI().MessageBox("計算終了", platform::MsgButtons::OK, platform::MsgIcon::None, {});
 }
 
-std::string HeatRunFailureText(int errorNumber, const std::string& description) {
+std::string HeatRunFailureText(int errorNumber, const std::string& description, const std::string& file) {
   std::string text = "温度解析を中止しました。\r";
   text += platform::ErrorNumberText(errorNumber, description);
-  if (!g_context.file.empty()) {
+  if (!file.empty()) {
+    text += "\rファイル：" + file;
+  } else if (!g_context.file.empty()) {
     text += "\rファイル：" + g_context.file;
   } else if (g_context.lift > 0) {
     text += "\rリフト " + std::to_string(g_context.lift) + "、ステップ " + std::to_string(model::Model().StepCounter);
   }
+  text += std::string("\r") + (g_context.partial ? model::kPartialResultsNote : model::kEarlierResultsKeptNote);
   return text;
 }
 
@@ -428,7 +470,12 @@ bool RunThermalAnalysisWithErrorBox() {
     RunThermalAnalysis();
     return true;
   } catch (const HeatRunError& e) {
-    platform::UI().MessageBox(e.what(), MsgButtons::OK, MsgIcon::Exclamation, e.title());
+    std::string text = e.what();
+    if (g_context.partial) text += std::string("\r") + model::kPartialResultsNote;
+    platform::UI().MessageBox(text, MsgButtons::OK, MsgIcon::Exclamation, e.title());
+  } catch (const platform::FileError& e) {
+    platform::UI().MessageBox(HeatRunFailureText(e.number(), e.description(), e.path()), MsgButtons::OK,
+                              MsgIcon::Exclamation, kCalcErrorTitle);
   } catch (const platform::PlatformError& e) {
     platform::UI().MessageBox(HeatRunFailureText(e.number(), e.description()), MsgButtons::OK, MsgIcon::Exclamation,
                               kCalcErrorTitle);

@@ -7,9 +7,12 @@
 
 namespace heat {
 
-// The run itself. Ends with the message "計算終了". A failure ends the run in an orderly
-// way: the result files hold what was written up to it, the progress window is closed,
-// and the failure propagates as heat::HeatRunError or platform::PlatformError.
+// The run itself. Ends with the message "計算終了". The result files (".out", ".tmp",
+// ".del", ".qdt", ".mtp") are one set, put in place together when the run ends. A failure
+// ends the run in an orderly way: a failure in the computation puts this run's files so far
+// in place (all of them, never beside an earlier run's), a file that cannot be written or
+// input that cannot be read replaces none of the earlier files; the progress window is
+// closed, and the failure propagates as heat::HeatRunError or platform::PlatformError.
 void RunThermalAnalysis();
 
 // The step load of a pass: AddHeatGeneration when the stage has heat-generating elements,
@@ -21,7 +24,9 @@ void BuildLoadVector();
 bool RunThermalAnalysisWithErrorBox();
 
 // The text of the error box for a failure that is not the engine's own message.
-std::string HeatRunFailureText(int errorNumber, const std::string& description);
+// It names the file of a file failure (file, or the input being read), else the lift and
+// step, and says whether the results so far were kept.
+std::string HeatRunFailureText(int errorNumber, const std::string& description, const std::string& file = {});
 
 // Headless run for tools, tests and the benchmark: sets the base path and solver choice
 // (0 band Gauss, 1 band Cholesky, 2 ICCG), makes sure the capacities are set, and runs

@@ -1,5 +1,6 @@
 #include "heat/result_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -128,23 +129,35 @@ void AppendTemperatureRecord(std::string& out, int recordNumber, int numberWidth
   out.append(buffer, used);
 }
 
+std::string MaximumTemperaturesText(int nodeCount, int elementCount, const model::Array2<double>& maxima) {
+  // The counts are printed in print zones of 14 columns, as the plain print list writes them.
+  std::string text = platform::PlainNumber(nodeCount);
+  text.append(static_cast<size_t>(14 - static_cast<int>(text.size()) % 14), ' ');
+  text += platform::PlainNumber(elementCount);
+  text += "\r\n";
+  text.reserve(text.size() + static_cast<size_t>(std::max(nodeCount, 0)) * 27);
+  for (int node = 1; node <= nodeCount; ++node) {
+    model::AppendField(text, node, "#####", 5);
+    model::AppendField(text, maxima(node, 1), "##0.00", 10);
+    model::AppendField(text, maxima(node, 2), "##0.00", 10);
+    text += "\r\n";
+  }
+  return text;
+}
+
 void WriteMaximumTemperatures(const std::string& path, int nodeCount, int elementCount,
                               const model::Array2<double>& maxima) {
   platform::TextWriter out(path);
-  out.Put(platform::PlainNumber(nodeCount)).Zone().Put(platform::PlainNumber(elementCount)).PutLine();
-  std::string line;
-  for (int node = 1; node <= nodeCount; ++node) {
-    line.clear();
-    model::AppendField(line, node, "#####", 5);
-    model::AppendField(line, maxima(node, 1), "##0.00", 10);
-    model::AppendField(line, maxima(node, 2), "##0.00", 10);
-    out.PutLine(line);
-  }
+  out.AsciiBuffer() = MaximumTemperaturesText(nodeCount, elementCount, maxima);
   out.Close();
 }
 
 void ReadMaximumTemperatures(const std::string& path, int n, model::Array2<double>& maxima) {
   platform::TextReader in(path);
+  ReadMaximumTemperatures(in, n, maxima);
+}
+
+void ReadMaximumTemperatures(platform::TextReader& in, int n, model::Array2<double>& maxima) {
   (void)in.ReadDouble();
   (void)in.ReadDouble();
   for (int node = 1; node <= n; ++node) {

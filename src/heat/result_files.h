@@ -9,6 +9,10 @@ template <class T>
 class Array2;
 }
 
+namespace platform {
+class TextReader;
+}
+
 namespace heat {
 
 inline constexpr const char* kListingExt = ".out";
@@ -31,7 +35,10 @@ void AppendTemperatureRecord(std::string& out, int recordNumber, int numberWidth
 // number, highest temperature and age in days (maxima(node, 1..2)).
 void WriteMaximumTemperatures(const std::string& path, int nodeCount, int elementCount,
                               const model::Array2<double>& maxima);
+// The same file's text.
+std::string MaximumTemperaturesText(int nodeCount, int elementCount, const model::Array2<double>& maxima);
 // Reads nodes 1..n of the maxima file back into maxima(node, 1..2).
 void ReadMaximumTemperatures(const std::string& path, int n, model::Array2<double>& maxima);
+void ReadMaximumTemperatures(platform::TextReader& in, int n, model::Array2<double>& maxima);
 
 }  // namespace heat

@@ -140,8 +140,9 @@ void WriteInitialTemperatures(const std::string& path) {
 
 void WriteLiftFiles(const std::string& basePath) {
   ThermalMesh& m = Model();
-  platform::TextWriter lifts(basePath + kElementLiftsExt);
-  platform::TextWriter parameters(basePath + kLiftParametersExt);
+  platform::FileSet set;  // the two files are replaced together, or neither
+  platform::TextWriter& lifts = set.Add(basePath + kElementLiftsExt);
+  platform::TextWriter& parameters = set.Add(basePath + kLiftParametersExt);
   lifts.PutLine("要素番号,リフト番号");
   for (int e = 1; e <= m.ElementCount; ++e) {
     lifts.PutLine(platform::CommaRecord(e, m.ElementLiftNo(e)));
@@ -154,8 +155,7 @@ void WriteLiftFiles(const std::string& basePath) {
   for (int l = 1; l <= m.LiftCount; ++l)
     parameters.PutLine(platform::CommaRecord(l, m.LiftData(l, 1), m.LiftData(l, 2), m.LiftData(l, 3), m.LiftData(l, 4),
                                              m.LiftData(l, 5)));
-  lifts.Close();
-  parameters.Close();
+  set.Commit();
 }
 
 void WriteHeatGenerationFlags(const std::string& path) {

@@ -8,10 +8,17 @@ class PlatformError;
 
 namespace model {
 
+// The last line of a run's failure box: what became of the result files.
+inline constexpr const char* kPartialResultsNote = "この解析の結果ファイルには、中止までの結果が保存されています。";
+inline constexpr const char* kEarlierResultsKeptNote = "前回の結果ファイルはそのまま残っています。";
+
 // An error box for an error number: the platform's text for it (or "コード<n>のエラーが
 // 発生しました" when it has none), exclamation icon, the title or "エラー". The code in that
 // fallback text is the failure being handled, when the caller passes one, else number.
 void ShowErrorMessage(int number, const std::string& title, int handledFailure = -1);
+// The same box for a failure, followed by the line that names its file (when it concerns
+// one) and by note (when given).
+void ShowErrorMessage(const platform::PlatformError& error, const std::string& title, const std::string& note = {});
 
 // The box of a procedure's own failure handler: "Error Number =  <n>", a carriage return
 // and the description; exclamation icon, no title of its own.

@@ -336,15 +336,16 @@ bool WriteThermalDeck() {
     return false;
   }
 
-  TextWriter deck(base + kThermalDeckExt);
+  // The deck and its step tables are one set: all of them are replaced, or none.
+  platform::FileSet set;
+  TextWriter& deck = set.Add(base + kThermalDeckExt);
   std::string& d = deck.Buffer();
   AppendField(d, stageCount, "###", 5);
   d += "\r\n";
   for (int j = 1; j <= stageCount; ++j) AppendStage(d, stages[j], j);
 
-  std::optional<TextWriter> fine;
-  if (composite) fine.emplace(base + kFineThermalStepsExt);
-  TextWriter steps(base + kThermalStepsExt);
+  TextWriter* fine = composite ? &set.Add(base + kFineThermalStepsExt) : nullptr;
+  TextWriter& steps = set.Add(base + kThermalStepsExt);
   if (fine) {
     AppendStepHeader(fine->Buffer(), 1, largestNodes, largestElements);
     AppendStepHeader(steps.Buffer(), 5, largestNodes, largestElements);
@@ -360,9 +361,7 @@ bool WriteThermalDeck() {
     }
   }
 
-  deck.Close();
-  if (fine) fine->Close();
-  steps.Close();
+  set.Commit();
   return true;
 }
 

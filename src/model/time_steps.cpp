@@ -167,13 +167,15 @@ bool CreateTimeSteps(DateTime analysisEndDate) {
   const int stepCount = static_cast<int>(hours.size()) - 1;
 
   // LiftDates (.wk4): plain printing, one item a line.
-  platform::TextWriter wk4(m.BasePath + ".wk4");
+  // The lift dates and the schedule are one set: both are replaced, or neither.
+  platform::FileSet set;
+  platform::TextWriter& wk4 = set.Add(m.BasePath + ".wk4");
   wk4.PutLine(platform::PlainNumber(lifts));
   for (int i = 1; i <= lifts + 1; ++i) wk4.PutLine(DateFileText(placing[static_cast<std::size_t>(i)]));
   for (int e = 1; e <= m.ElementCount; ++e) wk4.PutLine(platform::PlainNumber(static_cast<int>(m.ElementLiftNo(e))));
 
   // StepSchedule (.wk5): fixed-width fields.
-  platform::TextWriter wk5(m.BasePath + ".wk5");
+  platform::TextWriter& wk5 = set.Add(m.BasePath + ".wk5");
   {
     std::string& out = wk5.Buffer();
     AppendField(out, lifts, "###0", 5);
@@ -191,16 +193,7 @@ bool CreateTimeSteps(DateTime analysisEndDate) {
       out += "\r\n";
     }
   }
-  wk4.Close();
-  try {
-    wk5.Close();
-  } catch (...) {
-    // The lift dates on disk are the new ones, the schedule the old one: no calendar in
-    // memory matches them now, so none may be taken as this project's.
-    m.StepDateBasePath.clear();
-    m.AdiabaticRiseBasePath.clear();
-    throw;
-  }
+  set.Commit();
 
   if (m.StepMode != 3)
     for (int k = 1; k <= pattern.n(); ++k) m.StepIncrement(k) = pattern.increments[static_cast<std::size_t>(k)];

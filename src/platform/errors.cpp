@@ -53,6 +53,18 @@ std::string ErrorNumberText(int number, const std::string& description) {
          (description.empty() ? ErrorDescription(number) : description);
 }
 
+FileError::FileError(int number, std::string path, const std::string& description)
+    : PlatformError(number, description), path_(std::move(path)) {}
+
 void Raise(int number, const std::string& description) { throw PlatformError(number, description); }
+
+void RaiseOnFile(int number, const std::string& path, const std::string& description) {
+  throw FileError(number, path, description);
+}
+
+std::string FileLineOf(const std::exception& failure) {
+  const auto* file = dynamic_cast<const FileError*>(&failure);
+  return file && !file->path().empty() ? "ファイル：" + file->path() : std::string();
+}
 
 }  // namespace platform

@@ -41,6 +41,21 @@ class PlatformError : public std::runtime_error {
   std::string description_;
 };
 
+// A failure met on one file: the file is named in the boxes that report it.
+class FileError : public PlatformError {
+ public:
+  FileError(int number, std::string path, const std::string& description = {});
+  const std::string& path() const noexcept { return path_; }
+
+ private:
+  std::string path_;
+};
+
 [[noreturn]] void Raise(int number, const std::string& description = {});
+[[noreturn]] void RaiseOnFile(int number, const std::string& path, const std::string& description = {});
+
+// The line that names a failure's file in a box ("ファイル：<path>"); empty when the failure
+// concerns no one file.
+std::string FileLineOf(const std::exception& failure);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -327,14 +328,39 @@ std::string TextReader::ReadLine() {
 TextWriter::TextWriter(std::string path) : path_(std::move(path)) { buffer_.reserve(4096); }
 
 TextWriter::~TextWriter() {
-  if (file_) {
-    std::fclose(file_);
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_ && !tempPath_.empty()) {
     std::error_code ec;
     fs::remove(tempPath_, ec);
   }
 }
 
+void TextWriter::Fail(int number) {
+  // The first failure is the one every later call reports; the text written so far is
+  // dropped, so nothing of it can reach the target.
+  if (failure_ == 0) failure_ = number;
+  Discard();
+  throw FileError(failure_, path_);
+}
+
+void TextWriter::ThrowIfFailed() const {
+  if (failure_ != 0) throw FileError(failure_, path_);
+}
+
+void TextWriter::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!committed_ && !tempPath_.empty()) {
+    std::error_code ec;
+    fs::remove(tempPath_, ec);
+  }
+  tempPath_.clear();
+  buffer_.clear();
+  buffer_.shrink_to_fit();
+}
+
 TextWriter& TextWriter::Put(std::string_view text) {
+  ThrowIfFailed();
   convert_ = true;
   buffer_.append(text);
   MaybeFlush();
@@ -342,6 +368,7 @@ TextWriter& TextWriter::Put(std::string_view text) {
 }
 
 TextWriter& TextWriter::PutLine(std::string_view text) {
+  ThrowIfFailed();
   convert_ = true;
   buffer_.append(text);
   buffer_.append("\r\n");
@@ -365,34 +392,49 @@ TextWriter& TextWriter::Zone() {
 void TextWriter::Open() {
   const fs::path target(path_);
   std::error_code ec;
-  if (path_.empty() || target.filename().empty()) Raise(kErrFileNotFound);
+  if (path_.empty() || target.filename().empty()) Fail(kErrFileNotFound);
   const fs::path dir = target.parent_path();
-  if (!dir.empty() && !fs::is_directory(dir, ec)) Raise(kErrPathNotFound);
+  if (!dir.empty() && !fs::is_directory(dir, ec)) Fail(kErrPathNotFound);
   struct stat replaced {};
-  (void)ReplacedFile(target, replaced);  // a read-only file fails before anything is written
+  try {
+    (void)ReplacedFile(target, replaced);  // a read-only file fails before anything is written
+  } catch (const PlatformError& e) {
+    Fail(e.number());
+  }
   // A short hidden name of this writer's own in the target's folder: the rename stays on one
   // disk, and a target name as long as the file system allows still leaves room for it.
   static std::atomic<unsigned long> counter{0};
   const std::string prefix = ".vd2-" + std::to_string(::getpid()) + '-';
   for (int attempt = 0;; ++attempt) {
-    tempPath_ = ((dir.empty() ? fs::path(".") : dir) / (prefix + std::to_string(++counter) + ".tmp")).string();
-    const int fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::string name =
+        ((dir.empty() ? fs::path(".") : dir) / (prefix + std::to_string(++counter) + ".tmp")).string();
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      file_ = ::fdopen(fd, "wb");
-      if (!file_) {
-        ::close(fd);
-        ::unlink(tempPath_.c_str());
-        Raise(kErrOutOfMemory);
-      }
+      tempPath_ = name;
+      fd_ = fd;
       return;
     }
     // A name left over by an earlier process of the same id: take the next one.
-    if (errno != EEXIST || attempt == 100) Raise(FileFailureOf(errno));
+    if (errno != EEXIST || attempt == 100) Fail(FileFailureOf(errno));
+  }
+}
+
+void TextWriter::WriteBytes(std::string_view bytes) {
+  // The writer keeps its own buffer, so the bytes go straight to the file; a short write
+  // (a signal, a nearly full disk) is continued until the disk refuses.
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(kErrDeviceIO);
+    }
+    if (n == 0) Fail(kErrDeviceIO);
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
 }
 
 void TextWriter::WriteOut(std::string_view text) {
-  if (!file_) Open();
+  if (fd_ < 0) Open();
   bool ascii = true;
   if (convert_) {
     for (unsigned char c : text)
@@ -403,20 +445,14 @@ void TextWriter::WriteOut(std::string_view text) {
   } else {
     assert(std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
   }
-  size_t written;
-  size_t wanted;
-  if (ascii) {
-    wanted = text.size();
-    written = std::fwrite(text.data(), 1, wanted, file_);
-  } else {
-    const std::string bytes = Utf8ToCp932(text);
-    wanted = bytes.size();
-    written = std::fwrite(bytes.data(), 1, wanted, file_);
-  }
-  if (written != wanted) Raise(kErrDeviceIO);
+  if (ascii)
+    WriteBytes(text);
+  else
+    WriteBytes(Utf8ToCp932(text));
 }
 
 void TextWriter::FlushLines() {
+  ThrowIfFailed();
   // Only whole lines leave the buffer: the current line's column stays known, and no
   // character is cut in two.
   const size_t nl = buffer_.rfind('\n');
@@ -426,53 +462,245 @@ void TextWriter::FlushLines() {
 #ifdef __linux__
   // A large file starts on its way to the disk while the rest is made, so that Close() has
   // little left to wait for.
-  if (std::fflush(file_) == 0) (void)::sync_file_range(::fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
+  (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
 }
 
-void TextWriter::Close() {
-  if (closed_) return;
-  closed_ = true;
+void TextWriter::Finish() {
+  ThrowIfFailed();
+  if (finished_) return;
   WriteOut(buffer_);
   buffer_.clear();
   buffer_.shrink_to_fit();
-  const fs::path target(path_);
-  std::error_code ec;
-  auto fail = [&](int number) {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-    fs::remove(tempPath_, ec);
-    Raise(number);
-  };
   // Checked again at the end: the file may have been made read-only while this one was written.
   struct stat replaced {};
   bool replacing = false;
   try {
-    replacing = ReplacedFile(target, replaced);
+    replacing = ReplacedFile(fs::path(path_), replaced);
   } catch (const PlatformError& e) {
-    fail(e.number());
+    Fail(e.number());
   }
-  const int fd = ::fileno(file_);
   // The replaced file's permissions carry over to the new one.
-  if (replacing && ::fchmod(fd, replaced.st_mode & 07777) != 0) fail(FileFailureOf(errno));
+  if (replacing && ::fchmod(fd_, replaced.st_mode & 07777) != 0) Fail(FileFailureOf(errno));
   // The data reach the disk before the new name does, so that a power cut leaves either the
   // old file or the whole new one, never an empty or partial file under the target's name.
-  if (std::fflush(file_) != 0 || ::fsync(fd) != 0) fail(kErrDeviceIO);
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!closed) fail(kErrDeviceIO);
-  if (::rename(tempPath_.c_str(), target.c_str()) != 0) fail(FileFailureOf(errno));
-  // The later write replaces the earlier file whatever the case of its name on disk.
+  if (::fsync(fd_) != 0) Fail(kErrDeviceIO);
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!closed) Fail(kErrDeviceIO);
+  finished_ = true;
+}
+
+namespace {
+// The later write replaces the earlier file whatever the case of its name on disk.
+void RemoveOtherCaseTwins(const fs::path& target) {
+  std::error_code ec;
   const std::string name = target.filename().string();
   for (const auto& t : CaseTwins(target))
     if (t.filename().string() != name) fs::remove(t, ec);
-  if (!SyncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path())) Raise(kErrDeviceIO);
+}
+
+fs::path FolderOf(const fs::path& target) {
+  return target.parent_path().empty() ? fs::path(".") : target.parent_path();
+}
+}  // namespace
+
+void TextWriter::Commit() {
+  ThrowIfFailed();
+  if (committed_) return;
+  Finish();
+  const fs::path target(path_);
+  if (::rename(tempPath_.c_str(), target.c_str()) != 0) Fail(FileFailureOf(errno));
+  committed_ = true;
+  tempPath_.clear();
+  RemoveOtherCaseTwins(target);
+  if (!SyncFolder(FolderOf(target))) throw FileError(kErrDeviceIO, path_);
+}
+
+void TextWriter::Close() {
+  Finish();
+  Commit();
 }
 
 void WriteTextFile(const std::string& path, std::string_view utf8WithCrlf) {
   TextWriter w(path);
   w.Put(utf8WithCrlf);
   w.Close();
+}
+
+// ---------------------------------------------------------------- FileSet
+
+namespace {
+
+// A second name, in the same folder, for an earlier file while a set replaces it.
+std::string KeepName(const fs::path& file) {
+  static std::atomic<unsigned long> counter{0};
+  const std::string name = ".vd2-keep-" + std::to_string(::getpid()) + '-' + std::to_string(++counter);
+  return (FolderOf(file) / name).string();
+}
+
+// What one member's commit changed, so that it can be put back.
+struct Replacement {
+  std::string target;  // the name the set wrote, or the file it removed
+  std::string kept;    // the earlier file's contents under a second name; empty if none
+  bool removal = false;
+};
+
+void PutBack(const std::vector<Replacement>& done) {
+  std::error_code ec;
+  for (auto it = done.rbegin(); it != done.rend(); ++it) {
+    if (it->kept.empty()) {
+      if (!it->removal) fs::remove(it->target, ec);  // there was no earlier file
+      continue;
+    }
+    fs::rename(it->kept, it->target, ec);
+    fs::remove(it->kept, ec);  // only when the rename could not be made
+  }
+}
+
+}  // namespace
+
+FileSet::~FileSet() {
+  if (!committed_) Discard();
+}
+
+TextWriter& FileSet::Add(std::string path) {
+  members_.push_back(std::make_unique<TextWriter>(std::move(path)));
+  return *members_.back();
+}
+
+void FileSet::AddText(std::string path, std::string_view utf8WithCrlf) { Add(std::move(path)).Put(utf8WithCrlf); }
+
+void FileSet::Remove(std::string path) { removed_.push_back(std::move(path)); }
+
+bool FileSet::failed() const {
+  return std::any_of(members_.begin(), members_.end(), [](const auto& m) { return m->failed(); });
+}
+
+void FileSet::Discard() {
+  for (auto& m : members_) m->Discard();
+}
+
+void FileSet::Commit() {
+  if (committed_) return;
+  try {
+    for (auto& m : members_) m->Finish();
+  } catch (...) {
+    Discard();
+    throw;
+  }
+  std::vector<Replacement> done;
+  done.reserve(members_.size() + removed_.size());
+  std::string failing;
+  try {
+    for (const std::string& path : removed_) {
+      failing = path;
+      const std::string real = ResolveCaseInsensitive(path);
+      std::error_code ec;
+      if (!fs::is_regular_file(real, ec)) continue;
+      Replacement r{real, KeepName(real), true};
+      if (::rename(real.c_str(), r.kept.c_str()) != 0) RaiseOnFile(FileFailureOf(errno), path);
+      done.push_back(std::move(r));
+    }
+    for (auto& m : members_) {
+      failing = m->path();
+      Replacement r{m->path(), {}, false};
+      std::error_code ec;
+      if (fs::is_regular_file(r.target, ec)) {
+        // The earlier file keeps a second name until the whole set is in place.
+        r.kept = KeepName(r.target);
+        fs::create_hard_link(r.target, r.kept, ec);
+        if (ec) {
+          ec.clear();
+          fs::copy_file(r.target, r.kept, ec);
+        }
+        if (ec) {
+          fs::remove(r.kept, ec);
+          RaiseOnFile(FileFailureOf(ec.value()), m->path());
+        }
+      }
+      if (::rename(m->temporaryPath().c_str(), r.target.c_str()) != 0) {
+        const int error = errno;
+        if (!r.kept.empty()) fs::remove(r.kept, ec);
+        RaiseOnFile(FileFailureOf(error), m->path());
+      }
+      m->committed_ = true;
+      m->tempPath_.clear();
+      done.push_back(std::move(r));
+    }
+  } catch (...) {
+    for (auto& m : members_) m->committed_ = false;
+    PutBack(done);
+    Discard();
+    throw;
+  }
+  committed_ = true;
+  std::error_code ec;
+  std::vector<fs::path> folders;
+  for (const Replacement& r : done) {
+    if (!r.kept.empty()) fs::remove(r.kept, ec);
+    if (!r.removal) RemoveOtherCaseTwins(r.target);
+    const fs::path folder = FolderOf(r.target);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  for (const fs::path& folder : folders)
+    if (!SyncFolder(folder)) RaiseOnFile(kErrDeviceIO, done.front().target);
+}
+
+// ---------------------------------------------------------------- debris of killed runs
+
+namespace {
+
+// The process id in a name of this program's own temporary or keep files, or 0.
+long OwnerOfDebris(const std::string& name) {
+  std::string_view rest(name);
+  const bool keep = rest.rfind(".vd2-keep-", 0) == 0;
+  if (keep) {
+    rest.remove_prefix(10);
+  } else if (rest.rfind(".vd2-", 0) == 0) {
+    rest.remove_prefix(5);
+    if (rest.size() < 4 || rest.substr(rest.size() - 4) != ".tmp") return 0;
+    rest.remove_suffix(4);
+  } else {
+    return 0;
+  }
+  // "<pid>-<n>", both plain decimal numbers.
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == rest.size()) return 0;
+  long pid = 0;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (i == dash) continue;
+    if (c < '0' || c > '9') return 0;
+    if (i < dash) pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+bool ProcessExists(long pid) {
+  if (pid == static_cast<long>(::getpid())) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& folder) {
+  std::error_code ec;
+  int removed = 0;
+  const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const long pid = OwnerOfDebris(it->path().filename().string());
+    if (pid <= 0 || ProcessExists(pid)) continue;
+    std::error_code kind;
+    if (!it->is_regular_file(kind)) continue;
+    std::error_code gone;
+    if (fs::remove(it->path(), gone)) ++removed;
+  }
+  return removed;
+}
+
+int RemoveStaleTemporariesBeside(const std::string& path) {
+  return RemoveStaleTemporaries(fs::path(path).parent_path().string());
 }
 
 }  // namespace platform

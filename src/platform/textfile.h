@@ -14,8 +14,10 @@
 // and a writer removes any other-case twin of its target.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -70,13 +72,18 @@ class TextReader {
   bool lenient_ = false;
 };
 
+class FileSet;
+
 class TextWriter {
  public:
   // The text goes to a temporary file in the target's folder as it grows; Close() renames
   // it over the target. Until then the old file stays as it was. The temporary file is made
   // at the first flush or at Close(), which then raise Close()'s failures 70, 75 and 76.
+  // Every failure is a FileError naming the target. A writer that has met one is done
+  // with: its temporary file is gone, it never renames, and every later call that writes
+  // raises that same failure again.
   explicit TextWriter(std::string path);
-  ~TextWriter();  // an unclosed writer removes its temporary file: the old file stays
+  ~TextWriter();  // an uncommitted writer removes its temporary file: the old file stays
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
@@ -103,29 +110,89 @@ class TextWriter {
   // Passes the complete lines collected so far to the temporary file once they are many,
   // and starts them on their way to the disk.
   void MaybeFlush() {
-    if (buffer_.size() >= kFlushBytes) FlushLines();
+    if (failure_ != 0 || buffer_.size() >= kFlushBytes) FlushLines();
   }
 
-  // Finishes the file (CP932), flushes it to the disk and puts it in place atomically.
-  // Raises 70 when the target (or its twin in another case) is read-only or the folder
-  // may not be written, 76 when the folder does not exist, 75 when the file cannot be made
-  // there for another reason (a name too long, a folder in the target's place) and 57 on a
-  // write error; in each case the old file is left as it was.
+  // Finishes the file (CP932), flushes it to the disk and puts it in place atomically:
+  // Finish() then Commit(). Raises 70 when the target (or its twin in another case) is
+  // read-only or the folder may not be written, 76 when the folder does not exist, 75 when
+  // the file cannot be made there for another reason (a name too long, a folder in the
+  // target's place) and 57 on a write error; in each case the old file is left as it was.
   void Close();
+  // The first half of Close(): the whole text is in the temporary file and on the disk,
+  // and the target is known to be replaceable. The file is not yet in place.
+  void Finish();
+  // The second half: the finished file takes the target's name (other-case twins go).
+  void Commit();
+  // Drops the file: the temporary file goes, the target stays as it was.
+  void Discard();
+
   const std::string& path() const { return path_; }
+  // The finished temporary file, for a set that puts its members in place together.
+  const std::string& temporaryPath() const { return tempPath_; }
+  bool failed() const { return failure_ != 0; }
 
  private:
+  friend class FileSet;
   static constexpr std::size_t kFlushBytes = 1 << 20;
   void Open();
   void FlushLines();
   void WriteOut(std::string_view text);
+  void WriteBytes(std::string_view bytes);
+  [[noreturn]] void Fail(int number);
+  void ThrowIfFailed() const;
   std::string path_;
   std::string tempPath_;
   std::string buffer_;
-  std::FILE* file_ = nullptr;
-  bool closed_ = false;
+  int fd_ = -1;
+  bool finished_ = false;
+  bool committed_ = false;
   bool convert_ = false;  // text that may need converting has been appended
+  int failure_ = 0;       // the first failure met; the writer is done with
 };
+
+// Files written by one action that belong together (a run's results, a deck, a pair):
+// each is written to its own temporary file, and Commit() puts them all in place, or none.
+// A set that is not committed (a failure, an early end) replaces nothing.
+class FileSet {
+ public:
+  FileSet() = default;
+  ~FileSet();  // an uncommitted set removes its temporary files: the earlier files stay
+  FileSet(const FileSet&) = delete;
+  FileSet& operator=(const FileSet&) = delete;
+
+  // A member written to path; the writer lives as long as the set. Its Close() must not be
+  // called: Commit() finishes it.
+  TextWriter& Add(std::string path);
+  // A member whose whole text is already made (UTF-8, CRLF line ends).
+  void AddText(std::string path, std::string_view utf8WithCrlf);
+  // A file that must not stand beside the set once it is committed (an earlier action's
+  // file that this one has no part for); it goes with the commit.
+  void Remove(std::string path);
+
+  // Finishes every member, then puts each in place and removes the files marked for
+  // removal. When anything fails (raising the member's FileError), every earlier file is
+  // as it was: those already replaced are put back, the temporary files are gone.
+  void Commit();
+  // Drops every member: the earlier files stay as they were.
+  void Discard();
+  bool committed() const { return committed_; }
+  // Whether a member has met a write failure.
+  bool failed() const;
+
+ private:
+  std::vector<std::unique_ptr<TextWriter>> members_;
+  std::vector<std::string> removed_;
+  bool committed_ = false;
+};
+
+// Removes what a killed process of this program left in folder: its temporary files
+// (".vd2-<pid>-<n>.tmp") and the second names it kept of replaced files (".vd2-keep-<pid>-<n>"),
+// when the process <pid> no longer exists. Files of live processes stay. Never raises.
+// Returns the number of files removed.
+int RemoveStaleTemporaries(const std::string& folder);
+// The same for the folder of a project's base path (or file path).
+int RemoveStaleTemporariesBeside(const std::string& path);
 
 // Writes a whole text file at once (UTF-8 in, CP932 CRLF out, atomically).
 void WriteTextFile(const std::string& path, std::string_view utf8WithCrlf);

@@ -1,12 +1,8 @@
 #include "stressinput/cp_derivation.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "model/errorbox.h"
@@ -629,80 +625,22 @@ std::vector<DataSetFile> DeriveStrengthPass(const ThermalMesh& m) {
 
 // ---------------------------------------------------------------- writing
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// A file of the pass and, while the pass is being written, a second name for its earlier
-// contents in the same folder.
-struct Replaced {
-  std::string target;
-  std::string previous;  // the earlier file as named on disk; empty when there was none
-  std::string kept;      // the second name of its contents
-};
-
-std::string KeepName(const std::string& previous) {
-  static std::atomic<unsigned long> counter{0};
-  const fs::path dir = fs::path(previous).parent_path();
-  const std::string name = ".vd2-keep-" + std::to_string(::getpid()) + '-' + std::to_string(++counter);
-  return ((dir.empty() ? fs::path(".") : dir) / name).string();
-}
-
-// A second name costs nothing where the file system links; elsewhere the file is copied.
-void KeepEarlier(Replaced& r) {
-  if (!platform::FileExists(r.target)) return;
-  r.previous = platform::ResolveCaseInsensitive(r.target);
-  r.kept = KeepName(r.previous);
-  std::error_code ec;
-  fs::create_hard_link(r.previous, r.kept, ec);
-  if (ec) {
-    ec.clear();
-    fs::copy_file(r.previous, r.kept, ec);
-  }
-  if (ec) {
-    r.kept.clear();
-    platform::Raise(platform::FileFailureOf(ec.value()));
-  }
-}
-
-void PutBack(const std::vector<Replaced>& done) {
-  std::error_code ec;
-  for (auto it = done.rbegin(); it != done.rend(); ++it) {
-    if (it->kept.empty()) {
-      // No earlier file: the new one goes (a folder in its place stays, as it was).
-      if (it->previous.empty() && fs::is_regular_file(it->target, ec)) fs::remove(it->target, ec);
-      continue;
-    }
-    if (it->previous != it->target) fs::remove(it->target, ec);
-    fs::rename(it->kept, it->previous, ec);
-    // A rename between two names of one file does nothing: the second name goes here.
-    fs::remove(it->kept, ec);
-  }
-}
-
-}  // namespace
-
 bool WriteDataSet(const std::string& basePath, std::vector<DataSetFile> files) {
-  std::vector<Replaced> done;
-  done.reserve(files.size());
   try {
+    // The pass's files are one set: all of them are replaced, or none.
+    platform::FileSet set;
     for (DataSetFile& f : files) {
-      done.push_back({basePath + f.ext, {}, {}});
-      KeepEarlier(done.back());
-      platform::TextWriter out(done.back().target);
+      platform::TextWriter& out = set.Add(basePath + f.ext);
       (f.ascii ? out.AsciiBuffer() : out.Buffer()) = std::move(f.text);
-      out.Close();
     }
+    set.Commit();
   } catch (const platform::PlatformError& e) {
-    const std::string file = done.empty() ? basePath : done.back().target;
-    PutBack(done);
+    const auto* fileError = dynamic_cast<const platform::FileError*>(&e);
+    const std::string file = fileError ? fileError->path() : basePath;
     const std::string description = e.description().empty() ? platform::ErrorDescription(e.number()) : e.description();
     model::ErrorNumberBox(e.number(), description + "\r" + file);
     return false;
   }
-  std::error_code ec;
-  for (const Replaced& r : done)
-    if (!r.kept.empty()) fs::remove(r.kept, ec);
   return true;
 }
 

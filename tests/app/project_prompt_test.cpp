@@ -1,7 +1,10 @@
 #include "app/project_prompt.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -12,6 +15,7 @@
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
+#include "support/test_support.h"
 
 using platform::MsgIcon;
 
@@ -232,4 +236,23 @@ TEST(Help, LinesAreJoinedByCarriageReturns) {
   app::OpenSupportMail();
   EXPECT_EQ(ui->openedDocuments,
             (std::vector<std::string>{"https://vardelo2.example.org/support", "mailto:support@vardelo2.example.org"}));
+}
+
+TEST_F(ProjectPrompt, OpeningAProjectRemovesWhatAKilledRunLeftInItsFolder) {
+  testsupport::TempDir dir;
+  // The temporary and keep files of a process that no longer exists.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  testsupport::WriteBytes(dir.file(".vd2-" + dead + "-4.tmp"), "half a result");
+  testsupport::WriteBytes(dir.file(".vd2-keep-" + dead + "-1"), "an earlier result");
+  testsupport::WriteBytes(dir.file("wall.dat"), "deck");
+  ui->fileAnswers.push_back(dir.file("wall.dat"));
+  app::ProjectFilePrompt("mnuFileOpen", app::MainFileDialog());
+  EXPECT_EQ(model::Model().BasePath, dir.file("wall"));
+  EXPECT_FALSE(std::filesystem::exists(dir.file(".vd2-" + dead + "-4.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file(".vd2-keep-" + dead + "-1")));
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("wall.dat")), "deck");
 }

@@ -283,7 +283,9 @@ TEST_F(CPListingTest, AFailedWriteShowsTheWriteErrorBoxAndKeepsTheEarlierListing
   cp::WriteCPInputListing(kWhen);
   ::chmod(Path(".cpi").c_str(), 0644);
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text, platform::ErrorDescription(platform::kErrPermissionDenied));
+  // The box names the file it could not write.
+  EXPECT_EQ(ui->messages[0].text,
+            platform::ErrorDescription(platform::kErrPermissionDenied) + "\rファイル：" + Path(".cpi"));
   EXPECT_EQ(ui->messages[0].title, "ファイル書込エラー");
   EXPECT_EQ(ui->messages[0].icon, MsgIcon::Exclamation);
   EXPECT_EQ(testsupport::ReadBytes(Path(".cpi")), "earlier listing\r\n");
@@ -292,7 +294,7 @@ TEST_F(CPListingTest, AFailedWriteShowsTheWriteErrorBoxAndKeepsTheEarlierListing
   M().BasePath = dir.file("missing/wall");
   cp::WriteCPInputListing(kWhen);
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text, "パスが見つかりません。");
+  EXPECT_EQ(ui->messages[0].text, "パスが見つかりません。\rファイル：" + dir.file("missing/wall.cpi"));
   EXPECT_EQ(ui->messages[0].title, "ファイル書込エラー");
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }

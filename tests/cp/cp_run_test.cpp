@@ -19,6 +19,7 @@
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
 #include "support/test_support.h"
+#include "support/write_faults.h"
 
 namespace {
 
@@ -197,6 +198,28 @@ TEST_F(CPRunTest, FreshRunWritesCrackStateAndReportHead) {
   EXPECT_EQ(report.back(), "    2     750.0    20.000");
   EXPECT_TRUE(Exists(".cpi"));
   EXPECT_FALSE(ui->progress.shown);
+}
+
+// The run's result files are one set: when the second of them cannot be written (a full
+// disk), every earlier result stays byte for byte, and the box names the file.
+TEST_F(CPRunTest, AResultFileThatCannotBeWrittenReplacesNoEarlierResult) {
+  cptest::WriteDataSet(OneLiftWithBars());
+  const char* const results[] = {".pst", ".pci", ".pss", ".pwd", ".CPM", ".-pa"};
+  for (const char* ext : results) Write(ext, std::string("earlier ") + ext + "\r\n");
+  platform::ScopedFakeUI ui;
+  {
+    // The listing is the first file written in the folder, the stress history the second.
+    testsupport::WriteFault full(dir.path().string(), 3, 5);
+    EXPECT_EQ(Run(ui), cp::CPRunOutcome::Stopped);
+    EXPECT_GT(full.refused(), 0);
+  }
+  for (const char* ext : results)
+    EXPECT_EQ(testsupport::ReadBytes(Path(ext)), std::string("earlier ") + ext + "\r\n") << ext;
+  ASSERT_FALSE(ui->messages.empty());
+  EXPECT_EQ(ui->messages.back().text,
+            "デバイス I/O エラーです。\rファイル：" + Path(".pci") + "\r前回の結果ファイルはそのまま残っています。");
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().filename().string().rfind(".vd2-", 0), 0u) << e.path();
 }
 
 // The threshold: a limit already set stays and leaves ".ci" unread (even an unreadable one);

@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
+#include "support/write_faults.h"
 
 namespace {
 
@@ -472,6 +473,42 @@ TEST_F(FEMRun, UncomputableProjectsAreNamed) {
     EXPECT_EQ(ReadBytes(Base() + ".OUT") == "old\r\n", c.beforeOutput);
     EXPECT_FALSE(femcrack::FEMRunActive());
   }
+}
+
+// The run's result files are one set. A file that cannot be written (the second to go out,
+// the displacements, on a full disk) replaces none of the earlier results; a failure
+// in the computation after the results began puts this run's whole set in place.
+TEST_F(FEMRun, ResultFilesAreOneSet) {
+  const char* const results[] = {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"};
+  Project p = OneQuad();
+  p.Fix(1, true, true);
+  p.Fix(2, false, true);
+  p.temperature = [](int, int) { return 5.0f; };
+  p.Write(Base());
+  for (const char* r : results) WriteBytes(Base() + r, std::string("earlier ") + r);
+  {
+    testsupport::WriteFault full(dir.path().string(), 2, 0);
+    EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Failed);
+    EXPECT_GT(full.refused(), 0);
+  }
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text,
+            "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  57\rデバイス I/O エラーです。\r"
+            "ファイル：" +
+                Base() + "3.WJ2\r前回の結果ファイルはそのまま残っています。");
+  for (const char* r : results) EXPECT_EQ(ReadBytes(Base() + r), std::string("earlier ") + r) << r;
+
+  // A node that nothing holds: the elimination meets a zero pivot once the files are begun.
+  p.NewNode(500, 500);
+  p.Write(Base());
+  ui->messages.clear();
+  EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Failed);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  const std::string partial = "\rこの解析の結果ファイルには、中止までの結果が保存されています。";
+  EXPECT_EQ(ui->messages[0].text.substr(ui->messages[0].text.size() - partial.size()), partial);
+  for (const char* r : results) EXPECT_NE(ReadBytes(Base() + r), std::string("earlier ") + r) << r;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().filename().string().rfind(".vd2-", 0), 0u) << e.path();
 }
 
 // A ".em" written for another step table: more moduli than materials × steps.

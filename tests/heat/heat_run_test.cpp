@@ -17,6 +17,7 @@
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
 #include "support/test_support.h"
+#include "support/write_faults.h"
 
 namespace {
 
@@ -222,6 +223,48 @@ TEST_F(HeatRun, TwoLiftRecordNumberingZeroStepAndMaxima) {
   EXPECT_EQ(mtp.size(), static_cast<std::size_t>(n2 + 1));
   EXPECT_EQ(mtp[1], "    1     -5.00      0.00");
   EXPECT_EQ(model::Model().NodeMaxTemperature(1, 1), -5.0);
+}
+
+// The run's result files are one set: a file that cannot be written replaces none of the
+// earlier ones, and a failure in the computation leaves only this run's files.
+TEST_F(HeatRun, ResultFilesAreOneSet) {
+  DeckModel d = StackedStrip(2, 3, 2, 500, 250, 18);
+  Steps(d, {0, 6, 12, 24, 36, 48, 60, 60, 72}, {0, 5});
+  heattest::WriteDeck(d, Base("two"));
+  const char* const set[] = {".out", ".tmp", ".del", ".qdt", ".mtp"};
+  auto earlier = [&] {
+    for (const char* ext : set) testsupport::WriteBytes(Base(std::string("two") + ext), std::string("earlier") + ext);
+  };
+
+  // The disk is full when the second file (the history) goes out.
+  earlier();
+  {
+    testsupport::WriteFault full(dir.path().string(), 2, 10);
+    EXPECT_FALSE(Run("two", 0));
+    EXPECT_GT(full.refused(), 0);
+  }
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_THAT(ui->messages[0].text, HasSubstr("Error Number =  57"));
+  EXPECT_THAT(ui->messages[0].text, HasSubstr("ファイル：" + Base("two.tmp")));
+  EXPECT_THAT(ui->messages[0].text, HasSubstr("前回の結果ファイルはそのまま残っています。"));
+  for (const char* ext : set) EXPECT_EQ(Read(std::string("two") + ext), std::string("earlier") + ext) << ext;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 7);  // deck, steps and the set
+
+  // A computation that fails in the second lift: the whole set is this run's, the maxima
+  // those of the first lift.
+  earlier();
+  ui->messages.clear();
+  heat::Engine().StepObserver = [] {
+    if (model::Model().StepCounter == 7) platform::Raise(platform::kErrOverflow);
+  };
+  EXPECT_FALSE(Run("two", 0));
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_THAT(ui->messages[0].text, HasSubstr("この解析の結果ファイルには、中止までの結果が保存されています。"));
+  for (const char* ext : set) EXPECT_NE(Read(std::string("two") + ext), std::string("earlier") + ext) << ext;
+  EXPECT_EQ(Records(Read("two.tmp"), 4).size(), 7u);  // records 0..6
+  const auto mtp = Lines(Read("two.mtp"));
+  EXPECT_EQ(mtp.size(), static_cast<std::size_t>(heattest::StageSize(d, 1).first + 1));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 7);
 }
 
 // Heat for the composite runs: a fixed rate, with every request recorded.
@@ -506,18 +549,23 @@ TEST_F(HeatRun, MissingDeckEndsWithAnErrorBox) {
   EXPECT_EQ(ui->progress.showCount, 0);
 }
 
-TEST_F(HeatRun, ShortDeckClosesTheFilesWrittenSoFar) {
+TEST_F(HeatRun, ShortDeckReplacesNoEarlierResult) {
+  // Input that cannot be read whole is no result: the earlier run's files stay as they were.
   const std::string name = CopyStrip();
   const std::string deck = Read(name + ".dat");
+  for (const char* ext : {".out", ".tmp", ".del", ".mtp", ".qdt"})
+    testsupport::WriteBytes(dir.file(name + ext), std::string("earlier ") + ext + "\r\n");
   testsupport::WriteBytes(dir.file(name + ".dat"), deck.substr(0, deck.find("    3           20.0")));
   EXPECT_FALSE(Run(name, 0));
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_THAT(ui->messages[0].text, HasSubstr("Error Number =  62"));
   EXPECT_THAT(ui->messages[0].text, HasSubstr("strip.dat"));
+  EXPECT_THAT(ui->messages[0].text, HasSubstr("前回の結果ファイルはそのまま残っています。"));
   EXPECT_FALSE(ui->progress.shown);
   EXPECT_EQ(ui->progress.closeCount, 1);
-  EXPECT_THAT(platform::Cp932ToUtf8(Read(name + ".out")), HasSubstr("熱伝達境界を有する要素の総数－    1\r\n"));
-  EXPECT_EQ(Read(name + ".tmp"), "    1\r\n    3\r\n    0    6    2\r\n");
+  for (const char* ext : {".out", ".tmp", ".del", ".mtp", ".qdt"})
+    EXPECT_EQ(Read(name + ext), std::string("earlier ") + ext + "\r\n") << ext;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 7);  // no temporary file
 }
 
 TEST_F(HeatRun, StepTableBeyondTheCapacitiesIsRefusedBeforeAnythingIsSized) {
@@ -597,8 +645,8 @@ void ReplaceOnce(std::string& text, const std::string& from, const std::string& 
 }
 
 // A run that cannot go on ends in one order: the listing gets its lines, the result files
-// are closed with the records written so far, the progress window closes, and only then
-// does the one error box come up. The program goes on.
+// are put in place, as one set, with the records written so far, the progress window
+// closes, and only then does the one error box come up. The program goes on.
 TEST_F(HeatRun, AbortedRunClosesItsFilesBeforeTheErrorBox) {
   struct Edit {
     std::string from, to;
@@ -674,13 +722,19 @@ TEST_F(HeatRun, AbortedRunClosesItsFilesBeforeTheErrorBox) {
     ASSERT_TRUE(Run("sound", c.solver));
     const std::string soundHistory = Read("sound.tmp"), soundIncrements = Read("sound.del");
 
+    // An earlier run's files of the set: none of them may stay beside this run's.
+    testsupport::WriteBytes(Base(name + ".mtp"), "earlier maxima\r\n");
+    testsupport::WriteBytes(Base(name + ".qdt"), "earlier\r\n");
     BoxTimeUI box(Base(name));
     {
       InstalledUI installed(&box);
       EXPECT_FALSE(Run(name, c.solver));
     }
     ASSERT_EQ(box.messages.size(), 1u);
-    EXPECT_EQ(box.messages[0].text, c.box);
+    // The box says that the files hold the results up to the failure.
+    EXPECT_EQ(box.messages[0].text, c.box + "\rこの解析の結果ファイルには、中止までの結果が保存されています。");
+    EXPECT_FALSE(std::filesystem::exists(Base(name + ".mtp")));  // the failure came before the first lift's end
+    EXPECT_EQ(Read(name + ".qdt"), "");
     EXPECT_EQ(box.messages[0].title, "計算エラ－");
     EXPECT_EQ(box.messages[0].icon, platform::MsgIcon::Exclamation);
     EXPECT_EQ(box.messages[0].buttons, platform::MsgButtons::OK);

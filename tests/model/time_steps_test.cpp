@@ -420,28 +420,30 @@ TEST_F(StepCalendarTest, MissingShortOrForeignFilesAreRefusedAndChangeNothing) {
   }
 }
 
-TEST_F(StepCalendarTest, AScheduleThatCannotBeWrittenLeavesNoCalendarToTrust) {
+TEST_F(StepCalendarTest, AScheduleThatCannotBeWrittenReplacesNeitherFile) {
   Model().StepMode = 0;
   SetLifts({{2004, 5, 10}});
   ASSERT_TRUE(CreateTimeSteps(DateSerial(2004, 5, 12)));
   ThermalMesh& m = Model();
-  const std::string oldSchedule = File(".wk5");
-  // The schedule may not be replaced; the lift dates can.
+  const std::string oldDates = File(".wk4"), oldSchedule = File(".wk5");
+  // The schedule may not be replaced; the lift dates could be, but the two go together.
   std::filesystem::permissions(dir.file("wall.wk5"), std::filesystem::perms::owner_read);
   SetLifts({{2004, 5, 10}, {2004, 5, 11}});
   try {
     CreateTimeSteps(DateSerial(2004, 5, 13));
     ADD_FAILURE() << "the write failure was not raised";
-  } catch (const platform::PlatformError& e) {
+  } catch (const platform::FileError& e) {
     EXPECT_EQ(e.number(), platform::kErrPermissionDenied);
+    EXPECT_EQ(e.path(), dir.file("wall.wk5"));
   }
+  EXPECT_EQ(File(".wk4"), oldDates);
   EXPECT_EQ(File(".wk5"), oldSchedule);
-  EXPECT_EQ(m.StepCount, 11);               // the table in memory is the old one ...
-  EXPECT_TRUE(m.StepDateBasePath.empty());  // ... but no longer taken for the files
+  // The table in memory is the old one, and it still matches the files.
+  EXPECT_EQ(m.StepCount, 11);
+  EXPECT_EQ(m.StepDateBasePath, m.BasePath);
   platform::ScopedFakeUI ui;
-  EXPECT_FALSE(EnsureStepCalendar());  // the files on disk do not match each other
-  ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text.rfind("解析ステップのファイルのリフト数が打設日のファイルと合っていません。", 0), 0u);
+  EXPECT_TRUE(EnsureStepCalendar());
+  EXPECT_TRUE(ui->messages.empty());
 }
 
 }  // namespace
