@@ -880,20 +880,6 @@ void FinishCPRun(RunFiles& files) {
   platform::UI().Progress().Close();
 }
 
-// Whether the failure being handled arose in the computation rather than from a file or
-// from memory: after it, the results so far are kept.
-bool ComputationFailure() {
-  try {
-    throw;
-  } catch (const platform::FileError&) {
-    return false;
-  } catch (const platform::PlatformError&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 CPRunOutcome Run(const ListingTime& when) {
   model::ThermalMesh& m = model::Model();
   platform::ProgressWindow& progress = platform::UI().Progress();
@@ -966,7 +952,8 @@ CPRunOutcome Run(const ListingTime& when) {
     // The user ended the run: what it wrote is its result.
   } catch (const platform::PlatformError& e) {
     failed(e);
-    partial = ComputationFailure() && !files.set.failed();
+    // After a failure of the computation the results so far are kept.
+    partial = platform::HandlingComputationFailure() && !files.set.failed();
   } catch (const std::bad_alloc&) {
     failed(platform::PlatformError(platform::kErrOutOfMemory));
   } catch (const std::exception&) {

@@ -81,12 +81,8 @@ bool ComputationFailure() {
     throw;
   } catch (const HeatRunError&) {
     return true;
-  } catch (const platform::FileError&) {
-    return false;
-  } catch (const platform::PlatformError&) {
-    return true;
   } catch (...) {
-    return false;
+    return platform::HandlingComputationFailure();
   }
 }
 

@@ -62,6 +62,18 @@ void RaiseOnFile(int number, const std::string& path, const std::string& descrip
   throw FileError(number, path, description);
 }
 
+bool HandlingComputationFailure() {
+  try {
+    throw;
+  } catch (const FileError&) {
+    return false;
+  } catch (const PlatformError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 std::string FileLineOf(const std::exception& failure) {
   const auto* file = dynamic_cast<const FileError*>(&failure);
   return file && !file->path().empty() ? "ファイル：" + file->path() : std::string();

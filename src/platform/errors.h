@@ -54,6 +54,11 @@ class FileError : public PlatformError {
 [[noreturn]] void Raise(int number, const std::string& description = {});
 [[noreturn]] void RaiseOnFile(int number, const std::string& path, const std::string& description = {});
 
+// Called while a failure is being handled (inside a catch block): whether it is a failure
+// of the computation itself, a platform failure that names no file (an overflow, an index
+// out of range), rather than one of a file or of memory.
+bool HandlingComputationFailure();
+
 // The line that names a failure's file in a box ("ファイル：<path>"); empty when the failure
 // concerns no one file.
 std::string FileLineOf(const std::exception& failure);
