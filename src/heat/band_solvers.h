@@ -46,6 +46,10 @@ class BandMatrix {
 // read once, row by row.
 void MultiplySymmetricBand(const BandMatrix& band, const double* x, double* y, int n, int w);
 
+// The widest vectors (in bits: 512, 256, or 0 for the baseline's) that the band product
+// may use where the processor has them; 512 unless a test limits it to run each path.
+void LimitVectorWidth(int bits);
+
 // Vectors are indexed 1..n (index 0 unused). A zero pivot raises platform error 11
 // (division by zero) instead of dividing by it.
 
