@@ -1,6 +1,7 @@
 #include "heat/band_solvers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -9,18 +10,16 @@
 namespace heat {
 
 namespace {
+
 void CheckPivot(double pivot) {
   if (pivot == 0.0) platform::Raise(platform::kErrDivisionByZero);
 }
-}  // namespace
-
-namespace {
 
 // The rows are taken from the last to the first. Row r finishes y(r)'s diagonal and upper
 // part, which no row below it has touched, and then adds its entries right of the diagonal
 // to the lower parts of y(r + 1 ..), each of which has its upper part already and receives
 // its lower terms from the rows above it nearest first, as the sum is stated.
-void MultiplySymmetricBandBaseline(const BandMatrix& band, const double* x, double* y, int n, int w) {
+void MultiplyEveryTerm(const BandMatrix& band, const double* x, double* y, int n, int w) {
   auto row = [&](int r) {
     const double* b = band.Row(r);
     const int upper = std::min(w, n - r + 1);
@@ -71,172 +70,58 @@ void MultiplySymmetricBandBaseline(const BandMatrix& band, const double* x, doub
   for (; r >= 1; --r) row(r);
 }
 
-// ---- the product with wide vectors, for processors that have them
-//
-// The same rows in the same order as above, L rows (a vector's lanes) at a time. The
-// upper sums of the L rows advance side by side, a lane per row, term by term as the
-// scalar sum: the rows' entries are transposed tile by tile to give each term's vector.
-// Then each row, the highest first, adds its entries to the lower parts of the rows below
-// it, reading y in vectors fixed to the block's grid, so that a vector written by one row
-// is read back whole by the next; lanes outside the row's entries keep their value.
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"  // the vector helpers are always inlined
-
-using V8 = double __attribute__((vector_size(64)));
-using M8 = long long __attribute__((vector_size(64)));
-using V4 = double __attribute__((vector_size(32)));
-using M4 = long long __attribute__((vector_size(32)));
-
-template <class V, class T>
-[[gnu::always_inline]] inline V Load(const T* p) {
-  V v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <class V>
-[[gnu::always_inline]] inline void Store(double* p, V v) {
-  __builtin_memcpy(p, &v, sizeof v);
-}
-
-// r[m][k] becomes r[k][m].
-[[gnu::always_inline]] inline void Transpose(V8* r) {
-  V8 t[8], u[8];
-  for (int m = 0; m < 8; m += 2) {
-    t[m] = __builtin_shuffle(r[m], r[m + 1], M8{0, 8, 2, 10, 4, 12, 6, 14});
-    t[m + 1] = __builtin_shuffle(r[m], r[m + 1], M8{1, 9, 3, 11, 5, 13, 7, 15});
-  }
-  for (int m = 0; m < 8; m += 4) {
-    u[m] = __builtin_shuffle(t[m], t[m + 2], M8{0, 1, 8, 9, 4, 5, 12, 13});
-    u[m + 1] = __builtin_shuffle(t[m], t[m + 2], M8{2, 3, 10, 11, 6, 7, 14, 15});
-    u[m + 2] = __builtin_shuffle(t[m + 1], t[m + 3], M8{0, 1, 8, 9, 4, 5, 12, 13});
-    u[m + 3] = __builtin_shuffle(t[m + 1], t[m + 3], M8{2, 3, 10, 11, 6, 7, 14, 15});
-  }
-  // u[q] holds columns kColumn[q] of rows 0-3, u[q + 4] the same of rows 4-7.
-  constexpr int kColumn[4][2] = {{0, 4}, {2, 6}, {1, 5}, {3, 7}};
-  for (int q = 0; q < 4; ++q) {
-    r[kColumn[q][0]] = __builtin_shuffle(u[q], u[q + 4], M8{0, 1, 2, 3, 8, 9, 10, 11});
-    r[kColumn[q][1]] = __builtin_shuffle(u[q], u[q + 4], M8{4, 5, 6, 7, 12, 13, 14, 15});
-  }
-}
-
-[[gnu::always_inline]] inline void Transpose(V4* r) {
-  const V4 t0 = __builtin_shuffle(r[0], r[1], M4{0, 4, 2, 6});
-  const V4 t1 = __builtin_shuffle(r[0], r[1], M4{1, 5, 3, 7});
-  const V4 t2 = __builtin_shuffle(r[2], r[3], M4{0, 4, 2, 6});
-  const V4 t3 = __builtin_shuffle(r[2], r[3], M4{1, 5, 3, 7});
-  r[0] = __builtin_shuffle(t0, t2, M4{0, 1, 4, 5});
-  r[1] = __builtin_shuffle(t1, t3, M4{0, 1, 4, 5});
-  r[2] = __builtin_shuffle(t0, t2, M4{2, 3, 6, 7});
-  r[3] = __builtin_shuffle(t1, t3, M4{2, 3, 6, 7});
-}
-
-// Lane masks of the wide product (all bits set where a lane takes the term).
-thread_local std::vector<long long> g_laneMasks;
-
-template <class V, class M>
-[[gnu::always_inline]] inline void MultiplyWide(const BandMatrix& band, const double* x, double* y, int n, int w) {
-  constexpr int L = sizeof(V) / sizeof(double);
-  // Row r0 + m of a block adds to y(r0 + m + 1 .. r0 + m + w - 1): `span` vectors from y(r0).
-  const int span = (L + w - 2) / L + 1;
-  // The highest block whose rows are whole (no entry beyond row n) and whose vectors and
-  // tiles stay within y and the band; the block starting at row 1 is left to the scalar
-  // rows, its first row having no row before it to read into.
-  const int highest = std::min(n - L * span + 1, n - w + 2 - L);
-  if (highest < 2) {
-    MultiplySymmetricBandBaseline(band, x, y, n, w);
-    return;
-  }
-  // From masks[(m * span + k) * L]: the lanes of vector k that row r0 + m adds to.
-  std::vector<long long>& masks = g_laneMasks;
-  masks.resize(static_cast<std::size_t>(L) * span * L);
-  for (int m = 0; m < L; ++m)
-    for (int k = 0; k < span; ++k)
-      for (int lane = 0; lane < L; ++lane) {
-        const int offset = L * k + lane - m;
-        masks[(m * span + k) * L + lane] = offset >= 1 && offset <= w - 1 ? -1 : 0;
-      }
-  auto scalarRow = [&](int r) {
-    const double* b = band.Row(r);
-    const int upper = std::min(w, n - r + 1);
-    double sum = 0.0;
-    for (int j = 0; j < upper; ++j) sum = sum + b[j] * x[r + j];
-    y[r] = sum;
-    const double xr = x[r];
-    double* lower = y + r;
-    for (int j = 1; j < upper; ++j) lower[j] = lower[j] + b[j] * xr;
-  };
-  int r = n;
-  for (; r > highest + L - 1; --r) scalarRow(r);
-  for (int r0 = highest; r0 >= 2; r0 -= L, r -= L) {
-    const double* rows[L];
-    for (int m = 0; m < L; ++m) rows[m] = band.Row(r0 + m);
-    V acc = {};
-    for (int c = 0; c < w; c += L) {
-      V t[L];
-      for (int m = 0; m < L; ++m) t[m] = Load<V>(rows[m] + c);
-      Transpose(t);
-      const int terms = std::min(L, w - c);
-      for (int k = 0; k < terms; ++k) acc = acc + t[k] * Load<V>(x + r0 + c + k);
-    }
-    Store(y + r0, acc);
-    for (int m = L - 1; m >= 0; --m) {
-      const double* b = rows[m] - m;
-      const double xr = x[r0 + m];
-      const long long* mask = masks.data() + m * span * L;
-      for (int k = 0; k < span; ++k) {
-        const V old = Load<V>(y + r0 + L * k);
-        const V sum = old + Load<V>(b + L * k) * xr;
-        Store(y + r0 + L * k, Load<M>(mask + L * k) ? sum : old);
-      }
-    }
-  }
-  for (; r >= 1; --r) scalarRow(r);
-}
-
-__attribute__((target("avx512f"))) void MultiplySymmetricBandAvx512(const BandMatrix& band, const double* x, double* y,
-                                                                    int n, int w) {
-  MultiplyWide<V8, M8>(band, x, y, n, w);
-}
-
-__attribute__((target("avx2"))) void MultiplySymmetricBandAvx2(const BandMatrix& band, const double* x, double* y,
-                                                               int n, int w) {
-  MultiplyWide<V4, M4>(band, x, y, n, w);
-}
-
-#pragma GCC diagnostic pop
-
-bool HasAvx512() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0;
-  }();
-  return has;
-}
-
-bool HasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-
-int g_vectorBitsLimit = 512;
-
 }  // namespace
 
-void LimitVectorWidth(int bits) { g_vectorBitsLimit = bits; }
+// A term of a zero entry leaves its sum unchanged when x is finite: the product is a zero,
+// and no partial sum is ever -0 (each starts from +0, and a sum is -0 only when both its
+// operands are), so adding a zero of either sign gives the sum back to the bit.
+const BandProductTerms& BandMatrix::ProductTerms(int n, int w) const {
+  BandProductTerms& t = terms_;
+  if (!changed_ && t.n == n && t.w == w) return t;
+  t.n = n;
+  t.w = w;
+  t.start.assign(static_cast<std::size_t>(n) + 2, 0);
+  t.column.clear();
+  t.value.clear();
+  const BandMatrix& band = *this;
+  for (int i = 1; i <= n; ++i) {
+    t.start[i] = static_cast<int>(t.column.size());
+    const double* b = band.Row(i);
+    const int upper = std::min(w, n - i + 1);
+    for (int j = 0; j < upper; ++j)
+      if (b[j] != 0.0) {
+        t.column.push_back(i + j);
+        t.value.push_back(b[j]);
+      }
+    for (int r = i - 1; r >= std::max(1, i - w + 1); --r) {
+      const double a = band.Row(r)[i - r];
+      if (a != 0.0) {
+        t.column.push_back(r);
+        t.value.push_back(a);
+      }
+    }
+  }
+  t.start[n + 1] = static_cast<int>(t.column.size());
+  changed_ = false;
+  return t;
+}
 
 void MultiplySymmetricBand(const BandMatrix& band, const double* x, double* y, int n, int w) {
-  // Bands narrower than a vector gain nothing from it.
-  if (n >= 1 && w >= 8 && g_vectorBitsLimit >= 512 && HasAvx512())
-    MultiplySymmetricBandAvx512(band, x, y, n, w);
-  else if (n >= 1 && w >= 8 && g_vectorBitsLimit >= 256 && HasAvx2())
-    MultiplySymmetricBandAvx2(band, x, y, n, w);
-  else
-    MultiplySymmetricBandBaseline(band, x, y, n, w);
+  bool finite = true;
+  for (int i = 1; i <= n; ++i) finite = finite && std::isfinite(x[i]);
+  if (finite && n >= 1) {
+    const BandProductTerms& t = band.ProductTerms(n, w);
+    const int* column = t.column.data();
+    const double* value = t.value.data();
+    for (int i = 1; i <= n; ++i) {
+      double sum = 0.0;
+      for (int e = t.start[i]; e < t.start[i + 1]; ++e) sum = sum + value[e] * x[column[e]];
+      y[i] = sum;
+    }
+    return;
+  }
+  // A term of a zero entry and an infinite or undefined x is not a zero: every term counts.
+  MultiplyEveryTerm(band, x, y, n, w);
 }
 
 void SolveBandGauss(BandMatrix& band, std::vector<double>& b, int n, int w) {

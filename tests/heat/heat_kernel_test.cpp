@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -360,40 +362,71 @@ TEST_F(HeatKernel, RightHandSideSumsEveryRowInTheStatedOrder) {
   // R(i) = F(i) + (the diagonal and upper part of row i, then the lower part read from the
   // rows above), each sum in that order: the result is the same to the last bit, rows in
   // the middle of the band included, for bands narrower and wider than the rows taken
-  // together and as wide as the matrix or wider, with each width of vectors the product
-  // can use (those the processor lacks fall back to narrower ones).
-  struct Restore {
-    ~Restore() { heat::LimitVectorWidth(512); }
-  } restore;
-  for (const int bits : {512, 256, 0})
-    for (const int n : {70, 301})
-      for (const int w : {1, 2, 8, 9, 23, 63, 70, 75}) {
-        heat::LimitVectorWidth(bits);
-        model::Model().StageNodeCount = static_cast<int16_t>(n);
-        heat::HeatEngine& E = Engine();
-        E.HalfBandwidth = w;
-        E.StepStartMatrix.Resize(n, w);
-        E.StepStartTemperature.assign(n + 1, 0.0);
-        E.LoadVector.assign(n + 1, 0.0);
-        E.RightHandSide.assign(n + 1, 0.0);
-        std::mt19937 rng(w);
-        std::uniform_real_distribution<double> u(-1, 1);
-        for (int i = 1; i <= n; ++i) {
-          for (int j = 1; j <= w; ++j) E.StepStartMatrix(i, j) = i + j - 1 <= n ? u(rng) * 1e3 : 0.0;
-          E.StepStartTemperature[i] = 20 + u(rng);
-          E.LoadVector[i] = u(rng);
-        }
-        heat::BuildRightHandSide();
-        for (int i = 1; i <= n; ++i) {
-          double y = 0.0;
-          for (int j = 1; j <= w && i + j - 1 <= n; ++j)
-            y = y + E.StepStartMatrix(i, j) * E.StepStartTemperature[i + j - 1];
-          for (int j = 1; j <= w - 1 && i - j >= 1; ++j)
-            y = y + E.StepStartMatrix(i - j, j + 1) * E.StepStartTemperature[i - j];
-          ASSERT_EQ(E.RightHandSide[i], E.LoadVector[i] + y)
-              << bits << " bits, n " << n << ", w " << w << ", row " << i;
-        }
+  // together and as wide as the matrix or wider.
+  for (const int w : {1, 2, 8, 9, 23, 63, 70, 75}) {
+    const int n = 70;
+    model::Model().StageNodeCount = static_cast<int16_t>(n);
+    heat::HeatEngine& E = Engine();
+    E.HalfBandwidth = w;
+    E.StepStartMatrix.Resize(n, w);
+    E.StepStartTemperature.assign(n + 1, 0.0);
+    E.LoadVector.assign(n + 1, 0.0);
+    E.RightHandSide.assign(n + 1, 0.0);
+    std::mt19937 rng(w);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= w; ++j) E.StepStartMatrix(i, j) = i + j - 1 <= n ? u(rng) * 1e3 : 0.0;
+      E.StepStartTemperature[i] = 20 + u(rng);
+      E.LoadVector[i] = u(rng);
+    }
+    heat::BuildRightHandSide();
+    for (int i = 1; i <= n; ++i) {
+      double y = 0.0;
+      for (int j = 1; j <= w && i + j - 1 <= n; ++j)
+        y = y + E.StepStartMatrix(i, j) * E.StepStartTemperature[i + j - 1];
+      for (int j = 1; j <= w - 1 && i - j >= 1; ++j)
+        y = y + E.StepStartMatrix(i - j, j + 1) * E.StepStartTemperature[i - j];
+      ASSERT_EQ(E.RightHandSide[i], E.LoadVector[i] + y) << "w " << w << " row " << i;
+    }
+  }
+}
+
+TEST(HeatBandProduct, ZeroEntriesChangesAndInfiniteValuesKeepEverySumToTheBit) {
+  // Zero entries of either sign, zero values of x of either sign, a change to the matrix
+  // after a product and an infinite x: y(i) is every term's sum in the stated order, to the
+  // bit (undefined sums compared by their bits too).
+  const int n = 301;
+  for (const int w : {2, 9, 63}) {
+    BandMatrix a;
+    a.Resize(n, w);
+    std::mt19937 rng(w);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= w; ++j) {
+        const double v = u(rng);
+        a(i, j) = v < -0.3 ? -0.0 : v < 0.3 ? 0.0 : v * 1e3;
       }
+    std::vector<double> x(n + 1);
+    for (int i = 1; i <= n; ++i) x[i] = i % 7 == 0 ? -0.0 : i % 5 == 0 ? 0.0 : 20 + u(rng);
+    auto check = [&](const char* what) {
+      std::vector<double> y(n + 1, 0.0);
+      heat::MultiplySymmetricBand(a, x.data(), y.data(), n, w);
+      for (int i = 1; i <= n; ++i) {
+        double sum = 0.0;
+        for (int j = 1; j <= w && i + j - 1 <= n; ++j) sum = sum + a(i, j) * x[i + j - 1];
+        for (int j = 1; j <= w - 1 && i - j >= 1; ++j) sum = sum + a(i - j, j + 1) * x[i - j];
+        ASSERT_EQ(std::memcmp(&y[i], &sum, sizeof sum), 0) << what << ", w " << w << ", row " << i;
+      }
+    };
+    check("zeros");
+    const BandMatrix& read = a;
+    const double kept = read(n / 2, w);
+    a(n / 2, w) = kept == 0.0 ? 3.25 : 0.0;
+    a(n / 3, 1) = -a(n / 3, 1);
+    check("changed");
+    x[n / 3] = std::numeric_limits<double>::infinity();
+    check("infinite");
+  }
 }
 
 // ---- band solvers
