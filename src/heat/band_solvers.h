@@ -56,7 +56,8 @@ class BandMatrix {
   }
   const std::vector<double>& values() const { return data_; }
 
-  // The product's terms of rows 1..n with offsets 1..w, gathered again after any change.
+  // The product's terms of rows 1..n with offsets 1..w, gathered again after any change
+  // (kept inside the matrix: one thread at a time may multiply with it).
   const BandProductTerms& ProductTerms(int n, int w) const;
 
  private:
