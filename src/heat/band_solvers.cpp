@@ -77,7 +77,7 @@ void MultiplyEveryTerm(const BandMatrix& band, const double* x, double* y, int n
 // operands are), so adding a zero of either sign gives the sum back to the bit.
 const BandProductTerms& BandMatrix::ProductTerms(int n, int w) const {
   BandProductTerms& t = terms_;
-  if (!changed_ && t.n == n && t.w == w) return t;
+  if (!termsStale_ && t.n == n && t.w == w) return t;
   t.n = n;
   t.w = w;
   t.start.assign(static_cast<std::size_t>(n) + 2, 0);
@@ -102,8 +102,21 @@ const BandProductTerms& BandMatrix::ProductTerms(int n, int w) const {
     }
   }
   t.start[n + 1] = static_cast<int>(t.column.size());
-  changed_ = false;
+  termsStale_ = false;
   return t;
+}
+
+const std::vector<double>& BandMatrix::Columns(int n, int w) const {
+  if (!columnsStale_ && columnsN_ == n && columnsW_ == w) return columns_;
+  columns_.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(w), 0.0);
+  for (int m = 1; m <= n; ++m) {
+    double* column = columns_.data() + static_cast<std::size_t>(m - 1) * static_cast<std::size_t>(w);
+    for (int l = std::max(1, m - w + 1); l <= m - 1; ++l) column[l - (m - w + 1)] = (*this)(l, m - l + 1);
+  }
+  columnsN_ = n;
+  columnsW_ = w;
+  columnsStale_ = false;
+  return columns_;
 }
 
 void MultiplySymmetricBand(const BandMatrix& band, const double* x, double* y, int n, int w) {
@@ -234,10 +247,15 @@ VARDELO_WIDE_CLONES void SolveLDL(const BandMatrix& band, std::vector<double>& b
     for (int i = j + 1; i <= last; ++i) b[i] = b[i] - rowJ[i - j] * bj;
   }
   for (int i = 1; i <= n; ++i) b[i] = dinv[i] * b[i];
+  // U x = z column by column from the last, each column read contiguously from the band's
+  // column copy (made once per factorisation): the same subtractions in the same order.
+  const std::vector<double>& columns = band.Columns(n, w);
   for (int m = n; m >= 2; --m) {
     const double bm = b[m];
     if (bm == 0.0) continue;
-    for (int l = std::max(1, m - w + 1); l <= m - 1; ++l) b[l] = b[l] - bm * band(l, m - l + 1);
+    const double* column = columns.data() + static_cast<std::size_t>(m - 1) * static_cast<std::size_t>(w);
+    const int first = m - w + 1;
+    for (int l = std::max(1, first); l <= m - 1; ++l) b[l] = b[l] - bm * column[l - first];
   }
 }
 

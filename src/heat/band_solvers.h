@@ -22,7 +22,7 @@ class BandMatrix {
  public:
   // Rows 1..n, offsets 1..w, all zero.
   void Resize(int n, int w) {
-    changed_ = true;
+    Touch();
     n_ = n < 0 ? 0 : n;
     w_ = w < 1 ? 1 : w;
     data_.assign(static_cast<std::size_t>(n_) * static_cast<std::size_t>(w_), 0.0);
@@ -32,7 +32,7 @@ class BandMatrix {
     data_.reserve(static_cast<std::size_t>(rows < 0 ? 0 : rows) * static_cast<std::size_t>(w < 1 ? 1 : w));
   }
   void Clear() {
-    changed_ = true;
+    Touch();
     std::fill(data_.begin(), data_.end(), 0.0);
   }
   int rows() const { return n_; }
@@ -40,25 +40,29 @@ class BandMatrix {
   // The non-const accessors count as changes: a reference or pointer they give must not be
   // written through once the matrix has been read by a product.
   double& operator()(int i, int j) {
-    changed_ = true;
+    Touch();
     return data_[Index(i, j)];
   }
   double operator()(int i, int j) const { return data_[Index(i, j)]; }
   // Row i as a pointer to its offset 1 (Row(i)[j - 1] = Band(i, j)).
   double* Row(int i) {
-    changed_ = true;
+    Touch();
     return data_.data() + Index(i, 1);
   }
   const double* Row(int i) const { return data_.data() + Index(i, 1); }
   std::vector<double>& values() {
-    changed_ = true;
+    Touch();
     return data_;
   }
   const std::vector<double>& values() const { return data_; }
 
   // The product's terms of rows 1..n with offsets 1..w, gathered again after any change
-  // (kept inside the matrix: one thread at a time may multiply with it).
+  // (kept inside the matrix, like Columns: one thread at a time may use them).
   const BandProductTerms& ProductTerms(int n, int w) const;
+  // The band by columns: Columns(n, w)[(m - 1) * w + k] = Band(m - w + 1 + k, w - k), the
+  // entry of row m - w + 1 + k in column m (k = 0..w - 2; 0 above row 1), gathered again
+  // after any change, for solves that go through the matrix column by column.
+  const std::vector<double>& Columns(int n, int w) const;
 
  private:
   std::size_t Index(int i, int j) const {
@@ -67,8 +71,11 @@ class BandMatrix {
   std::vector<double> data_;
   int n_ = 0;
   int w_ = 1;
+  void Touch() { termsStale_ = columnsStale_ = true; }
   mutable BandProductTerms terms_;
-  mutable bool changed_ = true;
+  mutable std::vector<double> columns_;
+  mutable int columnsN_ = -1, columnsW_ = -1;
+  mutable bool termsStale_ = true, columnsStale_ = true;
 };
 
 // y(i) = sum over j of a(i, j) x(j), i = 1..n (x and y indexed 1..n, apart). Each y(i) is
