@@ -321,8 +321,9 @@ void BM_BandGaussSolve(benchmark::State& state) {
 }
 BENCHMARK(BM_BandGaussSolve)->Unit(benchmark::kMicrosecond);
 
-// The right-hand side's product, one pass over the band (the effective matrix stands in for
-// the step-start matrix: the same band).
+// The right-hand side's product over the band's non-zero entries, gathered before the first
+// iteration as a run gathers them once per factorisation (the effective matrix stands in
+// for the step-start matrix: the same pattern).
 void BM_SymmetricBandProduct(benchmark::State& state) {
   const LargestStage& s = Largest();
   std::vector<double> y(s.rhs.size());

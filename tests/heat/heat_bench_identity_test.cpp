@@ -68,7 +68,21 @@ std::string Hex(std::uint64_t h) {
   return text;
 }
 
+// Under the address sanitizer the six runs take minutes: the optimised build runs them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(HeatBenchIdentity, EveryResultFileKeepsItsBytesWithEachSolver) {
+  if (kSanitized) GTEST_SKIP() << "minutes under the sanitizer; run in the optimised build";
   testsupport::TempDir dir;
   platform::ScopedFakeUI ui;
   const std::string wall = dir.file("wall"), block = dir.file("block");
