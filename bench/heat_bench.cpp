@@ -3,8 +3,9 @@
 // the engine's capacities (2989 nodes, 2880 elements, 10000 steps); beside each run the
 // bare work of its steps (the right-hand-side products and the solves with the factored
 // matrix, on every stage's band, as many as the run does) and the run's time as a
-// multiple of it; and the bare factorisations, solves and products on the wall's largest
-// stage.
+// multiple of it; LAPACK's band factorisation, product and solve over the same stages and
+// steps as the yardstick of the full-capacity run; and the bare factorisations, solves and
+// products on the wall's largest stage.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,140 +16,34 @@
 #include <system_error>
 #include <vector>
 
-#include "../tests/heat/heat_deck_writer.h"
+#include "../tests/heat/heat_bench_sections.h"
 #include "heat/heat_engine.h"
 #include "heat/heat_run.h"
 #include "model/model.h"
 #include "platform/textfile.h"
 
+// LAPACK and BLAS (Fortran calling convention; the trailing lengths are those of the
+// character arguments) and OpenBLAS's thread count.
+extern "C" {
+void dpbtrf_(const char* uplo, const int* n, const int* kd, double* ab, const int* ldab, int* info, std::size_t);
+void dpbtrs_(const char* uplo, const int* n, const int* kd, const int* nrhs, const double* ab, const int* ldab,
+             double* b, const int* ldb, int* info, std::size_t);
+void dsbmv_(const char* uplo, const int* n, const int* k, const double* alpha, const double* a, const int* lda,
+            const double* x, const int* incx, const double* beta, double* y, const int* incy, std::size_t);
+void openblas_set_num_threads(int threads);
+}
+
 namespace {
 
-using heattest::DeckEdge;
 using heattest::DeckModel;
-using heattest::Grid;
 
 constexpr int kSteps = 1000;
 constexpr int kLiftSteps = 250;
 constexpr int kFullSteps = 10000;  // the most steps a run may have
 constexpr int kFullLiftSteps = 3333;
 
-void Film(std::vector<DeckEdge>& edges, int element, int a, int b, int firstStep, double form, double bare) {
-  edges.push_back({element, a, b, firstStep + 96, 9999, form, bare, 0});
-}
-
-// Lift j placed at step (j - 1) * liftSteps; steps of 1 h for two days after each placing,
-// then 2 h, then 4 h; adiabatic rise of 40 K.
-void Schedule(DeckModel& d, int steps, int liftSteps) {
-  d.liftFirstStep.clear();
-  for (int lift = 1; lift <= d.liftCount; ++lift) d.liftFirstStep.push_back((lift - 1) * liftSteps);
-  d.hours = {0};
-  for (int k = 1; k <= steps; ++k) {
-    const int inLift = (k - 1) % liftSteps + 1;
-    d.hours.push_back(d.hours.back() + (inLift <= 48 ? 1 : inLift <= 120 ? 2 : 4));
-  }
-  for (int k = 0; k <= steps; ++k) {
-    d.ambient.push_back(15 + 6 * std::sin(d.hours[k] / 24 * 6.2832));
-    std::vector<double> rise;
-    for (int lift = 1; lift <= d.liftCount; ++lift) {
-      const double age = (d.hours[k] - d.hours[d.liftFirstStep[lift - 1]]) / 24;
-      rise.push_back(age > 0 ? 40 * (1 - std::exp(-0.9 * age)) : 0.0);
-    }
-    d.rise.push_back(rise);
-  }
-}
-
-void SetMaterials(DeckModel& d) {
-  for (auto& e : d.elements) {
-    e.heat = e.lift >= 1;
-    e.conductivity = e.lift == 0 ? 1.8 : 2.43;
-    e.density = e.lift == 0 ? 2000 : 2350;
-    e.specificHeat = e.lift == 0 ? 0.8 : 1.05;
-  }
-}
-
-// Ground (lift 0) 15 m x 3 m, foundation (lift 1) 15 m x 2 m, wall 6 m wide in three lifts
-// of 4.4 m; 0.25 m x 0.25 m elements below, 0.25 m x 0.2 m in the wall.
-DeckModel WallOnFoundation() {
-  DeckModel d;
-  d.liftCount = 4;
-  Schedule(d, kSteps, kLiftSteps);
-  const Grid ground = heattest::AddGrid(d, 0, 0, 250, 250, 60, 12, 0, 15);
-  for (int i = 0; i <= 60; ++i) {
-    d.fixed[ground.Node(i, 0) - 1] = 1;  // the far ground keeps its temperature
-  }
-  std::vector<int> top;
-  for (int i = 0; i <= 60; ++i) top.push_back(ground.Node(i, 12));
-  const Grid footing = heattest::AddGrid(d, 0, 3000, 250, 250, 60, 8, 1, 20, &top);
-  std::vector<Grid> wall;
-  top.clear();
-  for (int i = 24; i <= 48; ++i) top.push_back(footing.Node(i, 8));
-  for (int j = 0; j < 3; ++j) {
-    wall.push_back(heattest::AddGrid(d, 6000, 5000 + j * 4400, 250, 200, 24, 22, 2 + j, 20, &top));
-    top.clear();
-    for (int i = 0; i <= 24; ++i) top.push_back(wall.back().Node(i, 22));
-  }
-  SetMaterials(d);
-  for (int lift = 1; lift <= 4; ++lift) {
-    std::vector<DeckEdge> edges;
-    const int first = d.liftFirstStep[lift - 1];
-    for (int i = 0; i < 60; ++i) {
-      if (lift > 1 && i >= 24 && i < 48) continue;  // under the wall
-      Film(edges, footing.Element(i, 7), footing.Node(i + 1, 8), footing.Node(i, 8), first, 12, 12);
-    }
-    for (int j = 0; j < 8; ++j) {
-      Film(edges, footing.Element(0, j), footing.Node(0, j + 1), footing.Node(0, j), 0, 8, 12);
-      Film(edges, footing.Element(59, j), footing.Node(60, j), footing.Node(60, j + 1), 0, 8, 12);
-    }
-    for (int w = 0; w + 2 <= lift; ++w) {
-      const Grid& g = wall[w];
-      const int placed = d.liftFirstStep[w + 1];
-      for (int j = 0; j < 22; ++j) {
-        Film(edges, g.Element(0, j), g.Node(0, j + 1), g.Node(0, j), placed, 8, 12);
-        Film(edges, g.Element(23, j), g.Node(24, j), g.Node(24, j + 1), placed, 8, 12);
-      }
-      if (w + 2 == lift)
-        for (int i = 0; i < 24; ++i) Film(edges, g.Element(i, 21), g.Node(i + 1, 22), g.Node(i, 22), placed, 12, 12);
-    }
-    d.edges.push_back(edges);
-  }
-  return d;
-}
-
-// Ground (lift 0) 15 m x 3 m under a block 15 m wide in three lifts of 3 m, all of
-// 0.25 m x 0.25 m elements: 61 x 49 nodes. The top of the newest lift and the block's
-// sides lose heat, the sides through the forms for the first six days (96 steps).
-DeckModel BlockOnGround() {
-  DeckModel d;
-  d.liftCount = 3;
-  Schedule(d, kFullSteps, kFullLiftSteps);
-  const Grid ground = heattest::AddGrid(d, 0, 0, 250, 250, 60, 12, 0, 15);
-  for (int i = 0; i <= 60; ++i) d.fixed[ground.Node(i, 0) - 1] = 1;
-  std::vector<Grid> lifts;
-  std::vector<int> top;
-  for (int i = 0; i <= 60; ++i) top.push_back(ground.Node(i, 12));
-  for (int j = 0; j < 3; ++j) {
-    lifts.push_back(heattest::AddGrid(d, 0, 3000 + j * 3000, 250, 250, 60, 12, 1 + j, 20, &top));
-    top.clear();
-    for (int i = 0; i <= 60; ++i) top.push_back(lifts.back().Node(i, 12));
-  }
-  SetMaterials(d);
-  for (int lift = 1; lift <= 3; ++lift) {
-    std::vector<DeckEdge> edges;
-    for (int l = 0; l < lift; ++l) {
-      const Grid& g = lifts[l];
-      const int placed = d.liftFirstStep[l];
-      for (int j = 0; j < 12; ++j) {
-        Film(edges, g.Element(0, j), g.Node(0, j + 1), g.Node(0, j), placed, 8, 12);
-        Film(edges, g.Element(59, j), g.Node(60, j), g.Node(60, j + 1), placed, 8, 12);
-      }
-    }
-    const Grid& g = lifts[lift - 1];
-    for (int i = 0; i < 60; ++i)
-      Film(edges, g.Element(i, 11), g.Node(i + 1, 12), g.Node(i, 12), d.liftFirstStep[lift - 1], 12, 12);
-    d.edges.push_back(edges);
-  }
-  return d;
-}
+DeckModel WallOnFoundation() { return heattest::WallOnFoundation(kSteps, kLiftSteps); }
+DeckModel BlockOnGround() { return heattest::BlockOnGround(kFullSteps, kFullLiftSteps); }
 
 // The deck and step table of a section, written once into the temporary folder.
 std::string WriteOnce(const char* name, DeckModel (*section)()) {
@@ -169,17 +64,11 @@ const std::string& FullScaleBase() {
   return base;
 }
 
-// The bare work of a run, in seconds: stage by stage, the effective matrix factored once
-// with the solver (not timed), then per step of the stage the right-hand-side product
-// from the stage's start temperatures and the solve, the operations the run repeats in
-// every step. No assembly, loads, prescribed temperatures or files.
-struct BareWork {
-  double seconds = 0;
-  int solves = 0;
-  int iccgIterations = 0;
-};
-
-BareWork MeasureBareWork(const std::string& base, int solver) {
+// Stage by stage, the effective and step-start matrices at a 1-hour step with the
+// prescribed rows eliminated, as the run forms them, then stage(n, w, steps) with the
+// number of steps the run takes in that stage.
+template <class Stage>
+void ForEachStage(const std::string& base, Stage&& stage) {
   model::ResetModel();
   model::InitConstants();
   heat::ResetEngine();
@@ -198,21 +87,37 @@ BareWork MeasureBareWork(const std::string& base, int solver) {
   }
   platform::TextReader deck(base + ".dat");
   platform::TextWriter listing(base + ".bare.out");  // never closed: nothing is left behind
-  BareWork bare;
   const int stages = deck.ReadInt16();
   for (int k = 1; k <= stages && k <= lifts; ++k) {
     heat::ReadStageHeader(deck, listing);
     heat::SizeStageArrays();
     heat::ReadStageBody(deck);
     heat::SizeBandArrays();
-    const int n = m.StageNodeCount;
-    const int w = E.HalfBandwidth;
     m.ElementDofCount = 4;
     heat::SetGaussPoints();
     E.TimeIncrement = 1.0;
     heat::AssembleMatrices();
     heat::CalcEffectiveMatrices();
     heat::EliminateFixedTemperatureColumns();
+    stage(m.StageNodeCount, E.HalfBandwidth, firstStep[k + 1] - firstStep[k]);
+    E.PreviousStageNodeCount = m.StageNodeCount;
+  }
+}
+
+// The bare work of a run, in seconds: stage by stage, the effective matrix factored once
+// with the solver (not timed), then per step of the stage the right-hand-side product
+// from the stage's start temperatures and the solve, the operations the run repeats in
+// every step. No assembly, loads, prescribed temperatures or files.
+struct BareWork {
+  double seconds = 0;
+  int solves = 0;
+  int iccgIterations = 0;
+};
+
+BareWork MeasureBareWork(const std::string& base, int solver) {
+  BareWork bare;
+  ForEachStage(base, [&](int n, int w, int count) {
+    heat::HeatEngine& E = heat::Engine();
     switch (solver) {
       case 1: heat::DecomposeLDL(E.EffectiveMatrix, E.InverseDiagonal, n, w); break;
       case 2:
@@ -221,7 +126,6 @@ BareWork MeasureBareWork(const std::string& base, int solver) {
         break;
       default: heat::EliminateBandGauss(E.EffectiveMatrix, E.GaussMultiplier, n, w); break;
     }
-    const int count = firstStep[k + 1] - firstStep[k];
     const auto start = std::chrono::steady_clock::now();
     for (int step = 1; step <= count; ++step) {
       heat::BuildRightHandSide();
@@ -241,9 +145,37 @@ BareWork MeasureBareWork(const std::string& base, int solver) {
     }
     bare.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     bare.solves += count;
-    E.PreviousStageNodeCount = n;
-  }
+  });
   return bare;
+}
+
+// The yardstick of a run from LAPACK (OpenBLAS, one thread), in seconds: stage by stage
+// one band Cholesky factorisation of the effective matrix, then per step of the stage the
+// band product with the step-start matrix and the solve with the factor. The band rows
+// (diagonal, then the entries to its right) are LAPACK's lower band storage as they stand.
+double MeasureLapackAnchor(const std::string& base) {
+  openblas_set_num_threads(1);
+  double seconds = 0;
+  std::vector<double> factor, y;
+  ForEachStage(base, [&](int n, int w, int count) {
+    heat::HeatEngine& E = heat::Engine();
+    const int kd = w - 1, one = 1;
+    const double alpha = 1.0, beta = 0.0;
+    const double* x = E.StepStartTemperature.data() + 1;
+    y.assign(static_cast<std::size_t>(n), 0.0);
+    const auto start = std::chrono::steady_clock::now();
+    factor = E.EffectiveMatrix.values();
+    int info = 0;
+    dpbtrf_("L", &n, &kd, factor.data(), &w, &info, 1);
+    for (int step = 1; step <= count && info == 0; ++step) {
+      dsbmv_("L", &n, &kd, &alpha, E.StepStartMatrix.values().data(), &w, x, &one, &beta, y.data(), &one, 1);
+      dpbtrs_("L", &n, &kd, &one, factor.data(), &w, y.data(), &n, &info, 1);
+      benchmark::DoNotOptimize(y.data());
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (info != 0) seconds = -1;
+  });
+  return seconds;
 }
 
 // One whole run per iteration; with dropResults the temperature files (about 275 MB each
@@ -309,6 +241,17 @@ BENCHMARK(BM_BareWorkFullScale)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+
+// The run's yardstick: BM_HeatRunFullScale/solver:k over BM_LapackAnchorFullScale is the
+// run's time as a multiple of LAPACK's for the same stages and steps.
+void BM_LapackAnchorFullScale(benchmark::State& state) {
+  for (auto _ : state) {
+    const double seconds = MeasureLapackAnchor(FullScaleBase());
+    if (seconds < 0) state.SkipWithError("LAPACK factorisation failed");
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_LapackAnchorFullScale)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The effective matrix of the largest stage at a 1-hour step, prescribed rows eliminated.
 struct LargestStage {
@@ -378,8 +321,9 @@ void BM_BandGaussSolve(benchmark::State& state) {
 }
 BENCHMARK(BM_BandGaussSolve)->Unit(benchmark::kMicrosecond);
 
-// The right-hand side's product, one pass over the band (the effective matrix stands in for
-// the step-start matrix: the same band).
+// The right-hand side's product over the band's non-zero entries, gathered before the first
+// iteration as a run gathers them once per factorisation (the effective matrix stands in
+// for the step-start matrix: the same pattern).
 void BM_SymmetricBandProduct(benchmark::State& state) {
   const LargestStage& s = Largest();
   std::vector<double> y(s.rhs.size());

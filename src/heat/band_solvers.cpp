@@ -1,22 +1,25 @@
 #include "heat/band_solvers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "platform/errors.h"
 
 namespace heat {
 
 namespace {
+
 void CheckPivot(double pivot) {
   if (pivot == 0.0) platform::Raise(platform::kErrDivisionByZero);
 }
-}  // namespace
 
 // The rows are taken from the last to the first. Row r finishes y(r)'s diagonal and upper
 // part, which no row below it has touched, and then adds its entries right of the diagonal
 // to the lower parts of y(r + 1 ..), each of which has its upper part already and receives
 // its lower terms from the rows above it nearest first, as the sum is stated.
-void MultiplySymmetricBand(const BandMatrix& band, const double* x, double* y, int n, int w) {
+void MultiplyEveryTerm(const BandMatrix& band, const double* x, double* y, int n, int w) {
   auto row = [&](int r) {
     const double* b = band.Row(r);
     const int upper = std::min(w, n - r + 1);
@@ -67,6 +70,73 @@ void MultiplySymmetricBand(const BandMatrix& band, const double* x, double* y, i
   for (; r >= 1; --r) row(r);
 }
 
+}  // namespace
+
+// A term of a zero entry leaves its sum unchanged when x is finite: the product is a zero,
+// and no partial sum is ever -0 (each starts from +0, and a sum is -0 only when both its
+// operands are), so adding a zero of either sign gives the sum back to the bit.
+const BandProductTerms& BandMatrix::ProductTerms(int n, int w) const {
+  BandProductTerms& t = terms_;
+  if (!termsStale_ && t.n == n && t.w == w) return t;
+  t.n = n;
+  t.w = w;
+  t.start.assign(static_cast<std::size_t>(n) + 2, 0);
+  t.column.clear();
+  t.value.clear();
+  const BandMatrix& band = *this;
+  for (int i = 1; i <= n; ++i) {
+    t.start[i] = static_cast<int>(t.column.size());
+    const double* b = band.Row(i);
+    const int upper = std::min(w, n - i + 1);
+    for (int j = 0; j < upper; ++j)
+      if (b[j] != 0.0) {
+        t.column.push_back(i + j);
+        t.value.push_back(b[j]);
+      }
+    for (int r = i - 1; r >= std::max(1, i - w + 1); --r) {
+      const double a = band.Row(r)[i - r];
+      if (a != 0.0) {
+        t.column.push_back(r);
+        t.value.push_back(a);
+      }
+    }
+  }
+  t.start[n + 1] = static_cast<int>(t.column.size());
+  termsStale_ = false;
+  return t;
+}
+
+const std::vector<double>& BandMatrix::Columns(int n, int w) const {
+  if (!columnsStale_ && columnsN_ == n && columnsW_ == w) return columns_;
+  columns_.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(w), 0.0);
+  for (int m = 1; m <= n; ++m) {
+    double* column = columns_.data() + static_cast<std::size_t>(m - 1) * static_cast<std::size_t>(w);
+    for (int l = std::max(1, m - w + 1); l <= m - 1; ++l) column[l - (m - w + 1)] = (*this)(l, m - l + 1);
+  }
+  columnsN_ = n;
+  columnsW_ = w;
+  columnsStale_ = false;
+  return columns_;
+}
+
+void MultiplySymmetricBand(const BandMatrix& band, const double* x, double* y, int n, int w) {
+  bool finite = true;
+  for (int i = 1; i <= n; ++i) finite = finite && std::isfinite(x[i]);
+  if (finite && n >= 1) {
+    const BandProductTerms& t = band.ProductTerms(n, w);
+    const int* column = t.column.data();
+    const double* value = t.value.data();
+    for (int i = 1; i <= n; ++i) {
+      double sum = 0.0;
+      for (int e = t.start[i]; e < t.start[i + 1]; ++e) sum = sum + value[e] * x[column[e]];
+      y[i] = sum;
+    }
+    return;
+  }
+  // A term of a zero entry and an infinite or undefined x is not a zero: every term counts.
+  MultiplyEveryTerm(band, x, y, n, w);
+}
+
 void SolveBandGauss(BandMatrix& band, std::vector<double>& b, int n, int w) {
   if (n < 1) return;
   for (int i = 1; i <= n - 1; ++i) {
@@ -113,8 +183,12 @@ void EliminateBandGauss(BandMatrix& band, BandMatrix& multiplier, int n, int w) 
   CheckPivot(band(n, 1));
 }
 
-void SolveEliminatedBandGauss(const BandMatrix& band, const BandMatrix& multiplier, std::vector<double>& b, int n,
-                              int w) {
+// Clones for wider vectors, chosen when the program starts: the row updates of the
+// forward pass take a vector of entries at a time, each entry's operations unchanged.
+#define VARDELO_WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+
+VARDELO_WIDE_CLONES void SolveEliminatedBandGauss(const BandMatrix& band, const BandMatrix& multiplier,
+                                                  std::vector<double>& b, int n, int w) {
   if (n < 1) return;
   for (int i = 1; i <= n - 1; ++i) {
     const int last = std::min(i + w - 1, n);
@@ -161,7 +235,8 @@ void DecomposeLDL(BandMatrix& band, std::vector<double>& dinv, int n, int w) {
   }
 }
 
-void SolveLDL(const BandMatrix& band, std::vector<double>& b, const std::vector<double>& dinv, int n, int w) {
+VARDELO_WIDE_CLONES void SolveLDL(const BandMatrix& band, std::vector<double>& b, const std::vector<double>& dinv,
+                                  int n, int w) {
   if (n < 1) return;
   // U^T y = b, row by row of U: b(j) is final once the rows above it have been taken, and
   // each b(i) receives its terms from the rows j < i in their order, as the sum over j states.
@@ -172,10 +247,15 @@ void SolveLDL(const BandMatrix& band, std::vector<double>& b, const std::vector<
     for (int i = j + 1; i <= last; ++i) b[i] = b[i] - rowJ[i - j] * bj;
   }
   for (int i = 1; i <= n; ++i) b[i] = dinv[i] * b[i];
+  // U x = z column by column from the last, each column read contiguously from the band's
+  // column copy (made once per factorisation): the same subtractions in the same order.
+  const std::vector<double>& columns = band.Columns(n, w);
   for (int m = n; m >= 2; --m) {
     const double bm = b[m];
     if (bm == 0.0) continue;
-    for (int l = std::max(1, m - w + 1); l <= m - 1; ++l) b[l] = b[l] - bm * band(l, m - l + 1);
+    const double* column = columns.data() + static_cast<std::size_t>(m - 1) * static_cast<std::size_t>(w);
+    const int first = m - w + 1;
+    for (int l = std::max(1, first); l <= m - 1; ++l) b[l] = b[l] - bm * column[l - first];
   }
 }
 

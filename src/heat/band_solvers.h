@@ -3,15 +3,26 @@
 //
 // Band(i, j), i = 1..n, j = 1..w, holds a(i, i + j - 1): the diagonal and w - 1 entries to
 // its right. Only the upper triangle is stored; a(k, i) for k > i is a(i, k).
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 namespace heat {
 
+// The terms of a symmetric band product that can change it: row i's non-zero entries in
+// the order its sum takes them (see MultiplySymmetricBand), as column and value.
+struct BandProductTerms {
+  std::vector<int> start;  // row i's terms at start(i) .. start(i + 1) - 1 (i = 1..n)
+  std::vector<int> column;
+  std::vector<double> value;
+  int n = -1, w = -1;
+};
+
 class BandMatrix {
  public:
   // Rows 1..n, offsets 1..w, all zero.
   void Resize(int n, int w) {
+    Touch();
     n_ = n < 0 ? 0 : n;
     w_ = w < 1 ? 1 : w;
     data_.assign(static_cast<std::size_t>(n_) * static_cast<std::size_t>(w_), 0.0);
@@ -20,16 +31,38 @@ class BandMatrix {
   void Reserve(int rows, int w) {
     data_.reserve(static_cast<std::size_t>(rows < 0 ? 0 : rows) * static_cast<std::size_t>(w < 1 ? 1 : w));
   }
-  void Clear() { std::fill(data_.begin(), data_.end(), 0.0); }
+  void Clear() {
+    Touch();
+    std::fill(data_.begin(), data_.end(), 0.0);
+  }
   int rows() const { return n_; }
   int width() const { return w_; }
-  double& operator()(int i, int j) { return data_[Index(i, j)]; }
+  // The non-const accessors count as changes: a reference or pointer they give must not be
+  // written through once the matrix has been read by a product.
+  double& operator()(int i, int j) {
+    Touch();
+    return data_[Index(i, j)];
+  }
   double operator()(int i, int j) const { return data_[Index(i, j)]; }
   // Row i as a pointer to its offset 1 (Row(i)[j - 1] = Band(i, j)).
-  double* Row(int i) { return data_.data() + Index(i, 1); }
+  double* Row(int i) {
+    Touch();
+    return data_.data() + Index(i, 1);
+  }
   const double* Row(int i) const { return data_.data() + Index(i, 1); }
-  std::vector<double>& values() { return data_; }
+  std::vector<double>& values() {
+    Touch();
+    return data_;
+  }
   const std::vector<double>& values() const { return data_; }
+
+  // The product's terms of rows 1..n with offsets 1..w, gathered again after any change
+  // (kept inside the matrix, like Columns: one thread at a time may use them).
+  const BandProductTerms& ProductTerms(int n, int w) const;
+  // The band by columns: Columns(n, w)[(m - 1) * w + k] = Band(m - w + 1 + k, w - k), the
+  // entry of row m - w + 1 + k in column m (k = 0..w - 2; 0 above row 1), gathered again
+  // after any change, for solves that go through the matrix column by column.
+  const std::vector<double>& Columns(int n, int w) const;
 
  private:
   std::size_t Index(int i, int j) const {
@@ -38,12 +71,18 @@ class BandMatrix {
   std::vector<double> data_;
   int n_ = 0;
   int w_ = 1;
+  void Touch() { termsStale_ = columnsStale_ = true; }
+  mutable BandProductTerms terms_;
+  mutable std::vector<double> columns_;
+  mutable int columnsN_ = -1, columnsW_ = -1;
+  mutable bool termsStale_ = true, columnsStale_ = true;
 };
 
 // y(i) = sum over j of a(i, j) x(j), i = 1..n (x and y indexed 1..n, apart). Each y(i) is
 // summed in the order the row reads in full: the diagonal and the upper part from left to
-// right, then the lower part from the nearest row above up to the farthest. The band is
-// read once, row by row.
+// right, then the lower part from the nearest row above up to the farthest. While x is
+// finite the terms of zero entries are left out, which changes no sum (see
+// BandMatrix::ProductTerms); with an infinite or undefined x every term counts.
 void MultiplySymmetricBand(const BandMatrix& band, const double* x, double* y, int n, int w);
 
 // Vectors are indexed 1..n (index 0 unused). A zero pivot raises platform error 11

@@ -100,23 +100,41 @@ void PrepareICCG(std::vector<double>& values, const std::vector<int>& rowStart, 
   }
 }
 
-void ApplyICPreconditioner(int n, const std::vector<int>& rowStart, const std::vector<int>& columns,
-                           const IcFactor& factor, const std::vector<double>& r, std::vector<double>& z) {
+// Clones for wider vectors, chosen when the program starts; each entry's operations and
+// every sum's order are those of the plain code.
+#define VARDELO_WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+
+VARDELO_WIDE_CLONES void ApplyICPreconditioner(int n, const std::vector<int>& rowStart, const std::vector<int>& columns,
+                                               const IcFactor& factor, const std::vector<double>& r,
+                                               std::vector<double>& z) {
   const std::vector<double>& L = factor.FactorValue;
   const std::vector<double>& inv = factor.FactorInversePivot;
-  for (int j = 1; j <= n; ++j) z[j] = r[j];
+  // Both passes are chains from row to row through the neighbouring entry: its term, last
+  // in the row's order, takes the neighbour's value from a register instead of memory.
+  auto neighbourLast = [&](int row, int diag) { return diag > rowStart[row] && columns[diag - 1] == row - 1; };
+  double previous = 0.0;  // z(j - 1) once its row is done
   for (int j = 1; j <= n; ++j) {
     const int diag = rowStart[j + 1] - 1;
-    double zj = z[j];
-    for (int pos = rowStart[j]; pos < diag; ++pos) zj = zj - L[pos] * z[columns[pos]];
-    z[j] = zj / L[diag];
+    const bool neighbour = neighbourLast(j, diag);
+    const int end = neighbour ? diag - 1 : diag;
+    double zj = r[j];
+    for (int pos = rowStart[j]; pos < end; ++pos) zj = zj - L[pos] * z[columns[pos]];
+    if (neighbour) zj = zj - L[end] * previous;
+    previous = zj / L[diag];
+    z[j] = previous;
   }
   for (int j = 1; j <= n; ++j) z[j] = z[j] / inv[j];
+  double carried = 0.0;  // z(l) with every row below it applied, when the row below has it last
+  bool haveCarried = false;
   for (int l = n; l >= 1; --l) {
     const int diag = rowStart[l + 1] - 1;
-    const double zl = z[l] / L[diag];
+    const double zl = (haveCarried ? carried : z[l]) / L[diag];
     z[l] = zl;
-    for (int pos = rowStart[l]; pos < diag; ++pos) z[columns[pos]] = z[columns[pos]] - L[pos] * zl;
+    const bool neighbour = neighbourLast(l, diag);
+    const int end = neighbour ? diag - 1 : diag;
+    for (int pos = rowStart[l]; pos < end; ++pos) z[columns[pos]] = z[columns[pos]] - L[pos] * zl;
+    haveCarried = neighbour;
+    if (neighbour) carried = z[l - 1] - L[end] * zl;
   }
 }
 
@@ -128,8 +146,9 @@ double Dot(const std::vector<double>& a, const std::vector<double>& b, int n) {
 }
 }  // namespace
 
-bool SolvePreparedICCG(const std::vector<double>& values, const std::vector<int>& rowStart,
-                       const std::vector<int>& columns, int n, IcFactor& factor, std::vector<double>& x) {
+VARDELO_WIDE_CLONES bool SolvePreparedICCG(const std::vector<double>& values, const std::vector<int>& rowStart,
+                                           const std::vector<int>& columns, int n, IcFactor& factor,
+                                           std::vector<double>& x) {
   const std::vector<double>& s = factor.Scale;
   factor.iterations = 0;
   if (n < 1) return true;
@@ -155,13 +174,19 @@ bool SolvePreparedICCG(const std::vector<double>& values, const std::vector<int>
     x[i] = 0.0;
   }
   ApplyICPreconditioner(n, rowStart, columns, factor, r, z);
-  for (int i = 1; i <= n; ++i) p[i] = z[i];
+  // Each dot product is summed in index order as before; the ones that can ride along a
+  // loop that produces their operands are formed there, so that their chains of additions
+  // overlap other work: (p, r) for the next iteration with p, (r, r) with r.
+  double rho = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    p[i] = z[i];
+    rho = rho + p[i] * r[i];
+  }
 
   const int kmax = std::max(n, 100);
   bool converged = false;
   for (int k = 1; k <= kmax; ++k) {
     factor.iterations = k;
-    const double rho = Dot(p, r, n);
     for (int i = 1; i <= n; ++i) q[i] = 0.0;
     for (int j = 1; j <= n; ++j) {
       const int diag = rowStart[j + 1] - 1;
@@ -176,14 +201,20 @@ bool SolvePreparedICCG(const std::vector<double>& values, const std::vector<int>
     }
     const double pq = Dot(p, q, n);
     const double alpha = rho / pq;
+    double rr = 0.0;
     for (int i = 1; i <= n; ++i) {
       x[i] = x[i] + alpha * p[i];
       r[i] = r[i] - alpha * q[i];
+      rr = rr + r[i] * r[i];
     }
     ApplyICPreconditioner(n, rowStart, columns, factor, r, z);
     const double beta = -Dot(q, z, n) / pq;
-    for (int i = 1; i <= n; ++i) p[i] = z[i] + beta * p[i];
-    const double residual = std::sqrt(Dot(r, r, n));
+    rho = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      p[i] = z[i] + beta * p[i];
+      rho = rho + p[i] * r[i];
+    }
+    const double residual = std::sqrt(rr);
     if (!std::isfinite(residual)) break;
     if (residual <= tolerance) {
       converged = true;

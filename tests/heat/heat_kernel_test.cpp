@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -386,6 +388,44 @@ TEST_F(HeatKernel, RightHandSideSumsEveryRowInTheStatedOrder) {
         y = y + E.StepStartMatrix(i - j, j + 1) * E.StepStartTemperature[i - j];
       ASSERT_EQ(E.RightHandSide[i], E.LoadVector[i] + y) << "w " << w << " row " << i;
     }
+  }
+}
+
+TEST(HeatBandProduct, ZeroEntriesChangesAndInfiniteValuesKeepEverySumToTheBit) {
+  // Zero entries of either sign, zero values of x of either sign, a change to the matrix
+  // after a product and an infinite x: y(i) is every term's sum in the stated order, to the
+  // bit (undefined sums compared by their bits too).
+  const int n = 301;
+  for (const int w : {2, 9, 63}) {
+    BandMatrix a;
+    a.Resize(n, w);
+    std::mt19937 rng(w);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= w; ++j) {
+        const double v = u(rng);
+        a(i, j) = v < -0.3 ? -0.0 : v < 0.3 ? 0.0 : v * 1e3;
+      }
+    std::vector<double> x(n + 1);
+    for (int i = 1; i <= n; ++i) x[i] = i % 7 == 0 ? -0.0 : i % 5 == 0 ? 0.0 : 20 + u(rng);
+    auto check = [&](const char* what) {
+      std::vector<double> y(n + 1, 0.0);
+      heat::MultiplySymmetricBand(a, x.data(), y.data(), n, w);
+      for (int i = 1; i <= n; ++i) {
+        double sum = 0.0;
+        for (int j = 1; j <= w && i + j - 1 <= n; ++j) sum = sum + a(i, j) * x[i + j - 1];
+        for (int j = 1; j <= w - 1 && i - j >= 1; ++j) sum = sum + a(i - j, j + 1) * x[i - j];
+        ASSERT_EQ(std::memcmp(&y[i], &sum, sizeof sum), 0) << what << ", w " << w << ", row " << i;
+      }
+    };
+    check("zeros");
+    const BandMatrix& read = a;
+    const double kept = read(n / 2, w);
+    a(n / 2, w) = kept == 0.0 ? 3.25 : 0.0;
+    a(n / 3, 1) = -a(n / 3, 1);
+    check("changed");
+    x[n / 3] = std::numeric_limits<double>::infinity();
+    check("infinite");
   }
 }
 
