@@ -266,8 +266,10 @@ void RunThermalAnalysis() {
     (void)steps.ReadDouble();
     (void)steps.ReadDouble();
     // The counts size the step tables: no more lifts and steps than the model holds.
-    if (m.LiftCount < 0 || m.LiftCount > m.MaxLifts || m.StepCount < 0 || m.StepCount > m.MaxSteps)
-      platform::Raise(platform::kErrSubscript);
+    if (m.LiftCount < 0 || m.LiftCount > m.MaxLifts)
+      RefuseCount(steps.path(), 0, "リフト数", m.LiftCount, 0, m.MaxLifts);
+    if (m.StepCount < 0 || m.StepCount > m.MaxSteps)
+      RefuseCount(steps.path(), 1, "ステップ数", m.StepCount, 0, m.MaxSteps);
     model::AppendField(history, m.LiftCount, "###0", 5);
     history.append("\r\n");
     model::AppendField(history, composite ? m.StepCount / 5 : m.StepCount, "###0", 5);
@@ -290,9 +292,14 @@ void RunThermalAnalysis() {
       for (int lift = 1; lift <= m.LiftCount; ++lift) m.AdiabaticRise(step, lift) = steps.ReadDouble();
     }
 
-    // From here on the deck's lift count governs the run.
+    // From here on the deck's lift count governs the run: at least one lift, each with its
+    // row in the step table.
     g_context.file = deck.path();
+    const int tableLifts = m.LiftCount;
     m.LiftCount = deck.ReadInt16();
+    E.DeckValuesRead = 1;
+    if (m.LiftCount < 1 || m.LiftCount > tableLifts)
+      RefuseCount(deck.path(), 0, "リフト数", m.LiftCount, 1, tableLifts);
 
     progress.Show();
     progressShown = true;
