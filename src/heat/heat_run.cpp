@@ -278,6 +278,12 @@ void RunThermalAnalysis() {
     for (int lift = 1; lift <= m.LiftCount; ++lift) {
       for (int c = 1; c <= 3; ++c) m.LiftStageTable(lift, c) = steps.ReadInt16();
       const int first = m.LiftStageTable(lift, 1);
+      // Lifts are placed in order within the steps: a lift before the one below it would
+      // run backwards, computing nothing.
+      const int earliest = lift > 1 ? m.LiftStageTable(lift - 1, 1) : 0;
+      if (first < earliest || first > m.StepCount)
+        RefuseCount(steps.path(), 4 + 3LL * (lift - 1), "リフト " + std::to_string(lift) + " の開始ステップ", first,
+                    earliest, m.StepCount);
       model::AppendField(history, composite ? first / 5 : first, "###0", 5);
       model::AppendField(history, m.LiftStageTable(lift, 2), "###0", 5);
       model::AppendField(history, m.LiftStageTable(lift, 3), "###0", 5);

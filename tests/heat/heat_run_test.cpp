@@ -564,6 +564,10 @@ TEST_F(HeatRun, ImpossibleCountsAreRefusedNamingTheirFileAndLine) {
        "3 行目：温度が規定されている節点の総数（-1）が 0～6 の範囲にありません。"},
       {"step table lift count -1", true, 1, "   -1", "1 行目：リフト数（-1）が 0～20 の範囲にありません。"},
       {"step table step count -4", true, 2, "   -4", "2 行目：ステップ数（-4）が 0～"},
+      {"lift 2 placed before lift 1", true, 6, "   -1    9    4",
+       "6 行目：リフト 2 の開始ステップ（-1）が 0～4 の範囲にありません。"},
+      {"lift 2 placed after the last step", true, 6, "    5    9    4",
+       "6 行目：リフト 2 の開始ステップ（5）が 0～4 の範囲にありません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
