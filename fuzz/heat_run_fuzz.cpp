@@ -3,7 +3,9 @@
 //                     run reads them, without solving
 //   FUZZ_HEAT_RUN     the whole run of a project: ".dat" with "@@.stp" (or "@@.kis"),
 //                     "@@.wk4", "@@.lf2", "@@set.dat" and "@@.a01".. for the composite
-//                     model; stopped after its first steps, which is all the readers need
+//                     model; stopped after a few steps, enough for the small decks of the
+//                     seeds to pass from lift to lift (the nodes carried over, ".mtp" read
+//                     back), where the stages meet
 //   FUZZ_MAX_TEMPERATURES  the maxima file (".mtp") carried from one stage to the next
 #include <stdexcept>
 
@@ -20,6 +22,9 @@ namespace {
 struct StopRun : std::runtime_error {
   StopRun() : std::runtime_error("enough steps") {}
 };
+
+// The three-lift seed places its lifts at steps 0, 3 and 6.
+constexpr int kStepCap = 8;
 
 }  // namespace
 
@@ -47,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   heat::ResetEngine();
   int steps = 0;
   heat::Engine().StepObserver = [&steps] {
-    if (++steps >= 3) throw StopRun();
+    if (++steps >= kStepCap) throw StopRun();
   };
   (void)heat::RunThermalAnalysisHeadless(project.base(), 0);
 #elif defined(FUZZ_MAX_TEMPERATURES)

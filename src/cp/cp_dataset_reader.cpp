@@ -12,6 +12,7 @@
 #include "model/model.h"
 #include "model/region_mesh.h"
 #include "platform/errors.h"
+#include "platform/numtext.h"
 #include "platform/stream_reader.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
@@ -482,6 +483,38 @@ Outcome ReadOne(int index) {
   return out;
 }
 
+// A file of the run beside the data set, through the data set's own source.
+class RunFileSource : public CPFileReader {
+ public:
+  RunFileSource(Context& ctx, const std::string& path) : ctx_(ctx), in_(ctx, path) {}
+  void Item(const std::string& name) override { ctx_.item = name; }
+  double Double() override { return in_.Double(); }
+  int Whole(const std::string& name, int low, int high) override {
+    ctx_.item = name;
+    return in_.Whole(name, low, high);
+  }
+
+ private:
+  Context& ctx_;
+  Source in_;
+};
+
+// The line of the index-th value (from 1) of a file already read whole; 0 when it is no
+// longer there.
+long long LineOfValue(const std::string& path, int index) {
+  try {
+    Context ctx;
+    Source in(ctx, path);
+    for (int k = 1; k <= index; ++k) (void)in.Double();
+    return ctx.line;
+  } catch (const PlatformError&) {
+    return 0;
+  }
+}
+
+std::string Height(double y) { return platform::GeneralText(y); }
+std::string Height(float y) { return platform::GeneralText(y); }
+
 // A file that was not read for want of its counts: only its absence is told.
 void LookFor(int index, std::vector<CPFileFault>& faults) {
   std::string paths[2] = {PathOf(index), Companion(index) ? CompanionPath(index) : std::string()};
@@ -590,6 +623,67 @@ void AllocCPData() {
     E.CPLiftCount = E.CPMaxGroupsPerLift = E.CPMaxNodesPerGroup = E.CPStepCount = 0;
     throw;
   }
+}
+
+std::optional<CPFileFault> ReadCPRunFile(const std::string& path, const std::function<void(CPFileReader&)>& read) {
+  Context ctx;
+  int number = 0;
+  std::string description;
+  try {
+    RunFileSource in(ctx, path);
+    read(in);
+    return std::nullopt;
+  } catch (const PlatformError& e) {
+    number = e.number();
+    description = e.description();
+  } catch (const std::bad_alloc&) {
+    number = platform::kErrOutOfMemory;
+    description = platform::ErrorDescription(number);
+  }
+  ctx.path = path;
+  return CPFileFault{-1, path, number, Reason(ctx, number, description)};
+}
+
+bool CheckCPRebarLevels(std::vector<CPFileFault>& faults) {
+  const CPEngine& E = Engine();
+  // The run interpolates nothing without a step.
+  if (E.CPStepCount < 1) return true;
+  const std::size_t before = faults.size();
+  const std::string path = PathOf(kCPRebarLevelIndex);
+  std::vector<char> told(static_cast<std::size_t>(E.CPBarGroupCount) + 1, 0);
+  for (int L = 1; L <= E.CPLiftCount; ++L)
+    for (int g = 1; g <= E.SL(L); ++g) {
+      const int level = E.IYS(L, g);
+      if (E.NXS(L, g) < 1 || told[static_cast<std::size_t>(level)]) continue;
+      // As the run finds the levels.
+      const double ys = E.YS(level);
+      int j = 0;
+      for (int gg = 1; gg <= E.NL(L); ++gg)
+        if (ys - E.NodeY(E.IY(L, gg)) <= 0) {
+          j = gg;
+          break;
+        }
+      const std::string bar = "鉄筋の高さ（Ｙ座標）の " + Num(level) + " 番目（" + Height(E.YS(level)) + "）";
+      std::string description;
+      int number = platform::kErrSubscript;
+      if (j == 0) {
+        const double top = E.NL(L) >= 1 ? E.NodeY(E.IY(L, E.NL(L))) : 0.0;
+        description = bar + "が、リフト" + Num(L) + " の一番上の節点の高さ（" + Height(top) + "）より上にあります。";
+      } else {
+        const int iu = E.IY(L, j), il = iu - 1;
+        if (E.NodeY(iu) - E.NodeY(il) != 0) continue;
+        number = platform::kErrDivisionByZero;
+        description = il == 0 ? bar + "が、一番下の節点の高さ（" + Height(E.NodeY(iu)) + "）より上にありません。"
+                              : bar + "の上下の節点の高さ（Ｙ座標）の " + Num(il) + " 番目と " + Num(iu) +
+                                    " 番目が同じ高さ（" + Height(E.NodeY(iu)) + "）です。";
+      }
+      told[static_cast<std::size_t>(level)] = 1;
+      Context ctx;
+      ctx.path = path;
+      ctx.line = LineOfValue(path, level);
+      faults.push_back({kCPRebarLevelIndex, path, number, Reason(ctx, number, description)});
+    }
+  return faults.size() == before;
 }
 
 bool PathExists(const std::string& path) {

@@ -10,6 +10,8 @@
 // the lifts' group counts, or a file written for other counts, fails instead of being
 // misread. The title line of the control file is taken whole, so a base path with a comma
 // shifts nothing.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,28 @@ bool ReadCPDataSet(std::vector<CPFileFault>& faults);
 
 // The faults as one message: a head line and one line per file with its reason.
 std::string CPDataSetFaultText(const std::vector<CPFileFault>& faults);
+
+// A file the run reads beside the data set (the region mesh, the crack-index threshold),
+// read with the data set's rules and named in its faults as the data set's files are.
+class CPFileReader {
+ public:
+  virtual ~CPFileReader() = default;
+  // What the next values are, for a fault.
+  virtual void Item(const std::string& name) = 0;
+  virtual double Double() = 0;
+  // A whole number (16 bits) within low..high.
+  virtual int Whole(const std::string& name, int low, int high) = 0;
+};
+// Reads the file at path through `read`; a failure (the file missing included) comes back as
+// the file's fault, with the line and the item where it happened, instead of being raised.
+std::optional<CPFileFault> ReadCPRunFile(const std::string& path, const std::function<void(CPFileReader&)>& read);
+
+// The run takes a bar's temperature between the first node level of its lift at or above
+// the bar and the level below that one in the level table (entry 0 lying at 0): a bar above
+// every node level of its lift, or between two levels at the same height, cannot be
+// computed. Lists each such level of the data set read (with its line in ".-pl"), before the
+// run writes anything; true when there is none.
+bool CheckCPRebarLevels(std::vector<CPFileFault>& faults);
 
 // Sizes every data-set array afresh (all 0) from the control values of the engine's state.
 // Failure 9 for a count outside its capacity, 7 when memory runs out; after either every

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -105,45 +107,55 @@ void Progress(const std::string& text) {
 }
 
 // The region mesh: its lift count and element table go to the shared model.
-void ReadRegionMeshForRun() {
+std::optional<CPFileFault> ReadRegionMeshForRun() {
   model::ThermalMesh& m = model::Model();
-  platform::TextReader in(m.BasePath + model::kRegionMeshExt);
-  const int lifts = in.ReadInt16();
-  (void)in.ReadDouble();
-  if (lifts < 0 || lifts > 10000) platform::Raise(platform::kErrSubscript);
-  for (int j = 1; j <= lifts; ++j) (void)in.ReadDouble();
-  const int nodes = in.ReadInt16();
-  const int elements = in.ReadInt16();
-  if (nodes < 0 || elements < 0) platform::Raise(platform::kErrSubscript);
-  for (int n = 1; n <= nodes; ++n)
-    for (int k = 0; k < 3; ++k) (void)in.ReadDouble();
-  // Read whole before anything in the model changes, so a short file changes nothing.
-  std::vector<int16> corners(static_cast<std::size_t>(elements) * 5);
-  for (int e = 1; e <= elements; ++e) {
-    (void)in.ReadDouble();
-    for (int k = 1; k <= 4; ++k) corners[static_cast<std::size_t>(e - 1) * 5 + k - 1] = in.ReadInt16();
-    corners[static_cast<std::size_t>(e - 1) * 5 + 4] = in.ReadInt16();
-  }
-  m.LiftCount = static_cast<int16>(lifts);
-  // The shared tables keep at least their capacity, which the editors index by.
-  if (elements > m.ElementNodes.UBound1()) m.ElementNodes.ReDimPreserve(elements, 4);
-  if (elements > m.ElementMaterial.UBound()) m.ElementMaterial.ReDimPreserve(elements);
-  for (int e = 1; e <= elements; ++e) {
-    for (int k = 1; k <= 4; ++k) m.ElementNodes(e, k) = corners[static_cast<std::size_t>(e - 1) * 5 + k - 1];
-    m.ElementMaterial(e) = corners[static_cast<std::size_t>(e - 1) * 5 + 4];
-  }
+  return ReadCPRunFile(m.BasePath + model::kRegionMeshExt, [&](CPFileReader& in) {
+    const int lifts = in.Whole("リフト数", 0, 10000);
+    in.Item("ステップ数");
+    (void)in.Double();
+    in.Item("リフトのステップ");
+    for (int j = 1; j <= lifts; ++j) (void)in.Double();
+    const int nodes = in.Whole("節点数", 0, INT16_MAX);
+    const int elements = in.Whole("要素数", 0, INT16_MAX);
+    for (int n = 1; n <= nodes; ++n) {
+      in.Item("節点" + std::to_string(n));
+      for (int k = 0; k < 3; ++k) (void)in.Double();
+    }
+    // Read whole before anything in the model changes, so a short file changes nothing.
+    std::vector<int16> corners(static_cast<std::size_t>(elements) * 5);
+    for (int e = 1; e <= elements; ++e) {
+      const std::string element = "要素" + std::to_string(e);
+      in.Item(element);
+      (void)in.Double();
+      for (int k = 1; k <= 4; ++k)
+        corners[static_cast<std::size_t>(e - 1) * 5 + k - 1] =
+            static_cast<int16>(in.Whole(element + " の節点番号", INT16_MIN, INT16_MAX));
+      corners[static_cast<std::size_t>(e - 1) * 5 + 4] =
+          static_cast<int16>(in.Whole(element + " のリフト番号", INT16_MIN, INT16_MAX));
+    }
+    m.LiftCount = static_cast<int16>(lifts);
+    // The shared tables keep at least their capacity, which the editors index by.
+    if (elements > m.ElementNodes.UBound1()) m.ElementNodes.ReDimPreserve(elements, 4);
+    if (elements > m.ElementMaterial.UBound()) m.ElementMaterial.ReDimPreserve(elements);
+    for (int e = 1; e <= elements; ++e) {
+      for (int k = 1; k <= 4; ++k) m.ElementNodes(e, k) = corners[static_cast<std::size_t>(e - 1) * 5 + k - 1];
+      m.ElementMaterial(e) = corners[static_cast<std::size_t>(e - 1) * 5 + 4];
+    }
+  });
 }
 
-void ReadThreshold() {
+std::optional<CPFileFault> ReadThreshold() {
   model::ThermalMesh& m = model::Model();
-  if (m.CrackIndexLimit != 0) return;
+  if (m.CrackIndexLimit != 0) return std::nullopt;
   const std::string path = m.BasePath + kCrackIndexThresholdExt;
-  if (PathExists(path)) {
-    platform::TextReader in(path);
-    m.CrackIndexLimit = in.ReadDouble();
-  } else {
+  if (!PathExists(path)) {
     m.CrackIndexLimit = 1.0;
+    return std::nullopt;
   }
+  return ReadCPRunFile(path, [&](CPFileReader& in) {
+    in.Item("ひび割れの発生条件（ひび割れ指数）");
+    m.CrackIndexLimit = in.Double();
+  });
 }
 
 // The crack flags and steps, as the run's ".-pa" will hold them.
@@ -900,25 +912,31 @@ CPRunOutcome Run(const ListingTime& when) {
   try {
     for (int row = 2; row <= 3; ++row) progress.SetLabelVisible(row, false);
     for (int row = 1; row <= 3; ++row) progress.SetBarVisible(row, false);
-    ReadRegionMeshForRun();
-    InitCPFileTable();
-    progress.Show();
-    Progress("これからＣＰ法による温度応力の計算を始めます");
-
-    // A data set that cannot be read whole is not computed: nothing is written.
+    // Inputs that cannot be read whole, or that the run cannot compute, are named file by
+    // file, line by line, and nothing is written.
     std::vector<CPFileFault> faults;
-    if (!ReadCPDataSet(faults)) {
+    auto refuse = [&] {
       progress.Close();
       platform::UI().MessageBox(CPDataSetFaultText(faults), MsgButtons::OK, MsgIcon::Exclamation, kDataSetErrorTitle);
       return CPRunOutcome::NotRun;
+    };
+    if (auto fault = ReadRegionMeshForRun()) {
+      faults.push_back(std::move(*fault));
+      return refuse();
+    }
+    InitCPFileTable();
+    progress.Show();
+    Progress("これからＣＰ法による温度応力の計算を始めます");
+    if (!ReadCPDataSet(faults) || !CheckCPRebarLevels(faults)) return refuse();
+    if (auto fault = ReadThreshold()) {
+      faults.push_back(std::move(*fault));
+      return refuse();
     }
     WriteCPInputListing(when);
     platform::UI().DoEvents();
 
     CPRunState& st = RunState();
     AllocRunState(st);
-    // The threshold before the result files, so that an unreadable ".ci" replaces none.
-    ReadThreshold();
     files.Open(m.BasePath);
     {
       std::string& head = files.report->Buffer();
@@ -983,6 +1001,7 @@ class ScriptedUI : public platform::UserInterface {
   explicit ScriptedUI(CPRunScript& script) : script_(script) {}
   MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon, const std::string&) override {
     script_.messages.push_back(text);
+    askedInput_ = false;
     if (!script_.messageAnswers.empty()) {
       const MsgResult r = script_.messageAnswers.front();
       script_.messageAnswers.pop_front();
@@ -992,10 +1011,22 @@ class ScriptedUI : public platform::UserInterface {
   }
   std::string InputBox(const std::string& prompt, const std::string&, const std::string& proposed) override {
     script_.prompts.push_back(prompt);
-    if (script_.inputAnswers.empty()) return proposed;
-    std::string a = script_.inputAnswers.front();
-    script_.inputAnswers.pop_front();
-    return a;
+    if (!script_.failure.empty()) platform::Raise(platform::kErrFileDialogCancelled);
+    // Asked again at once: the last answer was refused.
+    if (askedInput_) {
+      const int refused = ++refusals_[lastAnswer_];
+      if (refused >= 2) return GiveUp("the answer \"" + lastAnswer_ + "\" was refused twice: " + prompt);
+      if (script_.inputAnswers.empty())
+        return GiveUp("no answer left after \"" + lastAnswer_ + "\" was refused: " + prompt);
+    }
+    askedInput_ = true;
+    if (script_.inputAnswers.empty()) {
+      lastAnswer_ = proposed;
+    } else {
+      lastAnswer_ = script_.inputAnswers.front();
+      script_.inputAnswers.pop_front();
+    }
+    return lastAnswer_;
   }
   std::string FileDialog(platform::FileDialogRequest&) override { platform::Raise(platform::kErrFileDialogCancelled); }
   platform::ProgressWindow& Progress() override { return progress_; }
@@ -1006,8 +1037,19 @@ class ScriptedUI : public platform::UserInterface {
   void ReviewInWorksheet(const std::string&) override {}
 
  private:
+  // An empty answer cancels the box.
+  std::string GiveUp(std::string why) {
+    for (char& c : why)
+      if (c == '\r') c = ' ';
+    script_.failure = std::move(why);
+    return {};
+  }
+
   CPRunScript& script_;
   platform::FakeProgress progress_;
+  bool askedInput_ = false;  // the last box shown was an input box
+  std::string lastAnswer_;
+  std::map<std::string, int> refusals_;
 };
 
 }  // namespace
@@ -1076,6 +1118,26 @@ void RunUncrackedStepsForTiming(bool writeFiles) {
     (void)UncrackedStep(s, st, files, false);
   }
   files.Commit();
+}
+
+bool AddCPRunAnswers(const std::string& argument, CPRunScript& script) {
+  if (argument.empty()) return false;
+  if (argument[0] == '=') {
+    script.inputAnswers.push_back(argument.substr(1));
+    return true;
+  }
+  std::deque<MsgResult> answers;
+  for (const char c : argument) {
+    if (c == 'y' || c == 'Y') {
+      answers.push_back(MsgResult::Yes);
+    } else if (c == 'n' || c == 'N') {
+      answers.push_back(MsgResult::No);
+    } else {
+      return false;
+    }
+  }
+  script.messageAnswers.insert(script.messageAnswers.end(), answers.begin(), answers.end());
+  return true;
 }
 
 CPRunOutcome RunCPMAnalysisHeadless(const std::string& basePath, CPRunScript& script) {

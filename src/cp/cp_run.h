@@ -46,15 +46,25 @@ void WriteCrackRecord(int crackStep, int crackNode, int crackLift);
 std::string ReportDateText(const ListingTime& when);
 
 // Headless run for tools, tests and the benchmark: installs a user that answers from the
-// queues (a question with no answer left is answered No, an input box with its proposed
-// answer)
-// and records what was asked, runs the project `basePath` and restores the interface.
+// queues and records what was asked, runs the project `basePath` and restores the
+// interface. A question with no answer left is answered No; an input box takes the next
+// typed answer, or its proposed answer when none is left. An input box asked again at once
+// has refused the answer given: the user then gives up (cancels the box and says why in
+// `failure`) when no typed answer is left or the same answer has been refused twice, so
+// that a box that keeps refusing cannot hold the run for ever; a box asked after that
+// fails the run (32755).
 struct CPRunScript {
   std::deque<platform::MsgResult> messageAnswers;
   std::deque<std::string> inputAnswers;
   std::vector<std::string> messages;  // out: the text of every box shown, in order
   std::vector<std::string> prompts;   // out: the prompt of every input box
+  std::string failure;                // out: why the user gave up on an input box; empty if not
 };
+// Appends the answers of one command-line argument of the headless runner: "=" and a text
+// is a typed answer for the next input box ("=" alone leaves it empty, which cancels it);
+// otherwise every letter y or n (either case) answers the next question Yes or No. Returns
+// false, appending nothing, for an empty argument or another letter.
+bool AddCPRunAnswers(const std::string& argument, CPRunScript& script);
 CPRunOutcome RunCPMAnalysisHeadless(const std::string& basePath, CPRunScript& script);
 CPRunOutcome RunCPMAnalysisHeadless(const std::string& basePath, CPRunScript& script, const ListingTime& when);
 

@@ -37,21 +37,21 @@ class Input {
     } catch (const PlatformError& e) {
       if (e.number() == platform::kErrFileNotFound) throw;
       const std::string what = e.description().empty() ? platform::ErrorDescription(e.number()) : e.description();
-      std::string where = in_.path() + "（" + std::to_string(in_.Line()) + " 行目";
+      std::string where = in_.path() + "（" + std::to_string(line_) + " 行目";
       if (!part_.empty()) where += "、" + part_;
       where += "）";
       Raise(e.number(), what + "\r" + where);
     }
   }
   void Part(std::string part) { part_ = std::move(part); }
-  int Int() { return in_.ReadInt16(); }
-  float Single() { return in_.ReadSingle(); }
-  double Double() { return in_.ReadDouble(); }
+  int Int() { return At().ReadInt16(); }
+  float Single() { return At().ReadSingle(); }
+  double Double() { return At().ReadDouble(); }
   // True when nothing but blanks and line ends is left.
   bool AtEnd() {
     try {
       while (!in_.Eof()) {
-        (void)in_.ReadDouble();
+        (void)At().ReadDouble();
         return false;
       }
     } catch (const PlatformError& e) {
@@ -62,8 +62,16 @@ class Input {
   }
 
  private:
+  // The reader's line before a read is where the value lies (a value that ends its line
+  // takes the line end with it): a value checked after it is read is named by its own line.
+  platform::StreamReader& At() {
+    line_ = in_.Line();
+    return in_;
+  }
+
   platform::StreamReader in_;
   std::string part_;
+  long long line_ = 1;
 };
 
 void Echo(std::string& out, int v) { out += platform::PlainNumber(v); }
@@ -318,8 +326,13 @@ void ReadMaterials(const std::string& base, FEMRunModel& m) {
       for (int k = 1; k <= count; ++k) {
         in.Part("材料 " + std::to_string(k) + " のヤング係数");
         for (int s = 1; s <= n; ++s) {
-          m.young[static_cast<std::size_t>(s) * 6 + k] = in.Single();
-          Echo(m.echo, m.young[static_cast<std::size_t>(s) * 6 + k]);
+          const float e = in.Single();
+          m.young[static_cast<std::size_t>(s) * 6 + k] = e;
+          Echo(m.echo, e);
+          // A material not in use carries 0; a negative modulus is no material at all.
+          if (e < 0)
+            Raise(platform::kErrSubscript,
+                  "ステップ " + std::to_string(s) + " のヤング係数（" + platform::GeneralText(e) + "）が負の値です。");
         }
         EndLine(m.echo);
       }
@@ -349,6 +362,9 @@ void ReadMaterials(const std::string& base, FEMRunModel& m) {
       Echo(m.echo, m.planeFlag);
       Echo(m.echo, m.loadFlag);
       EndLine(m.echo);
+      // The analysis-condition dialog writes each flag as 1 or 0.
+      CheckRange("平面応力・平面ひずみの指定", m.planeFlag, 0, 1);
+      CheckRange("温度荷重・外力の指定", m.loadFlag, 0, 1);
     });
   }
 }

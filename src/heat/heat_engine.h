@@ -84,6 +84,7 @@ struct HeatEngine {
   double TimeIncrement = 0;  // hours of the current step
   int PassIndex = 1;         // 1, or 2 in the second pass of the composite model
   int PreviousStageNodeCount = 0;
+  long long DeckValuesRead = 0;  // values of the deck taken so far: a faulty one is named by its line
   int OutputCounter = 0;
   int StepsInLift = 0;
   int HalfBandwidth = 0;  // including the diagonal, in equations
@@ -207,6 +208,11 @@ void AddHeatTransferMatrices();           // AddHeatTransfer's matrices from the
 void ReadStageHeader(platform::TextReader& deck, platform::TextWriter& listing);
 void ReadStageBody(platform::TextReader& deck);
 void PrintStageData(platform::TextWriter& listing);
+// A count of the deck or the step table that the run cannot take: failure 9 naming the
+// line of the value (the index-th value of the file at path, from 0; no line when the file
+// cannot tell), what it counts, its value and its range.
+[[noreturn]] void RefuseCount(const std::string& path, long long index, const std::string& what, int value, int low,
+                              int high);
 
 // Sizes the engine's stage arrays after the header (and the band arrays once
 // HalfBandwidth is known).

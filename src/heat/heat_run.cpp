@@ -290,8 +290,10 @@ void RunThermalAnalysis() {
     (void)steps.ReadDouble();
     (void)steps.ReadDouble();
     // The counts size the step tables: no more lifts and steps than the model holds.
-    if (m.LiftCount < 0 || m.LiftCount > m.MaxLifts || m.StepCount < 0 || m.StepCount > m.MaxSteps)
-      platform::Raise(platform::kErrSubscript);
+    if (m.LiftCount < 0 || m.LiftCount > m.MaxLifts)
+      RefuseCount(steps.path(), 0, "リフト数", m.LiftCount, 0, m.MaxLifts);
+    if (m.StepCount < 0 || m.StepCount > m.MaxSteps)
+      RefuseCount(steps.path(), 1, "ステップ数", m.StepCount, 0, m.MaxSteps);
     model::AppendField(history, m.LiftCount, "###0", 5);
     history.append("\r\n");
     model::AppendField(history, composite ? m.StepCount / 5 : m.StepCount, "###0", 5);
@@ -300,6 +302,12 @@ void RunThermalAnalysis() {
     for (int lift = 1; lift <= m.LiftCount; ++lift) {
       for (int c = 1; c <= 3; ++c) m.LiftStageTable(lift, c) = steps.ReadInt16();
       const int first = m.LiftStageTable(lift, 1);
+      // Lifts are placed in order within the steps: a lift before the one below it would
+      // run backwards, computing nothing.
+      const int earliest = lift > 1 ? m.LiftStageTable(lift - 1, 1) : 0;
+      if (first < earliest || first > m.StepCount)
+        RefuseCount(steps.path(), 4 + 3LL * (lift - 1), "リフト " + std::to_string(lift) + " の開始ステップ", first,
+                    earliest, m.StepCount);
       model::AppendField(history, composite ? first / 5 : first, "###0", 5);
       model::AppendField(history, m.LiftStageTable(lift, 2), "###0", 5);
       model::AppendField(history, m.LiftStageTable(lift, 3), "###0", 5);
@@ -314,9 +322,14 @@ void RunThermalAnalysis() {
       for (int lift = 1; lift <= m.LiftCount; ++lift) m.AdiabaticRise(step, lift) = steps.ReadDouble();
     }
 
-    // From here on the deck's lift count governs the run.
+    // From here on the deck's lift count governs the run: at least one lift, each with its
+    // row in the step table.
     g_context.file = deck.path();
+    const int tableLifts = m.LiftCount;
     m.LiftCount = deck.ReadInt16();
+    E.DeckValuesRead = 1;
+    if (m.LiftCount < 1 || m.LiftCount > tableLifts)
+      RefuseCount(deck.path(), 0, "リフト数", m.LiftCount, 1, tableLifts);
 
     progress.Show();
     progressShown = true;

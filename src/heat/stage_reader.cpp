@@ -8,6 +8,7 @@
 #include "model/format.h"
 #include "model/model.h"
 #include "platform/errors.h"
+#include "platform/stream_reader.h"
 #include "platform/textfile.h"
 
 namespace heat {
@@ -60,6 +61,8 @@ void ReadStageHeader(platform::TextReader& deck, platform::TextWriter& listing) 
                           &m.SpaceDimensions,      &m.StageBoundaryCount[1], &m.StageBoundaryCount[2],
                           &m.StageBoundaryCount[3]};
   for (int16_t* t : targets) *t = deck.ReadInt16();
+  const long long first = Engine().DeckValuesRead;
+  Engine().DeckValuesRead += 10;
   std::string line;
   for (int i = 0; i < 10; ++i) {
     line.assign(kCountLabels[i]);
@@ -71,22 +74,18 @@ void ReadStageHeader(platform::TextReader& deck, platform::TextWriter& listing) 
   if (m.DofPerNode != 1) Unsupported("１節点当りの自由度数", m.DofPerNode);
   if (m.SpaceDimensions != 2) Unsupported("次元の数", m.SpaceDimensions);
   if (m.GaussPointsPerAxis < 1 || m.GaussPointsPerAxis > 3) Unsupported("積分点の数", m.GaussPointsPerAxis);
-  const int16_t counts[5] = {m.StageNodeCount, m.StageElementCount, m.StageBoundaryCount[1], m.StageBoundaryCount[2],
-                             m.StageBoundaryCount[3]};
-  for (int16_t c : counts)
-    if (c < 0) Unsupported("総数", c);
   // The stage's tables are sized from these counts: no more than the model holds, and no
   // more boundary entries than the stage has nodes, elements and transfer records.
   const struct {
-    int count, limit;
+    int count, position, limit;
     const char* what;
-  } limits[5] = {{m.StageNodeCount, m.MaxNodes, "節点の総数"},
-                 {m.StageElementCount, m.MaxElements, "要素の総数"},
-                 {m.StageBoundaryCount[1], m.StageNodeCount, "温度規定節点の数"},
-                 {m.StageBoundaryCount[2], m.StageElementCount, "内部発熱要素の数"},
-                 {m.StageBoundaryCount[3], model::BoundaryRecordCapacity(), "熱伝達境界の数"}};
+  } limits[5] = {{m.StageNodeCount, 0, m.MaxNodes, "節点の総数"},
+                 {m.StageElementCount, 1, m.MaxElements, "要素の総数"},
+                 {m.StageBoundaryCount[1], 7, m.StageNodeCount, "温度が規定されている節点の総数"},
+                 {m.StageBoundaryCount[2], 8, m.StageElementCount, "内部発熱を有する要素の総数"},
+                 {m.StageBoundaryCount[3], 9, model::BoundaryRecordCapacity(), "熱伝達境界を有する要素の総数"}};
   for (const auto& l : limits)
-    if (l.count > l.limit) OutOfRange(std::string(l.what) + " " + std::to_string(l.count));
+    if (l.count < 0 || l.count > l.limit) RefuseCount(deck.path(), first + l.position, l.what, l.count, 0, l.limit);
   if (m.MaterialConstantCount < 4) platform::Raise(platform::kErrSubscript);
 }
 
@@ -171,6 +170,26 @@ void ReadStageBody(platform::TextReader& deck) {
       E.SolutionTemperature[node] = v;
     }
   }
+  E.DeckValuesRead += static_cast<long long>(n) * (2 + m.SpaceDimensions) +
+                      static_cast<long long>(ne) * (2 + m.NodesPerElement + m.MaterialConstantCount) +
+                      2LL * m.StageBoundaryCount[1] + m.StageBoundaryCount[2] + 8LL * m.StageBoundaryCount[3];
+}
+
+void RefuseCount(const std::string& path, long long index, const std::string& what, int value, int low, int high) {
+  long long line = 0;
+  if (!path.empty()) {
+    try {
+      // Before a value is read, the reader stands on its line (a value that ends its line
+      // takes the line end with it).
+      platform::StreamReader in(path);
+      in.Skip(index);
+      line = in.Line();
+    } catch (const platform::PlatformError&) {
+    }
+  }
+  const std::string where = line > 0 ? std::to_string(line) + " 行目：" : std::string();
+  platform::Raise(platform::kErrSubscript, where + what + "（" + std::to_string(value) + "）が " + std::to_string(low) +
+                                               "～" + std::to_string(high) + " の範囲にありません。");
 }
 
 void PrintStageData(platform::TextWriter& listing) {

@@ -231,8 +231,9 @@ TEST_F(CPRunTest, CrackIndexThreshold) {
     double limit;
     int questions;
   };
+  // A threshold of 0 is the user's to store: no index lies below it.
   for (const Case c : {Case{0, nullptr, 1.0, 4}, Case{0, "0.5\r\n", 0.5, 0}, Case{0.5, "abc\r\n", 0.5, 0},
-                       Case{2.0, nullptr, 2.0, 4}}) {
+                       Case{2.0, nullptr, 2.0, 4}, Case{0, "0\r\n", 0.0, 0}}) {
     SCOPED_TRACE(c.limit);
     SetUp();
     cptest::WriteDataSet(OneLiftWithBars());
@@ -245,17 +246,51 @@ TEST_F(CPRunTest, CrackIndexThreshold) {
   }
 }
 
-// A missing region mesh: the platform's text in a box titled "エラー", no file written, the
-// progress window never shown.
-TEST_F(CPRunTest, MissingRegionMeshWritesNothing) {
-  cptest::WriteDataSet(OneLiftWithBars());
-  std::filesystem::remove(Path(".cm"));
-  platform::ScopedFakeUI ui;
-  EXPECT_EQ(Run(ui), cp::CPRunOutcome::Stopped);
-  ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].title, "エラー");
-  EXPECT_EQ(ui->progress.showCount, 0);
-  for (const char* ext : {".pst", ".pci", ".pss", ".pwd", ".CPM", ".-pa", ".cpi"}) EXPECT_FALSE(Exists(ext)) << ext;
+// The run's own inputs beside the data set (the region mesh, the crack-index threshold) and
+// bar levels the run cannot interpolate: one box titled "エラー" naming the file, the line
+// and the item; nothing written, earlier results left as they were.
+TEST_F(CPRunTest, RunInputsThatCannotBeUsedAreNamedAndNothingIsWritten) {
+  DataSet twoLevels = OneLiftWithBars();
+  twoLevels.bars = {{{500, 250, 100, 1, 2, 3, 4}, {500, 750, 100, 1, 2, 3, 4}}};
+  struct Case {
+    const char* name;
+    DataSet data;
+    const char* ext;
+    const char* bytes;  // nullptr: the file is removed
+    const char* named;
+  } cases[] = {
+      {"no region mesh", OneLiftWithBars(), ".cm", nullptr, "wall.cm：ファイルがありません。"},
+      {"short region mesh", OneLiftWithBars(), ".cm", "1 0 1\r\n", "wall.cm：節点数の途中でファイルが終わっています"},
+      {"negative lift count", OneLiftWithBars(), ".cm", "-1 0\r\n",
+       "wall.cm：1 行目：リフト数（-1）が 0～10000 の範囲にありません。"},
+      {"empty threshold", OneLiftWithBars(), ".ci", "",
+       "wall.ci：ひび割れの発生条件（ひび割れ指数）の途中でファイルが終わっています"},
+      {"threshold not a number", OneLiftWithBars(), ".ci", "abc\r\n",
+       "wall.ci：1 行目：ひび割れの発生条件（ひび割れ指数）に数値でない値があります。"},
+      {"bar level above the lift", twoLevels, ".-pl", "250\r\n1200\r\n",
+       "wall.-pl：2 行目：鉄筋の高さ（Ｙ座標）の 2 番目（1200）が、リフト1 "
+       "の一番上の節点の高さ（1000）より上にあります。"},
+      {"bar level on the lowest level at 0", OneLiftWithBars(), ".-pl", "0\r\n",
+       "wall.-pl：1 行目：鉄筋の高さ（Ｙ座標）の 1 番目（0）が、一番下の節点の高さ（0）より上にありません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    cptest::WriteDataSet(c.data);
+    if (c.bytes)
+      Write(c.ext, c.bytes);
+    else
+      std::filesystem::remove(Path(c.ext));
+    Write(".pst", "old\r\n");
+    platform::ScopedFakeUI ui;
+    EXPECT_EQ(Run(ui), cp::CPRunOutcome::NotRun);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].title, "エラー");
+    EXPECT_NE(ui->messages[0].text.find(c.named), std::string::npos) << ui->messages[0].text;
+    EXPECT_FALSE(ui->progress.shown);
+    EXPECT_EQ(testsupport::ReadBytes(Path(".pst")), "old\r\n");
+    for (const char* ext : {".pci", ".pss", ".pwd", ".CPM", ".-pa", ".cpi"}) EXPECT_FALSE(Exists(ext)) << ext;
+  }
 }
 
 // A data-set file missing, cut short or not numeric: a message naming it, nothing written,
@@ -453,6 +488,50 @@ TEST_F(CPRunTest, BoundaryCrackAsksForOneOfTheTwoLifts) {
                 report.end());
     }
   }
+}
+
+// The headless runner types its answers into the lift box; a box that refuses an answer
+// with none left, or refuses the same answer twice, makes it give up instead of answering
+// for ever: the box is cancelled (the run stops) and the reason kept.
+TEST_F(CPRunTest, HeadlessRunnerTypesAnswersAndGivesUpOnARefusingBox) {
+  struct Case {
+    std::deque<std::string> typed;
+    cp::CPRunOutcome outcome;
+    std::size_t boxes;
+    const char* failure;  // a part of the reason, "" for none
+  } cases[] = {
+      {{}, cp::CPRunOutcome::Finished, 1, ""},  // the proposed lift 2 is taken
+      {{"3", "1"}, cp::CPRunOutcome::Finished, 2, ""},
+      {{"3"}, cp::CPRunOutcome::Stopped, 2, "no answer left"},
+      {{"3", "3", "1"}, cp::CPRunOutcome::Stopped, 3, "refused twice"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    DataSet d;
+    d.lifts = {{0, 500, 1000}, {1000, 1500, 2000}, {2000, 2500, 3000}};
+    cptest::WriteDataSet(d);
+    cp::CPRunScript script;
+    script.messageAnswers = AcceptCrackAt(5);  // node 5: Y 1000, lifts 1 and 2
+    script.inputAnswers = c.typed;
+    EXPECT_EQ(cp::RunCPMAnalysisHeadless(model::Model().BasePath, script, kWhen), c.outcome);
+    EXPECT_EQ(script.prompts.size(), c.boxes);
+    if (*c.failure == '\0')
+      EXPECT_EQ(script.failure, "");
+    else
+      EXPECT_NE(script.failure.find(c.failure), std::string::npos) << script.failure;
+  }
+}
+
+// The runner's command line: letters answer the questions, "=" and a text types into the
+// next input box; anything else is refused whole.
+TEST(CPRunAnswers, LettersAnswerQuestionsAndEqualsTypesText) {
+  cp::CPRunScript script;
+  for (const char* a : {"nY", "=2", "=", "y"}) EXPECT_TRUE(cp::AddCPRunAnswers(a, script)) << a;
+  EXPECT_EQ(script.messageAnswers, (std::deque<MsgResult>{MsgResult::No, MsgResult::Yes, MsgResult::Yes}));
+  EXPECT_EQ(script.inputAnswers, (std::deque<std::string>{"2", ""}));
+  for (const char* a : {"", "ny2", "x"}) EXPECT_FALSE(cp::AddCPRunAnswers(a, script)) << a;
+  EXPECT_EQ(script.messageAnswers.size(), 3u);
+  EXPECT_EQ(script.inputAnswers.size(), 2u);
 }
 
 // A stress-release zone no longer than the bond-loss zone leaves no crack width to compute:

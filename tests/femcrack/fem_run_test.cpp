@@ -68,17 +68,50 @@ TEST_F(FEMRun, OneQuadOnNodesOneToFourHasHalfBandwidthEight) {
   EXPECT_EQ(m.loadedElementCount, 1);
 }
 
-TEST_F(FEMRun, LoadFlagTwoLoadsNothing) {
+// Flags outside 1 and 0 and a negative Young's modulus are no project the dialogs write:
+// refused before any result is touched, the file, its line and the value named.
+TEST_F(FEMRun, ImpossibleConditionsAndModuliAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(Project&)> spoil;
+    const char* ext;
+    const char* named;
+  } cases[] = {
+      {"load flag 2", [](Project& p) { p.load = 2; }, ".djk", "1 行目、解析条件"},
+      {"load flag -1", [](Project& p) { p.load = -1; }, ".djk", "温度荷重・外力の指定（-1）が 0～1"},
+      {"plane flag 32767", [](Project& p) { p.plane = 32767; }, ".djk", "平面応力・平面ひずみの指定（32767）が 0～1"},
+      {"negative modulus",
+       [](Project& p) { p.young = [](int s, int m) { return m == 3 && s == 2 ? -20000.0f : 20000.0f; }; }, ".em",
+       "ステップ 2 のヤング係数（-20000）が負の値です。\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p = OneQuad();
+    p.Fix(1, true, true);
+    p.Fix(2, false, true);
+    p.steps = 2;
+    c.spoil(p);
+    p.Write(Base());
+    for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"}) WriteBytes(Base() + r, "old\r\n");
+    ui->messages.clear();
+    EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Failed);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    const std::string& text = ui->messages[0].text;
+    EXPECT_EQ(ui->messages[0].title, "計算エラ－");
+    EXPECT_NE(text.find(Base() + c.ext + "（"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.named), std::string::npos) << text;
+    for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"}) EXPECT_EQ(ReadBytes(Base() + r), "old\r\n") << r;
+  }
+  // The modulus line: 1 + 2 steps of materials 1 and 2, then material 3's second step.
   Project p = OneQuad();
-  p.Fix(1, true, true);
-  p.Fix(2, false, true);
-  p.load = 2;
-  p.temperature = [](int, int) { return 30.0f; };
-  ASSERT_EQ(Run(p), FEMRunOutcome::Finished);
-  EXPECT_EQ(Lines("1.WJ2"), (std::vector<std::string>{"    1         0.00         0.00         0.00"}));
-  const auto d = Lines("3.WJ2");
-  ASSERT_EQ(d.size(), 8u);
-  for (int k = 4; k < 8; ++k) EXPECT_EQ(d[k], "  0.0000E+00  0.0000E+00");
+  p.steps = 2;
+  p.young = [](int s, int m) { return m == 3 && s == 2 ? -1.0f : 20000.0f; };
+  p.Write(Base());
+  ui->messages.clear();
+  EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Failed);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_NE(ui->messages[0].text.find(Base() + ".em（7 行目、材料 3 のヤング係数）"), std::string::npos)
+      << ui->messages[0].text;
 }
 
 // Held everywhere, a quadrilateral under ΔT carries −D ε: −EαΔT/(1−ν) in plane stress and

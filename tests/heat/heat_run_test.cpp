@@ -585,6 +585,56 @@ TEST_F(HeatRun, StepTableBeyondTheCapacitiesIsRefusedBeforeAnythingIsSized) {
   }
 }
 
+// Counts that no deck or step table can mean are refused before any step is computed: the
+// box names the file, the line of the count and what it counts, and "計算終了" never comes.
+TEST_F(HeatRun, ImpossibleCountsAreRefusedNamingTheirFileAndLine) {
+  DeckModel d = StackedStrip(2, 2, 1, 500, 250, 18);
+  Steps(d, {0, 12, 24, 36, 48}, {0, 2});
+  // Stage 1: 6 nodes, 2 elements, both heating, 3 edges, none fixed: lines 2..22 of the
+  // deck (header 2, coordinates 6, elements 2, heat 2, edges 3, temperatures 6), so stage
+  // 2's header is line 23.
+  const std::vector<std::string> deck = Lines(heattest::DeckText(d));
+  const std::vector<std::string> steps = Lines(heattest::StepTableText(d));
+  ASSERT_EQ(deck[22].substr(0, 10), "    9    4");
+  struct Case {
+    const char* name;
+    bool stepTable;
+    int line;  // 1-based
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {"lift count -1", false, 1, "   -1", "1 行目：リフト数（-1）が 1～2 の範囲にありません。"},
+      {"no lift", false, 1, "    0", "1 行目：リフト数（0）が 1～2 の範囲にありません。"},
+      {"more lifts than the step table", false, 1, "    3", "1 行目：リフト数（3）が 1～2 の範囲にありません。"},
+      {"stage node count -6", false, 23, "   -6    4    4    1    3    9    2",
+       "23 行目：節点の総数（-6）が 0～3000 の範囲にありません。"},
+      {"fixed node count -1", false, 3, "   -1    2    3",
+       "3 行目：温度が規定されている節点の総数（-1）が 0～6 の範囲にありません。"},
+      {"step table lift count -1", true, 1, "   -1", "1 行目：リフト数（-1）が 0～20 の範囲にありません。"},
+      {"step table step count -4", true, 2, "   -4", "2 行目：ステップ数（-4）が 0～"},
+      {"lift 2 placed before lift 1", true, 6, "   -1    9    4",
+       "6 行目：リフト 2 の開始ステップ（-1）が 0～4 の範囲にありません。"},
+      {"lift 2 placed after the last step", true, 6, "    5    9    4",
+       "6 行目：リフト 2 の開始ステップ（5）が 0～4 の範囲にありません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> spoilt = c.stepTable ? steps : deck;
+    spoilt[static_cast<std::size_t>(c.line - 1)] = c.text;
+    std::string text;
+    for (const std::string& l : spoilt) text += l + "\r\n";
+    heattest::WriteDeck(d, Base("bad"));
+    platform::WriteTextFile(Base("bad") + (c.stepTable ? ".stp" : ".dat"), text);
+    ui->messages.clear();
+    EXPECT_FALSE(Run("bad", 0));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].title, "計算エラ－");
+    EXPECT_THAT(ui->messages[0].text, HasSubstr(c.expected));
+    EXPECT_THAT(ui->messages[0].text, HasSubstr(std::string("bad") + (c.stepTable ? ".stp" : ".dat")));
+    EXPECT_FALSE(ui->progress.shown);
+  }
+}
+
 TEST_F(HeatRun, DegenerateElementWritesHaltLinesAndEndsTheRun) {
   const std::string name = CopyStrip();
   std::string deck = Read(name + ".dat");
