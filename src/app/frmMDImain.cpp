@@ -43,6 +43,7 @@ void Guarded(const std::function<void()>& handler) {
 frmMDImain::frmMDImain(MainWindowOptions options, QWidget* parent) : QMainWindow(parent), options_(std::move(options)) {
   setObjectName(QStringLiteral("frmMDImain"));
   setWindowTitle(QStringLiteral("Vardelo2"));
+  platform::SetMainWindow(this);
   mdiArea_ = new QMdiArea(this);
   mdiArea_->setObjectName(QStringLiteral("MDIClient"));
   setCentralWidget(mdiArea_);
@@ -62,7 +63,10 @@ frmMDImain::frmMDImain(MainWindowOptions options, QWidget* parent) : QMainWindow
   MDIForm_Load();
 }
 
-frmMDImain::~frmMDImain() { app::SetMenuEnabler(nullptr); }
+frmMDImain::~frmMDImain() {
+  app::SetMenuEnabler(nullptr);
+  if (platform::MainWindow() == this) platform::SetMainWindow(nullptr);
+}
 
 void frmMDImain::buildMenus() {
   QMenu* parents[3] = {nullptr, nullptr, nullptr};
@@ -135,14 +139,20 @@ void frmMDImain::mnuWebPage_Click() { app::OpenSupportWebPage(); }
 void frmMDImain::mnuMail_Click() { app::OpenSupportMail(); }
 
 void frmMDImain::mnuHelpVersion_Click() {
-  if (!version_) version_ = new frmVersion(this);
+  if (!version_) {
+    version_ = new frmVersion(this);
+    platform::OwnWindow(version_);
+  }
   version_->show();
   version_->raise();
   version_->activateWindow();
 }
 
 void frmMDImain::mnuOption_Click() {
-  if (!option_) option_ = new frmOption(this);
+  if (!option_) {
+    option_ = new frmOption(this);
+    platform::OwnWindow(option_);
+  }
   option_->show();
   option_->raise();
   option_->activateWindow();

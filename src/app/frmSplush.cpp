@@ -1,10 +1,13 @@
 #include "app/frmSplush.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 #include <thread>
+
+#include "app/frmVersion.h"
 #include "platform/qt_window.h"
 
 namespace {
@@ -59,7 +62,13 @@ void frmSplush::Form_Unload(std::chrono::milliseconds hold) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   if (hold.count() > 0) {
-    while (Clock::now() - start <= hold) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A window manager frames and uncovers the splash after its first painting, and a
+    // drawing not yet sent stays unsent: paint requests are served during the hold, while
+    // the user's input waits.
+    while (Clock::now() - start <= hold) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   hide();
 }
@@ -80,7 +89,7 @@ QImage frmSplush::SplashImage() {
   title.setPixelSize(88);
   title.setBold(true);
   p.setFont(title);
-  p.drawText(QRectF(56, 150, 460, 110), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vardelo2"));
+  p.drawText(QRectF(56, 150, 460, 110), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(frmVersion::kProgramName));
 
   QFont sub = p.font();
   sub.setPixelSize(26);
@@ -93,7 +102,7 @@ QImage frmSplush::SplashImage() {
   small.setPixelSize(18);
   p.setFont(small);
   p.setPen(QColor(210, 222, 240));
-  p.drawText(QRectF(60, 600, 440, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Ver. 1.20"));
+  p.drawText(QRectF(60, 600, 440, 60), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(frmVersion::kVersion));
   return img;
 }
 

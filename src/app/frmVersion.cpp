@@ -28,8 +28,8 @@ frmVersion::frmVersion(QWidget* parent) : QDialog(parent) {
   setFixedSize(520, 380);
   platform::CentreOnScreen(this);
 
-  AddLabel(this, "Label4", QStringLiteral("Vardelo2"), QRect(24, 16, 300, 40), 20, true);
-  AddLabel(this, "Label10", QStringLiteral("Ver. 1.20"), QRect(340, 24, 160, 28), 11);
+  AddLabel(this, "Label4", QString::fromUtf8(kProgramName), QRect(24, 16, 300, 40), 20, true);
+  AddLabel(this, "Label10", QString::fromUtf8(kVersion), QRect(340, 24, 160, 28), 11);
   AddLabel(this, "Label7", QStringLiteral("リフト打設されるマスコンクリートの温度解析・温度ひび割れ予測プログラム"),
            QRect(24, 64, 472, 22));
   AddLabel(this, "Label3",

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "editors/qt_window_registry.h"
+#include "platform/qt_window.h"
 
 namespace app {
 
@@ -34,6 +35,7 @@ W* OpenResultWindow(QWidget* owner, std::string_view mode, const std::string& ba
     delete w;
     throw;
   }
+  platform::OwnWindow(w);
   editors::OpenWindowSlot<W>::instance = w;
   // Showing the window sizes it; a picture draws on its first resize.
   w->show();

@@ -51,7 +51,6 @@ bool Report(const char* what, const std::function<void()>& steps) {
 frmDrawArea::frmDrawArea(QWidget* owner) : QMainWindow(owner) {
   setObjectName(QStringLiteral("frmDrawArea"));
   setWindowTitle(QStringLiteral("メッシュの表示"));
-  resize(820, 640);
 
   QMenu* mesh = NamedMenu(menuBar(), "Mesh", "メッシュ作成");
   QAction* gene = NamedAction(mesh, "MeshGene", "メッシュ作成");
@@ -94,6 +93,7 @@ frmDrawArea::frmDrawArea(QWidget* owner) : QMainWindow(owner) {
   canvas_->setObjectName(QStringLiteral("DrawSurface"));
   layout->addWidget(canvas_, 1);
   setCentralWidget(central);
+  editors::SizeForViewProportions(this, canvas_);
 
   connect(gene, &QAction::triggered, this, [this] { MeshGene_Click(); });
   connect(elementNo, &QAction::triggered, this, [this] { PlotElementNo_Click(); });

@@ -121,8 +121,8 @@ void ViewZoomPan(ZoomPan command) { ApplyZoomPan(command, model::Model().Drawing
 
 void ResetView() {
   model::ThermalMesh& m = model::Model();
-  m.ViewWidthFactor = 1.3f;
-  m.ViewHeightFactor = 1.2f;
+  m.ViewWidthFactor = model::kDefaultViewWidthFactor;
+  m.ViewHeightFactor = model::kDefaultViewHeightFactor;
   m.PanOffsetY = 0;
   m.PanOffsetX = 0;
 }

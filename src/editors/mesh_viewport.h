@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editors/drawing.h"
+#include "model/model.h"
 
 namespace editors {
 
@@ -24,8 +25,8 @@ struct ViewExtent {
 
 // The shared zoom factors and pan offsets.
 struct ViewFactors {
-  float widthFactor = 1.3f;
-  float heightFactor = 1.2f;
+  float widthFactor = model::kDefaultViewWidthFactor;
+  float heightFactor = model::kDefaultViewHeightFactor;
   float panX = 0;
   float panY = 0;
   static ViewFactors Current();  // from the shared model

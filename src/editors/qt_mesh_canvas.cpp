@@ -9,8 +9,18 @@
 #include "editors/mesh_viewport.h"
 #include "editors/qt_renderer.h"
 #include "model/model.h"
+#include "platform/qt_window.h"
 
 namespace editors {
+
+void SizeForViewProportions(QWidget* window, QWidget* surface) {
+  constexpr int kClientHeight = 640;
+  const ViewFactors f = ViewFactors::Current();
+  const bool usable = f.widthFactor > 0 && f.heightFactor > 0;
+  const double across = usable ? f.widthFactor : model::kDefaultViewWidthFactor;
+  const double down = usable ? f.heightFactor : model::kDefaultViewHeightFactor;
+  platform::SizeClientArea(window, surface, QSize(qRound(kClientHeight * across / down), kClientHeight));
+}
 
 MeshCanvas::MeshCanvas(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -58,6 +58,10 @@ class MeshCanvas : public QWidget {
   std::optional<DragRect> focusRect_;
 };
 
+// Sizes a window when it is made so that its mesh surface opens in the proportions of the
+// view factors: the picture is then drawn to scale. Resizing the window still stretches it.
+void SizeForViewProportions(QWidget* window, QWidget* surface);
+
 // The rubber-band selection of a mesh window on its canvas: a left press redraws the
 // picture and starts the drag, moves with the left button held show the dotted frame, and
 // a left release removes it and runs the window's tests, whose highlights are painted over

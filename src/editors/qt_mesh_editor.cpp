@@ -20,7 +20,6 @@ using platform::Q;
 MeshEditorWindow::MeshEditorWindow(QWidget* owner, const char* objectName, const char* numberingName)
     : QMainWindow(owner) {
   setObjectName(QString::fromUtf8(objectName));
-  resize(820, 640);
 
   QMenu* numbering = platform::NamedMenu(menuBar(), numberingName, "番号表示");
   QAction* elementNo = platform::NamedAction(numbering, "PlotElementNo", "要素番号表示");
@@ -90,6 +89,7 @@ void MeshEditorWindow::AddCanvas(std::function<void(DrawList&)> tests) {
   canvas_ = new MeshCanvas(this);
   canvas_->setObjectName(QStringLiteral("DrawSurface"));
   setCentralWidget(canvas_);
+  SizeForViewProportions(this, canvas_);
   connect(canvas_, &MeshCanvas::resized, this, [this] { Guarded([this] { Form_Resize(); }); });
   connect(canvas_, &MeshCanvas::mousePressed, this,
           [this](Qt::MouseButton button, Qt::KeyboardModifiers, double, double) {

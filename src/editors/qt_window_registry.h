@@ -1,10 +1,12 @@
 #pragma once
 // One window of a kind at a time: showing a window that is already open brings it to the
 // front (its loading steps do not run again); otherwise a new one is created, loaded and
-// shown. Closing a window unloads (deletes) it.
+// shown, owned by the main window. Closing a window unloads (deletes) it.
 #include <QPointer>
 #include <QWidget>
 #include <utility>
+
+#include "platform/qt_window.h"
 
 namespace editors {
 
@@ -30,6 +32,7 @@ W* ShowWindow(Args&&... args) {
   }
   W* w = new W(std::forward<Args>(args)...);
   w->setAttribute(Qt::WA_DeleteOnClose);
+  platform::OwnWindow(w);
   OpenWindowSlot<W>::instance = w;
   w->show();
   w->raise();

@@ -48,7 +48,7 @@ frmTimeHistory::~frmTimeHistory() = default;
 
 void frmTimeHistory::Guarded(const std::function<void()>& handler) { model::WithErrorNumberBox(handler); }
 
-// Only the window's own menus: the pickers are its children and have items of the same names.
+// Only the window's own menus: pickers have items of the same names.
 QAction* frmTimeHistory::item(const QString& name) const {
   if (QAction* a = menuBar()->findChild<QAction*>(name)) return a;
   return mnuPopup_->findChild<QAction*>(name);
@@ -152,8 +152,8 @@ void frmTimeHistory::Reload() {
 }
 
 void frmTimeHistory::ClosePickers() {
-  if (frmNodeSelect* w = editors::FindOpenWindow<frmNodeSelect>(); w && w->parentWidget() == this) w->close();
-  if (frmElementSelect* w = editors::FindOpenWindow<frmElementSelect>(); w && w->parentWidget() == this) w->close();
+  if (frmNodeSelect* w = editors::FindOpenWindow<frmNodeSelect>(); w && w->graph() == this) w->close();
+  if (frmElementSelect* w = editors::FindOpenWindow<frmElementSelect>(); w && w->graph() == this) w->close();
 }
 
 void frmTimeHistory::ClearGraph() {

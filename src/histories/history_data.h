@@ -267,9 +267,9 @@ std::string HistoryExportFileName(const std::string& chosen);
 std::vector<std::string> HistoryExportLines(const HistoryData& data, const HistorySeries& series);
 // Writes the export to `fileName` (CP932, CRLF, replaced whole).
 void WriteHistoryExport(const std::string& fileName, const HistoryData& data, const HistorySeries& series);
-// "数値をファイルに出力": the save dialog ("ファイルを選んでください。" and the dialog again on
-// a cancel, "ファイルが見つかりません。" on failure 53), then the export. The project's
-// BasePath is left alone. Returns the file written, or empty when nothing was.
+// "数値をファイルに出力": the save dialog in the folder of the graph's project ("ファイルを選んでください。" and the
+// dialog again on a cancel, "ファイルが見つかりません。" on failure 53), then the export. The project's BasePath is
+// left alone. Returns the file written, or empty when nothing was.
 std::string RunHistoryExport(const HistoryData& data, const HistorySeries& series);
 
 }  // namespace histories

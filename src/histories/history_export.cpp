@@ -1,4 +1,5 @@
 // "数値をファイルに出力": the numbers of the graph on screen as a fixed-column text file.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ std::string RunHistoryExport(const HistoryData& data, const HistorySeries& serie
   request.save = true;
   request.title = "ファイル名を入力してください。";
   request.filter = "テキストデ－タ(*.txt)|*.txt";
+  // It starts in the folder of the project the graph shows.
+  request.initialDirectory = std::filesystem::path(data.BasePath).parent_path().string();
   std::string chosen;
   try {
     chosen = platform::UI().FileDialog(request);

@@ -23,12 +23,13 @@ PickerWindow::PickerWindow(QWidget* owner, const char* objectName, std::string m
                            PickKind kind)
     : QMainWindow(owner), mode_(std::move(mode)), graph_(graph), kind_(kind) {
   setObjectName(QString::fromUtf8(objectName));
-  resize(820, 640);
   BuildMenus();
 
   canvas_ = new editors::MeshCanvas(this);
   canvas_->setObjectName(QStringLiteral("DrawSurface"));
   setCentralWidget(canvas_);
+  editors::SizeForViewProportions(this, canvas_);
+  platform::CentreOver(this);
   connect(canvas_, &editors::MeshCanvas::resized, this, [this] { Guarded([this] { Form_Resize(); }); });
   connect(canvas_, &editors::MeshCanvas::mousePressed, this,
           [this](Qt::MouseButton button, Qt::KeyboardModifiers, double, double) {
@@ -40,6 +41,8 @@ PickerWindow::PickerWindow(QWidget* owner, const char* objectName, std::string m
       canvas_, [this] { Guarded([this] { DrawElementMesh(); }); },
       [this](editors::DrawList&) { Guarded([this] { ReleaseLeft(); }); });
 }
+
+frmTimeHistory* PickerWindow::graph() const { return graph_.data(); }
 
 void PickerWindow::Guarded(const std::function<void()>& handler) { model::WithErrorNumberBox(handler); }
 

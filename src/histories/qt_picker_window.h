@@ -44,6 +44,8 @@ class PickerWindow : public QMainWindow {
   void mnuEnd_Click();
 
   const std::string& mode() const { return mode_; }
+  // The graph window it fills (nullptr for the bar view, or once that window is gone).
+  frmTimeHistory* graph() const;
   const PickerMesh& mesh() const { return mesh_; }
   const PickerMarks& marks() const { return marks_; }
   // The number of marked points (the graph's series once "グラフ表示" is chosen).

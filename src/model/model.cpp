@@ -31,8 +31,8 @@ void InitConstants() {
   m.StressHeaderValueA = 3;
   m.StressHeaderValueB = 2;
 
-  m.ViewWidthFactor = 1.3f;
-  m.ViewHeightFactor = 1.2f;
+  m.ViewWidthFactor = kDefaultViewWidthFactor;
+  m.ViewHeightFactor = kDefaultViewHeightFactor;
   m.PanOffsetY = 0;
   m.PanOffsetX = 0;
   m.TitleXFactor = 0.95f;

@@ -15,6 +15,11 @@ using int16 = int16_t;
 using flag16 = int16_t;  // -1 on, 0 off
 using platform::DateTime;
 
+// The zoom factors of a fresh view: a mesh picture's client area shows 1.3 x its range
+// across and 1.2 x its range down.
+inline constexpr float kDefaultViewWidthFactor = 1.3f;
+inline constexpr float kDefaultViewHeightFactor = 1.2f;
+
 struct ThermalMesh {
   // ---- capacities and element constants (InitConstants)
   int16 MaxNodes = 0;

@@ -44,13 +44,13 @@ constexpr const char* kCheckable[] = {"mnuPlotElementNo", "mnuPlotNodalNo", "mnu
 
 Pic::Pic(QWidget* owner) : QMainWindow(owner) {
   setObjectName(QStringLiteral("Pic"));
-  resize(820, 640);
   BuildMenus();
   BuildPopup();
 
   canvas_ = new editors::MeshCanvas(this);
   canvas_->setObjectName(QStringLiteral("PicSurface"));
   setCentralWidget(canvas_);
+  editors::SizeForViewProportions(this, canvas_);
   connect(canvas_, &editors::MeshCanvas::resized, this, [this] { Guarded([this] { Form_Resize(); }); });
   connect(canvas_, &editors::MeshCanvas::mousePressed, this,
           [this](Qt::MouseButton button, Qt::KeyboardModifiers, double, double) {
@@ -404,7 +404,10 @@ void Pic::mnuClipBoard_Click() {
 void Pic::mnuStepSelect_Click() {
   model::Model().MaxViewMode.clear();
   // The dialog of this window, shown again while its animation runs.
-  if (!stepDialog_ || stepDialog_->IsClosed()) stepDialog_ = new frmStepSelect(this);
+  if (!stepDialog_ || stepDialog_->IsClosed()) {
+    stepDialog_ = new frmStepSelect(this);
+    platform::OwnWindow(stepDialog_);
+  }
   stepDialog_->show();
   stepDialog_->raise();
   stepDialog_->activateWindow();

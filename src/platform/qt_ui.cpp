@@ -22,8 +22,24 @@ QtUI::~QtUI() {
   if (progress_ && !progress_->parent()) delete progress_.data();
 }
 
+QWidget* QtUI::Asker() const {
+  QWidget* asker = AskingWindow();
+  return asker ? asker : parent_.data();
+}
+
+namespace {
+// The focus goes back to the window that asked, when it is still there.
+struct GiveFocusBack {
+  QPointer<QWidget> asker;
+  ~GiveFocusBack() {
+    if (asker && asker->isVisible()) asker->activateWindow();
+  }
+};
+}  // namespace
+
 MsgResult QtUI::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
-  QMessageBox box(parent_);
+  GiveFocusBack back{Asker()};
+  QMessageBox box(back.asker);
   // The platform breaks lines at a carriage return alone.
   QString t = Q(text);
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
@@ -64,8 +80,10 @@ std::string QtUI::InputBox(const std::string& prompt, const std::string& title, 
   bool ok = false;
   QString p = Q(prompt);
   p.replace(QChar('\r'), QChar('\n'));
-  const QString answer = QInputDialog::getText(parent_, title.empty() ? QString::fromUtf8(kApplicationTitle) : Q(title),
-                                               p, QLineEdit::Normal, Q(defaultAnswer), &ok);
+  GiveFocusBack back{Asker()};
+  const QString answer =
+      QInputDialog::getText(back.asker, title.empty() ? QString::fromUtf8(kApplicationTitle) : Q(title), p,
+                            QLineEdit::Normal, Q(defaultAnswer), &ok);
   return ok ? answer.toStdString() : std::string();
 }
 
@@ -85,7 +103,8 @@ std::string ConvertFilter(const std::string& filter) {
 }
 
 std::string QtUI::FileDialog(FileDialogRequest& request) {
-  QFileDialog dialog(parent_, Q(request.title), Q(request.initialDirectory));
+  GiveFocusBack back{Asker()};
+  QFileDialog dialog(back.asker, Q(request.title), Q(request.initialDirectory));
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = Q(ConvertFilter(request.filter)).split(";;", Qt::SkipEmptyParts);
@@ -106,7 +125,10 @@ std::string QtUI::FileDialog(FileDialogRequest& request) {
 }
 
 ProgressWindow& QtUI::Progress() {
-  if (!progress_) progress_ = new frmCalc(parent_);
+  if (!progress_) {
+    progress_ = new frmCalc(MainWindow() ? MainWindow() : parent_.data());
+    OwnWindow(progress_);
+  }
   return *progress_;
 }
 
@@ -136,6 +158,8 @@ bool QtUI::StartProgram(const std::string& program, const std::string& arguments
   return QProcess::startDetached(Q(program), QProcess::splitCommand(Q(arguments)));
 }
 
-void QtUI::ReviewInWorksheet(const std::string& path) { ShowWorksheetWindow(path, parent_); }
+void QtUI::ReviewInWorksheet(const std::string& path) {
+  ShowWorksheetWindow(path, MainWindow() ? MainWindow() : parent_.data());
+}
 
 }  // namespace platform

@@ -25,11 +25,13 @@ class QtUI : public UserInterface {
   bool StartProgram(const std::string& program, const std::string& arguments) override;
   void ReviewInWorksheet(const std::string& path) override;
 
-  // Parent of the boxes (the main window once it exists).
+  // Parent of the boxes when no window of the program is there to ask (see AskingWindow).
   void SetParentWindow(QWidget* parent) { parent_ = parent; }
 
  private:
-  QWidget* parent_ = nullptr;
+  QWidget* Asker() const;
+
+  QPointer<QWidget> parent_;
   // Made with the main window as its parent, so that it stays above it while a run asks
   // questions; owned by that window, or by this object when there is none.
   QPointer<frmCalc> progress_;

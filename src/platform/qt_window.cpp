@@ -1,14 +1,21 @@
 #include "platform/qt_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
+
+#include "platform/qt_desktop.h"
 
 namespace platform {
 
@@ -80,12 +87,109 @@ QPushButton* AddOkButtonRow(QBoxLayout* layout, QWidget* window, const QString& 
   return ok;
 }
 
+namespace {
+
+QPointer<QWidget>& MainWindowSlot() {
+  static QPointer<QWidget> main;
+  return main;
+}
+
+const QScreen* ScreenFor(const QWidget* window) {
+  const QWidget* main = MainWindow();
+  if (main && main != window && main->isVisible() && main->screen()) return main->screen();
+  return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+// The size of the window with its frame. A window not yet shown has no frame: it is taken
+// as large as the main window's.
+QSize FrameSize(const QWidget* window) {
+  QSize size = window->frameGeometry().size();
+  const QWidget* main = MainWindow();
+  if (size == window->size() && main && main != window && main->isVisible())
+    size += main->frameGeometry().size() - main->size();
+  return size;
+}
+
+// Moves the window's frame so that its centre is `centre`, then back onto the free area of
+// the screen; a window larger than that area keeps its top-left corner on it.
+void PlaceCentred(QWidget* window, QPoint centre, const QRect& area) {
+  const QSize size = FrameSize(window);
+  QPoint at = centre - QPoint(size.width() / 2, size.height() / 2);
+  at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+  at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+  window->move(at);
+}
+
+}  // namespace
+
 void CentreOnScreen(QWidget* window) {
-  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  const QScreen* screen = ScreenFor(window);
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  const QSize size = window->frameGeometry().size();
-  window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+  PlaceCentred(window, area.center(), area);
+}
+
+void CentreOver(QWidget* window, const QWidget* over) {
+  if (!over) over = MainWindow();
+  const QScreen* screen = ScreenFor(window);
+  if (!over || over == window || !over->isVisible() || !screen) {
+    CentreOnScreen(window);
+    return;
+  }
+  PlaceCentred(window, over->frameGeometry().center(), screen->availableGeometry());
+}
+
+void SizeClientArea(QWidget* window, QWidget* client, QSize size) {
+  // Lay the window out from the top down to the client, so that the client has the size
+  // the window gives it before the window is first shown.
+  window->ensurePolished();
+  std::vector<QWidget*> chain;
+  for (QWidget* w = client->parentWidget(); w; w = w->parentWidget()) {
+    chain.push_back(w);
+    if (w == window) break;
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (QLayout* layout = (*it)->layout()) layout->activate();
+  const QSize extra = window->size() - client->size();
+  if (const QScreen* screen = ScreenFor(window)) {
+    // Room for the frame and the window's own bars, and a margin.
+    const QSize room = screen->availableGeometry().size() * 0.9 - extra - (FrameSize(window) - window->size());
+    if (room.width() > 0 && room.height() > 0 && (size.width() > room.width() || size.height() > room.height()))
+      size = size.scaled(room, Qt::KeepAspectRatio);
+  }
+  window->resize(size + extra);
+}
+
+void SetMainWindow(QWidget* main) { MainWindowSlot() = main; }
+
+QWidget* MainWindow() { return MainWindowSlot().data(); }
+
+void OwnWindow(QWidget* window) {
+  QWidget* main = MainWindow();
+  if (!window || !main || window == main) return;
+  Qt::WindowFlags flags = window->windowFlags();
+  if (window->windowType() != Qt::Dialog) {
+    // On X11 only a dialog is made transient for its parent; a plain window is left to fall
+    // behind the main window. It keeps its frame buttons and the keys it had.
+    flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    if (!window->property(kNoDialogKeys).isValid()) window->setProperty(kNoDialogKeys, true);
+  }
+  QWidget* opener = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+  if (opener && opener != main && opener != window)
+    QObject::connect(opener, &QObject::destroyed, window, [window] { delete window; });
+  if (window->parentWidget() != main || window->windowFlags() != flags) window->setParent(main, flags);
+}
+
+QWidget* AskingWindow() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  // Between two boxes of one handler no window is active yet: the one that asked last
+  // is still the one asking.
+  static QPointer<QWidget> last;
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isVisible() && active->windowType() != Qt::Popup) return last = active;
+  if (last && last->isVisible()) return last;
+  return MainWindow();
 }
 
 }  // namespace platform

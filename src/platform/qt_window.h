@@ -1,7 +1,9 @@
 #pragma once
 // What every window of the program does alike: text between the core and the controls,
 // named menu items and pop-ups, labels and buttons placed as the form places them, the
-// "O K" row of the list windows, and placement on the screen.
+// "O K" row of the list windows, placement on the screen, and the main window's ownership
+// of every other window.
+#include <QSize>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -45,7 +47,32 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
 QPushButton* AddOkButtonRow(QBoxLayout* layout, QWidget* window, const QString& name);
 
 // Centres a window on its screen (the part not taken by task bars), as windows do when
-// they load.
+// they load, and keeps it wholly on that screen. The screen is the main window's.
 void CentreOnScreen(QWidget* window);
+// Centres a window over another one (the main window when `over` is nullptr), wholly on
+// the screen; with no such window showing, as CentreOnScreen.
+void CentreOver(QWidget* window, const QWidget* over = nullptr);
+
+// Sizes a window so that `client` (a widget inside it, laid out) gets `size`, as near as
+// the screen allows: a client area too large for the screen shrinks, keeping its shape.
+void SizeClientArea(QWidget* window, QWidget* client, QSize size);
+
+// ---- ownership
+// The main window owns every other window of the program: each stays a top-level window
+// of its own, transient for the main window, so that it stays above it, minimises with it
+// and has no task-bar entry of its own.
+
+// The main window registers itself while it exists.
+void SetMainWindow(QWidget* main);
+QWidget* MainWindow();
+
+// Gives a window, before it is first shown, to the main window (nothing happens while there
+// is no main window). A window made for another window of the program (its parent when it
+// was made) still closes with that one.
+void OwnWindow(QWidget* window);
+
+// The window that asks a question: the program's active window, or else the main window.
+// Message, input and file boxes are parented to it, appear over it and give it the focus back.
+QWidget* AskingWindow();
 
 }  // namespace platform

@@ -225,6 +225,7 @@ WorksheetWindow* ShowWorksheetWindow(const std::string& path, QWidget* parent) {
   } else {
     window = new WorksheetWindow(std::move(sheet), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    OwnWindow(window);
     OpenWindows().append(window);
     // Like every other window it opens in the middle of the screen, not over the main menu.
     CentreOnScreen(window);

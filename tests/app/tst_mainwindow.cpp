@@ -161,6 +161,25 @@ class TestMainWindow : public QObject {
     QCOMPARE(w->menuAction("mnuFEMThermalResults")->menu()->actions().size(), 5);
   }
 
+  void splashIsPaintedWhileItHolds() {
+    // The window system uncovers the splash (a window manager frames it) after the main
+    // window has painted it: the hold must paint it again, or it stays an empty frame.
+    struct CountingSplash : frmSplush {
+      int paints = 0;
+      void paintEvent(QPaintEvent* e) override {
+        ++paints;
+        frmSplush::paintEvent(e);
+      }
+    } splash;
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QCoreApplication::processEvents();
+    splash.paints = 0;
+    splash.update();
+    splash.Form_Unload(std::chrono::milliseconds(60));
+    QVERIFY(splash.paints > 0);
+  }
+
   void splashWindowAndHold() {
     frmSplush splash;
     QCOMPARE(splash.windowTitle(), QStringLiteral("Vardelo"));

@@ -276,7 +276,7 @@ class TestSectionEditors : public QObject {
     // the foundation's bottom edge (block outline, cyan) and an element line (white) that
     // runs up the middle of the wall at x = 2000 between y = 2000 and 3000
     const QPointF bottom = area->canvas()->toPixels(750, 0);
-    QCOMPARE(picture.pixelColor(bottom.toPoint()), QColor(0, 255, 255));
+    QVERIFY(ColourNear(picture, bottom, QColor(0, 255, 255)));
     QVERIFY(ColourNear(picture, area->canvas()->toPixels(2000, 2700), QColor(255, 255, 255)));
     const QPointF outside = area->canvas()->toPixels(3500, 2500);
     QCOMPARE(picture.pixelColor(outside.toPoint()), QColor(0, 0, 0));

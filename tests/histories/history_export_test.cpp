@@ -69,12 +69,15 @@ TEST(HistoryExport, WritesCp932CrlfAndLeavesTheProjectAlone) {
   model::Model().BasePath = "/project/base";
   testsupport::TempDir dir;
   platform::ScopedFakeUI ui;
-  const Graph g;
+  Graph g;
+  g.data.BasePath = "/graphs/kouji/wall";
   ui->fileAnswers = {dir.file("result")};
   EXPECT_EQ(histories::RunHistoryExport(g.data, g.series), dir.file("re.txt"));
   EXPECT_EQ(model::Model().BasePath, "/project/base");
   ASSERT_EQ(ui->fileRequests.size(), 1u);
   EXPECT_TRUE(ui->fileRequests[0].save);
+  // The dialog starts in the folder of the project the graph shows.
+  EXPECT_EQ(ui->fileRequests[0].initialDirectory, "/graphs/kouji");
   EXPECT_EQ(ui->fileRequests[0].title, "ファイル名を入力してください。");
   EXPECT_EQ(ui->fileRequests[0].filter, "テキストデ－タ(*.txt)|*.txt");
   EXPECT_EQ(testsupport::ReadBytes(dir.file("re.txt")),

@@ -20,6 +20,44 @@
 
 namespace testsupport {
 
+namespace {
+
+class OwnershipWatch : public QObject {
+ public:
+  QPointer<QWidget> main;
+  QStringList stray;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType() || !main) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    const Qt::WindowType type = w->windowType();
+    if (!w->isWindow() || w == main || type == Qt::Popup || type == Qt::ToolTip) return false;
+    // A box belongs to the window that asks, which belongs to the main window.
+    const QWidget* owner = w->parentWidget();
+    if (w->isModal())
+      while (owner && owner != main) owner = owner->window()->parentWidget();
+    if (owner != main || type != Qt::Dialog) {
+      const QString name = QString::fromLatin1(w->metaObject()->className()) + "/" + w->objectName();
+      if (!stray.contains(name)) stray << name;
+    }
+    return false;
+  }
+};
+
+OwnershipWatch& Watch() {
+  static OwnershipWatch* watch = [] {
+    auto* w = new OwnershipWatch;
+    QCoreApplication::instance()->installEventFilter(w);
+    return w;
+  }();
+  return *watch;
+}
+
+}  // namespace
+
+QStringList StrayWindows() { return Watch().stray; }
+
 void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at) {
   QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &e);
@@ -117,6 +155,8 @@ std::unique_ptr<frmMDImain> StartMainWindow() {
   auto main = std::make_unique<frmMDImain>(options);
   editors::ConnectSectionEditorMenus(*main);
   main->show();
+  Watch().main = main.get();
+  Watch().stray.clear();
   return main;
 }
 
@@ -126,9 +166,12 @@ void CloseTopLevelWindows(const QWidget* except) {
 }
 
 void CloseMainWindow(std::unique_ptr<frmMDImain>& main) {
+  const QStringList stray = StrayWindows();
+  Watch().main = nullptr;
   CloseTopLevelWindows(main.get());
   main.reset();
   QTest::qWait(10);
+  QVERIFY2(stray.isEmpty(), qPrintable("shown without the main window as owner: " + stray.join(", ")));
 }
 
 }  // namespace testsupport

@@ -131,11 +131,17 @@ void TypeIntoCell(editors::FlexGrid* grid, editors::GridCellEditor* editor, int 
                   Qt::Key last = Qt::Key_Return);
 
 // The main window as the program opens it (without the splash, "終了" ending nothing) with
-// the thermal chain's items connected, on a fresh model.
+// the thermal chain's items connected, on a fresh model. From then on every window shown is
+// watched: it must be owned by the main window (see CloseMainWindow).
 std::unique_ptr<frmMDImain> StartMainWindow();
 // Closes every visible window but `except`.
 void CloseTopLevelWindows(const QWidget* except = nullptr);
-// Closes every other window, then the main window, and lets the closing run.
+// Closes every other window, then the main window, and lets the closing run. The test fails
+// when a window was shown that the main window did not own: a top-level window of its own
+// with the main window as its parent, of the type that the window system keeps above it.
 void CloseMainWindow(std::unique_ptr<frmMDImain>& main);
+// The windows (class and object name) shown since StartMainWindow that the main window did
+// not own.
+QStringList StrayWindows();
 
 }  // namespace testsupport
