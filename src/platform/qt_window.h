@@ -48,4 +48,8 @@ QPushButton* AddOkButtonRow(QBoxLayout* layout, QWidget* window, const QString& 
 // they load.
 void CentreOnScreen(QWidget* window);
 
+// Enter pressed anywhere in `window` where no control takes it for itself acts as `ok`; a
+// button that has the focus is pressed instead.
+void EnterActsAs(QWidget* window, QPushButton* ok);
+
 }  // namespace platform
