@@ -13,6 +13,7 @@
 #include "model/errorbox.h"
 #include "model/model.h"
 #include "platform/dates.h"
+#include "platform/qt_date_field.h"
 #include "platform/qt_window.h"
 
 using platform::MakeButton;
@@ -31,12 +32,7 @@ QLineEdit* MakeShowBox(QWidget* parent, const char* name, int x, int y, int w) {
 }
 
 QDateEdit* MakePicker(QWidget* parent, const char* name, int x, int y) {
-  auto* picker = new QDateEdit(parent);
-  picker->setObjectName(QString::fromUtf8(name));
-  picker->setCalendarPopup(true);
-  picker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-  picker->setGeometry(x, y, 140, 24);
-  return picker;
+  return platform::MakeDateField(parent, QString::fromUtf8(name), x, y);
 }
 
 QDate ToQDate(platform::DateTime d) { return QDate(platform::Year(d), platform::Month(d), platform::Day(d)); }

@@ -22,6 +22,7 @@
 #include "model/model.h"
 #include "platform/dates.h"
 #include "platform/numtext.h"
+#include "platform/qt_date_field.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
 
@@ -65,11 +66,7 @@ frmLift::frmLift(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner) {
   MakeLabel(this, "Label4", "リフト番号は０を入力してください。", 16, 96, 440);
 
   QLabel* label6 = MakeLabel(this, "Label6", "打設日：", 16, 130, 100);
-  DTPicker1_ = new QDateEdit(this);
-  DTPicker1_->setObjectName(QStringLiteral("DTPicker1"));
-  DTPicker1_->setCalendarPopup(true);
-  DTPicker1_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-  DTPicker1_->setGeometry(120, 129, 140, 24);
+  DTPicker1_ = platform::MakeDateField(this, QStringLiteral("DTPicker1"), 120, 129);
   DTPicker1_->installEventFilter(this);
 
   Check1_ = new QCheckBox(this);

@@ -16,6 +16,7 @@
 #include "editors/qt_window_registry.h"
 #include "model/errorbox.h"
 #include "model/model.h"
+#include "platform/qt_date_field.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
 
@@ -50,12 +51,8 @@ frmStep::frmStep(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner) {
     lblData_[static_cast<std::size_t>(i)] = date;
   }
   MakeLabel(body, QStringLiteral("lblEnd"), QStringLiteral("解析終了日："), 16, 292, 110);
-  DTPicker1_ = new QDateEdit(body);
-  DTPicker1_->setObjectName(QStringLiteral("DTPicker1"));
-  DTPicker1_->setCalendarPopup(true);
-  DTPicker1_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  DTPicker1_ = platform::MakeDateField(body, QStringLiteral("DTPicker1"), 130, 291);
   DTPicker1_->setMinimumDate(QDate(100, 1, 1));
-  DTPicker1_->setGeometry(130, 291, 140, 24);
 
   MakeLabel(body, QStringLiteral("Label2"), QStringLiteral("ステップ設定"), 320, 12, 200);
   MakeLabel(body, QStringLiteral("Label1"), QStringLiteral("タイムステップの自動設定"), 332, 40, 220);

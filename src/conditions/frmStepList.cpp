@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/menu_chain.h"
 #include "conditions/frmStep.h"
@@ -33,6 +34,8 @@ frmStepList::frmStepList(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   layout->addWidget(MSFlexGrid1_);
   cndOK_ = platform::AddOkButtonRow(layout, this, QStringLiteral("cndOK"));
   connect(cndOK_, &QPushButton::clicked, this, [this] { cndOK_Click(); });
+  // Enter on the list confirms it, as OK does.
+  platform::EnterActsAs(this, cndOK_);
 
   Form_Load();
   adjustSize();
@@ -74,6 +77,8 @@ void frmStepList::Form_Load() {
     else
       model::ErrorNumberBox(e);
   }
+  // The year of a date ("2004") is wider than the form's column for it.
+  g->setMinimumWidth(std::max(g->minimumWidth(), g->FitColumnsToTexts() + 24));
 }
 
 void frmStepList::cndOK_Click() {

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/help.h"
@@ -28,6 +29,9 @@ using platform::NamedMenu;
 using platform::Q;
 
 namespace {
+
+// What the box shows before a count is typed or stored.
+const char* const kCountPrompt = "矩形領域の数を入力";
 
 // The small figure of a section made of three rectangles: a foundation, a wall on it and
 // a haunch beside the wall.
@@ -69,6 +73,7 @@ frmBlock::frmBlock(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner) {
   cboRectangular_->setCompleter(nullptr);
   cboRectangular_->setMinimumWidth(170);
   cboRectangular_->installEventFilter(this);
+  cboRectangular_->lineEdit()->installEventFilter(this);
   auto* label4 = new QLabel(QStringLiteral("この図では矩形領域の数は３です"), this);
   label4->setObjectName(QStringLiteral("Label4"));
   auto* cmdOK = new QPushButton(QStringLiteral("O K"), this);
@@ -112,7 +117,7 @@ frmBlock::frmBlock(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner) {
 void frmBlock::Form_Load() {
   for (int i = 1; i <= 10; ++i) cboRectangular_->addItem(Q(platform::StrText(i)).right(2));
   cboRectangular_->setCurrentIndex(-1);
-  cboRectangular_->setEditText(QStringLiteral("矩形領域の数を入力"));
+  cboRectangular_->setEditText(QString::fromUtf8(kCountPrompt));
   try {
     editors::ReadBlockCount();
   } catch (const platform::PlatformError&) {
@@ -172,6 +177,19 @@ void frmBlock::mnuHelp_Click() {
 }
 
 bool frmBlock::eventFilter(QObject* watched, QEvent* event) {
+  // What is typed replaces the prompt (or the count shown): the box selects its text when
+  // it gets the focus, and a click on the prompt selects the whole of it.
+  if (watched == cboRectangular_ && event->type() == QEvent::FocusIn) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::MouseFocusReason)
+      // Once the click that gave the focus has placed the caret.
+      QTimer::singleShot(0, cboRectangular_->lineEdit(), &QLineEdit::selectAll);
+    else if (reason != Qt::PopupFocusReason)
+      cboRectangular_->lineEdit()->selectAll();
+  }
+  if (watched == cboRectangular_->lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+      cboRectangular_->currentText() == QString::fromUtf8(kCountPrompt))
+    cboRectangular_->lineEdit()->selectAll();
   // Only a focus move inside the dialog counts: opening the list or switching to another
   // window is no leaving of the box.
   if (watched == cboRectangular_ && event->type() == QEvent::FocusOut) {

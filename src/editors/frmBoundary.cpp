@@ -17,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "stressinput/frmStressMaterialInput.h"
 
 using platform::Q;
 
@@ -34,6 +35,7 @@ frmBoundary::frmBoundary(QWidget* owner) : MeshEditorWindow(owner, "frmBoundary"
   ConnectPopupItem("mnuMaterialEdit", [this] { mnuMaterialEdit_Click(); });
   ConnectPopupItem("mnuCPMMeshSelect", [this] { mnuCPMMeshSelect_Click(); });
   ConnectPopupItem("mnuFix", [this] { mnuFix_Click(); });
+  ConnectPopupItem("mnuStressMaterial", [this] { mnuStressMaterial_Click(); });
   ConnectPopupItem("mnuInputThermalAverage", [this] { mnuInputThermalAverage_Click(); });
   ConnectPopupItem("mnuInputThermalAll", [this] { mnuInputThermalAll_Click(); });
 
@@ -102,6 +104,8 @@ void frmBoundary::mnuCPMMeshSelect_Click() {
 }
 
 void frmBoundary::mnuFix_Click() { editors::ShowWindow<frmFixedCondition>(this); }
+
+void frmBoundary::mnuStressMaterial_Click() { editors::ShowWindow<frmStressMaterialInput>(this); }
 
 void frmBoundary::mnuInputThermalAverage_Click() {
   // A refusal has been explained; the window stays for another selection.

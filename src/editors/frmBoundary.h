@@ -32,6 +32,8 @@ class frmBoundary : public editors::MeshEditorWindow {
   void mnuCPMMeshSelect_Click();
   // "固定条件の設定": the restraint direction of the selected nodes.
   void mnuFix_Click();
+  // "材料特性値の設定": the material dialog of the crack-width analysis, not waited for.
+  void mnuStressMaterial_Click();
   // The element temperatures of the crack analysis, from the selected nodes' level means or
   // from the nodes as they are; the window closes once they are written.
   void mnuInputThermalAverage_Click();

@@ -158,6 +158,8 @@ void frmCorner::Form_Load() {
   }
   for (int b = 1; b <= blocks; ++b) grid(b - 1)->SetCurrentCell(1, 1);
   SSTab1_->setCurrentIndex(0);
+  // Typing goes into the first corner at once, without a click on the grid first.
+  if (blocks > 0) grid(0)->setFocus();
 }
 
 void frmCorner::BlockCountChanged() {

@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionHeader>
+#include <algorithm>
 
 namespace editors {
 namespace {
@@ -131,6 +133,29 @@ void FlexGrid::CentreAllCells() {
       if (QTableWidgetItem* it = ItemAt(r, c, true)) it->setTextAlignment(Qt::AlignCenter);
 }
 
+int FlexGrid::FitColumnsToTexts() {
+  // Room for the margins a header section or a cell draws around its text.
+  const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 8;
+  const QFontMetrics headerMetrics = horizontalHeader()->fontMetrics();
+  const QFontMetrics cellMetrics = fontMetrics();
+  int total = 0;
+  for (int c = 0; c < Cols(); ++c) {
+    int needed = 0;
+    for (int r = 0; r < Rows(); ++r) {
+      const QFontMetrics& metrics = (r == 0 || c == 0) ? headerMetrics : cellMetrics;
+      needed = std::max(needed, metrics.horizontalAdvance(TextMatrix(r, c)) + padding);
+    }
+    if (c == 0) {
+      if (needed > verticalHeader()->width()) verticalHeader()->setFixedWidth(needed);
+      total += verticalHeader()->width();
+    } else {
+      if (needed > columnWidth(c - 1)) setColumnWidth(c - 1, needed);
+      total += columnWidth(c - 1);
+    }
+  }
+  return total;
+}
+
 void FlexGrid::SetMinimumSizeForColumns(std::span<const int> widthsTwips, int height) {
   int width = 0;
   for (const int twips : widthsTwips) width += twips / 15;
@@ -152,7 +177,13 @@ void FlexGrid::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Delete: editor_->GridKeyDown(kKeyDelete); return;
     case Qt::Key_F2: editor_->GridKeyDown(kKeyF2); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: editor_->GridKeyPress(kKeyReturn); return;
+    case Qt::Key_Enter:
+      if (enterGoesToDialog_) {
+        event->ignore();
+        return;
+      }
+      editor_->GridKeyPress(kKeyReturn);
+      return;
     case Qt::Key_Backspace: editor_->GridKeyPress(kKeyBack); return;
     case Qt::Key_Escape:
       // The grid has no use of its own for Esc: it goes on to the dialog (its Cancel).

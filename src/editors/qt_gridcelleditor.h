@@ -53,6 +53,9 @@ class FlexGrid : public QTableWidget {
   void SetColWidthTwips(int col, int twips);  // col 0: the fixed column
   // Every cell centred horizontally and vertically.
   void CentreAllCells();
+  // Widens each column, the fixed one too, that is narrower than one of its texts (its
+  // heading included); returns the width all columns then take.
+  int FitColumnsToTexts();
   // Wide enough for columns of these widths (twips) beside the vertical scroll bar, and
   // `height` pixels high at the least.
   void SetMinimumSizeForColumns(std::span<const int> widthsTwips, int height);
@@ -61,6 +64,9 @@ class FlexGrid : public QTableWidget {
   QRect CurrentCellRectIn(const QWidget* container) const;
 
   void setCellEditor(GridCellEditor* editor) { editor_ = editor; }
+  // Enter on the grid, with no cell being edited, goes on to the dialog (its OK) instead of
+  // opening the cell's text; F2 still does that.
+  void SetEnterGoesToDialog(bool on) { enterGoesToDialog_ = on; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -70,6 +76,7 @@ class FlexGrid : public QTableWidget {
  private:
   QTableWidgetItem* ItemAt(int row, int col, bool create);
   GridCellEditor* editor_ = nullptr;
+  bool enterGoesToDialog_ = false;
   // Cell (0, 0), where the two headers meet, is drawn on the view's corner button.
   QString cornerText_;
   QWidget* cornerButton_ = nullptr;

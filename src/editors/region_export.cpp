@@ -446,6 +446,21 @@ bool ExportRegion() {
   return true;
 }
 
+// The region files of the CP method (its region mesh and ages, its bars) are replaced only
+// when the user agrees: the CP pictures would otherwise draw the old results on the new
+// mesh.
+bool MayReplaceRegion(const std::string& base) {
+  std::string found;
+  for (const char* ext : {model::kRegionMeshExt, model::kRegionStepAgesExt, model::kRebarTableExt})
+    if (platform::FileExists(base + ext)) found += "\r" + base + ext;
+  if (found.empty()) return true;
+  const std::string question = "解析領域のファイルがすでにあります。" + found +
+                               "\r\r温度解析領域全体を表面ひび割れ幅法の解析領域として上書きしますか？"
+                               "\rＣＰ法の解析領域と結果は使えなくなります。";
+  return platform::UI().MessageBox(question, platform::MsgButtons::YesNo, platform::MsgIcon::Question, kSurfaceTitle) ==
+         platform::MsgResult::Yes;
+}
+
 bool ExportWholeMesh() {
   const ThermalMesh& m = model::Model();
   const std::string base = m.BasePath;
@@ -456,6 +471,7 @@ bool ExportWholeMesh() {
         kSurfaceTitle);
     return false;
   }
+  if (!MayReplaceRegion(base)) return false;
   return WriteFiles([&](std::string& current) {
     current = base + model::kRegionMeshExt;
     std::string mesh;

@@ -90,6 +90,8 @@ void frmMaxList::Form_Load() {
     for (int c = 0; c <= t.valueColumns; ++c)
       g->SetTextMatrix(static_cast<int>(i) + 1, c, Q(t.rows[i][static_cast<std::size_t>(c)]));
   g->CentreAllCells();
+  // Headings such as "最大応力(N/mm2)" are wider than the form's columns.
+  g->FitColumnsToTexts();
   extremeNode_ = t.extremeNode;
   if (t.extremeNode > 0)
     g->SetCurrentCell(t.extremeNode, t.extremeColumn);

@@ -42,6 +42,9 @@ frmStepSelect::frmStepSelect(Pic* picture) : QWidget(picture, Qt::Dialog), pictu
   buttons->addWidget(CmdAll_);
   layout->addLayout(buttons);
 
+  // Enter on the list of steps shows the step chosen, as OK does.
+  platform::EnterActsAs(this, cndOK_);
+
   Timer1_ = new QTimer(this);
   Timer1_->setObjectName(QStringLiteral("Timer1"));
   Timer1_->setInterval(20);
@@ -86,6 +89,8 @@ void frmStepSelect::Form_Load() {
     for (int c = 0; c < 7; ++c) g->SetTextMatrix(s + 1, c, QString::fromStdString(cells[c]));
   }
   g->CentreAllCells();
+  // The year of a date ("2027") is wider than the form's column for it.
+  g->setMinimumWidth(std::max(g->minimumWidth(), g->FitColumnsToTexts() + 24));
   // Filling leaves the current cell on the last row, so OK alone shows the last step.
   if (lastStep_ >= 0) g->SetCurrentCell(lastStep_ + 1, 6);
 }

@@ -125,6 +125,26 @@ void ReadCPRow(platform::StreamReader& stress, platform::StreamReader& crack, pl
   seen.AddAll(s + 1, nodes);
 }
 
+// The CP run's last lift stage holds every element of its region, and ".nnn" has a line
+// per lift. Counts of another region mean the region mesh has been rewritten since the
+// run (the surface method's mesh item writes the whole section): its results would be
+// drawn on nodes they do not belong to.
+void CheckCPResultsFitTheMesh(platform::StreamReader& nnn, const PictureData& d) {
+  bool moreLifts = false;
+  try {
+    (void)nnn.ReadDouble();
+    moreLifts = true;
+  } catch (const platform::PlatformError&) {
+    // the end of the file, as the run writes it
+  }
+  const int lastElements = d.LiftCount > 0 ? d.RegionLiftStageTable(d.LiftCount, 3) : 0;
+  if (!moreLifts && lastElements == d.ElementCount) return;
+  platform::Raise(platform::kErrSubscript,
+                  "ＣＰ法の結果 " + nnn.path() + " は、解析領域 " + d.BasePath + ".cm（" + std::to_string(d.LiftCount) +
+                      " リフト、" + std::to_string(d.ElementCount) +
+                      " 要素）と合いません。\r解析領域が作り直されています。ＣＰ法の解析をやり直してください。");
+}
+
 template <class F>
 bool RunResultReader(F&& steps) {
   return app::RunWithFileErrorHandler([&] { steps(); });
@@ -190,6 +210,7 @@ void LoadCPMStress(platform::StreamReader& nnn, platform::StreamReader& stress, 
       d.RegionLiftStageTable(i, 3) = elements;
     }
   });
+  CheckCPResultsFitTheMesh(nnn, d);
 
   Extremes seen;
   // Which file a failure is in: its values are read alternately.

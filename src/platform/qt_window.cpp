@@ -1,9 +1,11 @@
 #include "platform/qt_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -191,5 +193,34 @@ QWidget* AskingWindow() {
   if (last && last->isVisible()) return last;
   return MainWindow();
 }
+
+namespace {
+
+class EnterFilter : public QObject {
+ public:
+  EnterFilter(QWidget* window, QPushButton* ok) : QObject(window), window_(window), ok_(ok) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    // The key has come up to the window: no control took it.
+    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (focused && focused->window() == window_ && focused->isEnabled())
+      focused->click();
+    else if (ok_ && ok_->isEnabled())
+      ok_->click();
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+  QPointer<QPushButton> ok_;
+};
+
+}  // namespace
+
+void EnterActsAs(QWidget* window, QPushButton* ok) { window->installEventFilter(new EnterFilter(window, ok)); }
 
 }  // namespace platform

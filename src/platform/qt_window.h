@@ -75,4 +75,8 @@ void OwnWindow(QWidget* window);
 // Message, input and file boxes are parented to it, appear over it and give it the focus back.
 QWidget* AskingWindow();
 
+// Enter pressed anywhere in `window` where no control takes it for itself acts as `ok`; a
+// button that has the focus is pressed instead.
+void EnterActsAs(QWidget* window, QPushButton* ok);
+
 }  // namespace platform

@@ -41,6 +41,16 @@ constexpr CPChainItem kItems[] = {
     {"mnuHybridCPFixCondition", CPItemKind::Restraint, "RNRM", W::HybridCPFixCondition},
 };
 
+// The two programs are not part of this one: one that cannot be started is named as such,
+// so that the user does not look for a missing project file.
+void ReportMissingProgram(const char* program) {
+  const std::string name = program;
+  platform::UI().MessageBox(
+      "外部プログラム " + name + " を起動できません。\r\r" + name +
+          " は Vardelo2 に含まれていない外部プログラムで、Vardelo2 とともには提供されていません。",
+      platform::MsgButtons::OK, platform::MsgIcon::Exclamation, kMissingProgramTitle);
+}
+
 }  // namespace
 
 std::span<const CPChainItem> CPChainItems() { return kItems; }
@@ -93,7 +103,8 @@ SurfaceProject SplitSurfaceProject(const std::string& basePath) {
 }
 
 bool StartSurfaceProgram(const std::string& folderLink) {
-  return app::RunWithFileErrorHandler([&] {
+  bool started = false;
+  const bool ran = app::RunWithFileErrorHandler([&] {
     app::ProjectFilePrompt("mnuSurfaceCalcStart");
     model::ThermalMesh& m = model::Model();
     const SurfaceProject project = SplitSurfaceProject(m.BasePath);
@@ -105,8 +116,13 @@ bool StartSurfaceProgram(const std::string& folderLink) {
     platform::TextWriter title(project.folder + "/" + kSurfaceTitleFile);
     title.PutLine(project.name);
     title.Close();
-    if (!platform::UI().StartProgram(kSurfaceProgram, {})) platform::Raise(platform::kErrFileNotFound);
+    if (!platform::UI().StartProgram(kSurfaceProgram, {})) {
+      ReportMissingProgram(kSurfaceProgram);
+      return;
+    }
+    started = true;
   });
+  return ran && started;
 }
 
 bool RunHybridControlHandler(const std::function<void()>& show) {
@@ -134,8 +150,10 @@ bool StartHybridProgram() {
       return;
     }
     cp::WriteCPInputListing();
-    if (!platform::UI().StartProgram(kHybridProgram, HybridCommandArguments(model::Model().BasePath)))
-      platform::Raise(platform::kErrFileNotFound);
+    if (!platform::UI().StartProgram(kHybridProgram, HybridCommandArguments(model::Model().BasePath))) {
+      ReportMissingProgram(kHybridProgram);
+      return;
+    }
     started = true;
   });
   return ran && started;

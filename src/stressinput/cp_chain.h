@@ -48,6 +48,8 @@ bool RunCPChainHandler(std::string_view item, const std::function<void()>& show)
 // the project's name (the base path's last component).
 inline constexpr const char* kSurfaceProgram = "orvellac.exe";
 inline constexpr const char* kSurfaceTitleFile = "title.dat";
+// The title of the box that names an external program that cannot be started.
+inline constexpr const char* kMissingProgramTitle = "外部プログラム";
 
 struct SurfaceProject {
   std::string folder;  // the base path up to its last separator ("" for a project in "/")
@@ -58,8 +60,8 @@ SurfaceProject SplitSurfaceProject(const std::string& basePath);
 // "表面ひび割れ幅解析": the project prompt when no project is chosen, ProjectFolder set, both
 // files written, the program started without waiting. Under the file-error trap: a file
 // that cannot be written is reported with the error-number box and nothing is started; a
-// program that cannot be found gives "ファイルが見つかりません。" after both files are
-// written. Returns false when the start ended early. Moves no item of the workflow.
+// program that cannot be started is named, as an external program not included with
+// Vardelo2, after both files are written. Returns false when the start ended early. Moves no item of the workflow.
 // Tests give a folder link of their own in place of the fixed one.
 bool StartSurfaceProgram(const std::string& folderLink = platform::kSurfacePathFile);
 
@@ -76,7 +78,7 @@ std::string HybridCommandArguments(const std::string& basePath);
 // "ﾊｲﾌﾞﾘｯﾄﾞCP/FEM解析": the project prompt when no project is chosen, the CP data set read
 // (indexes 0..10) and listed, the program started without waiting. A data set that cannot
 // be read whole is named file by file in a message and nothing is listed or started; a
-// program that cannot be found gives "ファイルが見つかりません。" after the listing is
+// program that cannot be started is named, as for the surface method, after the listing is
 // written. Returns true when the program was started. Moves no item of the workflow.
 bool StartHybridProgram();
 

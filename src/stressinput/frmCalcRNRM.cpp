@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/help.h"
+#include "editors/qt_gridcelleditor.h"
 #include "editors/qt_window_registry.h"
 #include "model/format.h"
 #include "model/model.h"
@@ -32,12 +33,14 @@ using platform::Q;
 
 namespace {
 
-QTableWidgetItem* Cell(const std::string& text, bool fixed) {
-  auto* item = new QTableWidgetItem(Q(text));
-  item->setFlags(Qt::ItemIsEnabled);  // the charts are shown, not edited
-  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  if (fixed) item->setBackground(QColor(0xd4, 0xd0, 0xc8));
-  return item;
+// A cell of a chart: shown, not edited, its number to the right.
+void SetCell(editors::FlexGrid* grid, int row, int col, const std::string& text) {
+  grid->SetTextMatrix(row, col, Q(text));
+  if (row > 0 && col > 0) {
+    QTableWidgetItem* item = grid->item(row - 1, col - 1);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
 }
 
 }  // namespace
@@ -94,13 +97,14 @@ frmCalcRNRM::frmCalcRNRM(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   SSTab1_->setGeometry(12, 168, 836, 340);
   const char* pages[3] = {"軸拘束係数(RN)", "曲げ拘束係数(RM1)", "曲げ拘束係数(RM2)"};
   for (int c = 0; c < 3; ++c) {
-    auto* grid = new QTableWidget;
+    // The L/H row and the Ec/Er column are the grid's headers: they stay in sight while
+    // the values scroll under them.
+    auto* grid = new editors::FlexGrid;
     grid->setObjectName(QStringLiteral("MSFlexGrid1_%1").arg(c));
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->horizontalHeader()->setDefaultSectionSize(56);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setFixedHeight(22);
+    grid->verticalHeader()->setFixedWidth(56);
     MSFlexGrid1_[static_cast<std::size_t>(c)] = grid;
     SSTab1_->addTab(grid, Q(pages[c]));
   }
@@ -135,20 +139,18 @@ void frmCalcRNRM::Form_Load() {
                      m.RestraintChartRows > 0 && m.RestraintChartRows <= m.RestraintChartEcEr.UBound();
   const int rows = sized ? m.RestraintChartRows : 0;
   for (int c = 0; c < 3; ++c) {
-    QTableWidget* grid = MSFlexGrid1_[static_cast<std::size_t>(c)];
+    editors::FlexGrid* grid = MSFlexGrid1_[static_cast<std::size_t>(c)];
     const int points = sized && type >= 0 && type <= 2 ? m.RestraintChartPoints(type, c) : 0;
     const bool fits = points <= m.RestraintChartLH.UBound1() && points <= m.RestraintChartValue.UBound(2) &&
                       rows <= m.RestraintChartValue.UBound(1);
     const int shown = fits ? points : 0;
-    grid->setRowCount(rows + 1);
-    grid->setColumnCount(shown + 1);
-    grid->setItem(0, 0, Cell("Ec/Er", true));
-    for (int k = 1; k <= shown; ++k)
-      grid->setItem(0, k, Cell(platform::GeneralText(m.RestraintChartLH(k, type, c)), true));
+    grid->SetShape(rows + 1, shown + 1);
+    SetCell(grid, 0, 0, "Ec/Er");
+    for (int k = 1; k <= shown; ++k) SetCell(grid, 0, k, platform::GeneralText(m.RestraintChartLH(k, type, c)));
     for (int l = 1; l <= rows; ++l) {
-      grid->setItem(l, 0, Cell(std::to_string(50 - 2 * (l - 1)), true));
+      SetCell(grid, l, 0, std::to_string(50 - 2 * (l - 1)));
       for (int k = 1; k <= shown; ++k)
-        grid->setItem(l, k, Cell(model::FormatNumber(m.RestraintChartValue(l, k, type, c), "0.00"), false));
+        SetCell(grid, l, k, model::FormatNumber(m.RestraintChartValue(l, k, type, c), "0.00"));
     }
   }
   SSTab1_->setCurrentIndex(0);

@@ -247,6 +247,26 @@ class TestLiftDialog : public QObject {
     QCOMPARE(m.ElementMark(2), 0);
   }
 
+  // A placing date typed after a click in the month is stored whole, its year included.
+  void aPlacingDateTypedAfterAClickIsTakenWhole() {
+    model::ThermalMesh& m = model::Model();
+    Choose(Get<QComboBox>("cboLiftNo"), 5);
+    Get<QRadioButton>("Option2")->click();
+    auto* picker = Get<QDateEdit>("DTPicker1");
+    picker->setDate(QDate(2026, 5, 1));
+    QLineEdit* edit = picker->findChild<QLineEdit*>();
+    edit->setCursorPosition(6);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
+                      edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+    QTest::keyClicks(picker, "2027/04/10");
+    QTest::mouseClick(Get<QPushButton>("cmdOK"), Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+    QVERIFY(ui->messages.empty());
+    QCOMPARE(m.LiftData(5, 1), 2027.0);
+    QCOMPARE(m.LiftData(5, 2), 4.0);
+    QCOMPARE(m.LiftData(5, 3), 10.0);
+  }
+
   void cancelAppliesNothing() {
     Choose(Get<QComboBox>("cboLiftNo"), 2);
     Get<QLineEdit>("txtFinalTemp")->setText("45");

@@ -156,6 +156,9 @@ class TestStepDialogs : public QObject {
       QCOMPARE(g->TextMatrix(18, c), step17[c]);
       QCOMPARE(g->TextMatrix(42, c), last[c]);
     }
+    // Headings and dates read whole, the year too (not "20…").
+    for (int c = 0; c < 7; ++c)
+      for (int r = 0; r < 2; ++r) QVERIFY2(testsupport::ShowsWhole(g, r, c), qPrintable(g->TextMatrix(r, c)));
     QVERIFY(platform::FileExists(File(".wk4")));
     QVERIFY(platform::FileExists(File(".wk5")));
 
@@ -166,8 +169,8 @@ class TestStepDialogs : public QObject {
     QCOMPARE(g->Rows(), m.StepCount + 2);
     QCOMPARE(g->TextMatrix(3, 2), QStringLiteral("1.00"));
 
-    // OK: "外気温" on, the list and the dialog closed, the end date saved.
-    Click(list, QStringLiteral("cndOK"));
+    // Enter on the list is OK: "外気温" on, the list and the dialog closed, the end date saved.
+    QTest::keyClick(g, Qt::Key_Return);
     QTRY_VERIFY(!FindOpenWindow<frmStepList>());
     QTRY_VERIFY(!FindOpenWindow<frmStep>());
     QVERIFY(Enabled("mnuAmbient"));

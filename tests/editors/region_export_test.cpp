@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -534,9 +535,38 @@ TEST_F(RegionExportTest, SurfaceExportOfAMeshOverrunByItsCountIsAnIndexFailure) 
   WriteOldRegion();
   Model().NodeCount = static_cast<int16_t>(Model().MaxNodes + 1);
   EXPECT_FALSE(CreateSurfaceMesh());
-  ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text.rfind("Error Number =  9\r", 0), 0u) << ui->messages[0].text;
+  ASSERT_EQ(ui->messages.size(), 2u);  // the question whether to replace the region, then the failure
+  EXPECT_EQ(ui->messages[1].text.rfind("Error Number =  9\r", 0), 0u) << ui->messages[1].text;
   ExpectOldRegion();
+}
+
+// A region written by the CP chain is replaced only when the user says so; いいえ leaves
+// every file as it was.
+TEST_F(RegionExportTest, SurfaceExportAsksBeforeReplacingTheCPRegion) {
+  for (const char* existing : {".cm", ".-pt", ".bar"}) {
+    for (const platform::MsgResult answer : {platform::MsgResult::No, platform::MsgResult::Yes}) {
+      for (const char* ext : {".cm", ".-pt", ".bar"}) std::filesystem::remove(File(ext));
+      WriteBytes(File(existing), "old");
+      ui->messages.clear();
+      ui->messageAnswers = {answer};
+      EXPECT_EQ(CreateSurfaceMesh(), answer == platform::MsgResult::Yes) << existing;
+      ASSERT_EQ(ui->messages.size(), 1u);
+      EXPECT_EQ(ui->messages[0].buttons, platform::MsgButtons::YesNo);
+      EXPECT_NE(ui->messages[0].text.find(File(existing)), std::string::npos) << ui->messages[0].text;
+      if (answer == platform::MsgResult::No) {
+        EXPECT_EQ(Text(existing), "old") << existing;
+        for (const char* ext : {".cm", ".-pt"})
+          if (std::strcmp(ext, existing) != 0) EXPECT_FALSE(std::filesystem::exists(File(ext))) << ext;
+      } else {
+        EXPECT_EQ(Text(".cm").rfind("    1", 0), 0u);
+      }
+    }
+  }
+  // Nothing of a region yet: no question.
+  for (const char* ext : {".cm", ".-pt", ".bar"}) std::filesystem::remove(File(ext));
+  ui->messages.clear();
+  EXPECT_TRUE(CreateSurfaceMesh());
+  EXPECT_TRUE(ui->messages.empty());
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "model/section_mesh.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "stressinput/frmStressMaterialInput.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
 
@@ -354,6 +355,18 @@ class TestBoundary : public QObject {
     w->popupItem("mnuMaterialEdit")->trigger();
     QCOMPARE(ui->reviewedFiles, std::vector<std::string>{File(".mat")});
     QCOMPARE(testsupport::ReadBytes(File(".mat")), std::string("corrected"));
+  }
+
+  // "材料特性値の設定" of the crack analysis opens its dialog and leaves the editor usable.
+  void theStressMaterialItemOpensItsDialog() {
+    frmBoundary* w = OpenFromMenu("mnuInitialTemp");
+    QVERIFY(w);
+    w->popupItem("mnuStressMaterial")->trigger();
+    auto* d = WaitForWindow<frmStressMaterialInput>();
+    QVERIFY(d);
+    QVERIFY(!d->isModal());
+    QCOMPARE(FindOpenWindow<frmBoundary>(), w);
+    QVERIFY(w->isEnabled());
   }
 
   // The lift item with a selection that does not cover the mesh.

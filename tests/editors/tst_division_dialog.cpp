@@ -88,7 +88,8 @@ class TestDivisionDialog : public QObject {
     }
     QCOMPARE(g->Row(), 1);
     QCOMPARE(g->Col(), 1);
-    testsupport::Click(d, "cmdOK");
+    // Enter with no cell being edited is OK (in a cell being edited it only commits it).
+    QTest::keyClick(g, Qt::Key_Return);
     QVERIFY(ui->messages.empty());
     QTRY_VERIFY(!FindOpenWindow<frmInputDividedPoint>());
   }

@@ -96,7 +96,14 @@ class TestSectionEditors : public QObject {
     QCOMPARE(combo->count(), 10);
     QCOMPARE(combo->itemText(0), QStringLiteral(" 1"));
     QCOMPARE(combo->itemText(9), QStringLiteral("10"));
-    testsupport::Type(combo, "2");
+    // Typing replaces the prompt, in the box focused on opening and after a click on it.
+    QVERIFY(combo->hasFocus());
+    QTest::keyClicks(combo, "5");
+    QCOMPARE(combo->currentText(), QStringLiteral("5"));
+    combo->setEditText(QStringLiteral("矩形領域の数を入力"));
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, Qt::NoModifier, combo->lineEdit()->rect().center());
+    QTest::keyClicks(combo, "2");
+    QCOMPARE(combo->currentText(), QStringLiteral("2"));
     Click(block, "cmdOK");
     QCOMPARE(model::Model().MeshBlockCount, int16_t{2});
     QCOMPARE(ReadFile(File(".wk1")), std::string(" 2 \r\n"));
@@ -110,6 +117,10 @@ class TestSectionEditors : public QObject {
     QCOMPARE(tabs->tabText(9), QStringLiteral("ブロック１０"));
     QCOMPARE(corner->grid(0)->TextMatrix(0, 1), QStringLiteral("X座標"));
     QCOMPARE(corner->grid(0)->TextMatrix(4, 0), QStringLiteral("Ｄ"));
+    // The first corner takes what is typed without a click.
+    QCOMPARE(QApplication::focusWidget(), corner->grid(0));
+    QCOMPARE(corner->grid(0)->Row(), 1);
+    QCOMPARE(corner->grid(0)->Col(), 1);
     // OK with nothing typed: every block is empty
     Click(corner, "cmdOK");
     QCOMPARE(ui->messages.back().icon, platform::MsgIcon::Critical);

@@ -193,6 +193,30 @@ TEST_F(StressResults, AShortCrackIndexRowNamesItsFile) {
   EXPECT_EQ(ui->messages[0].text.find(".pst"), std::string::npos) << ui->messages[0].text;
 }
 
+// CP results of a region the mesh no longer is (the surface method's mesh item has
+// rewritten ".cm" with the whole section since the run) are refused, naming both files.
+TEST_F(StressResults, CPResultsOfAnotherRegionAreRefused) {
+  const struct {
+    std::string mesh;
+    const char* stages;
+  } cases[] = {
+      {RegionHead(7, {7}, 20, 8), "12 4\r\n20 8\r\n"},      // one lift now: a line too many
+      {RegionHead(7, {3, 4}, 30, 12), "12 4\r\n20 8\r\n"},  // more elements than the run's
+  };
+  for (const auto& c : cases) {
+    Write(".cm", c.mesh);
+    Write(".nnn", c.stages);
+    WriteCP({{1.0, {1, 2}, {5, 5}}, {2.0, {1, 2}, {5, 5}}});
+    data = PictureData{};
+    ui->messages.clear();
+    EXPECT_FALSE(pictures::ReadCPMStress(Base(), data));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_THAT(ui->messages[0].text, HasSubstr(Base() + ".nnn"));
+    EXPECT_THAT(ui->messages[0].text, HasSubstr(Base() + ".cm"));
+    EXPECT_FALSE(data.StressLoaded);
+  }
+}
+
 TEST_F(StressResults, RegionHeadCountsAreCheckedBeforeAnythingIsAllocated) {
   const struct {
     std::string head;

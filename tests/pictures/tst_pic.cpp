@@ -497,7 +497,7 @@ class TestPic : public QObject {
     QPointer<frmStepSelect> s = OpenStepDialog(w);
     QVERIFY(AnyMessageContains("Error Number =  53"));
     QCOMPARE(s->grid()->Rows(), 1);
-    testsupport::Click(s, QStringLiteral("cndOK"));
+    QTest::keyClick(s->grid(), Qt::Key_Return);  // Enter is OK
     QTRY_VERIFY(s.isNull());
     QCOMPARE(Title(w->lastPicture()), std::string("Step No.=   0"));
     // The model's counts were never the dialog's to change.
@@ -514,6 +514,10 @@ class TestPic : public QObject {
     s = OpenStepDialog(w);
     QCOMPARE(s->grid()->Rows(), 2);
     QCOMPARE(s->grid()->TextMatrix(1, 0), QStringLiteral(" 0"));
+    // Every heading and value reads whole, the year too (not "20…").
+    for (int c = 0; c < 7; ++c)
+      for (int r = 0; r < 2; ++r)
+        QVERIFY2(testsupport::ShowsWhole(s->grid(), r, c), qPrintable(s->grid()->TextMatrix(r, c)));
     testsupport::Click(s, QStringLiteral("CmdAll"));
     QTRY_VERIFY(s.isNull());
     QCOMPARE(titles, std::vector<std::string>{"Step No.=   0"});

@@ -102,12 +102,13 @@ std::string StepTableText() {
 }
 
 // The same region as the stress model of the FEM result modes (".sdt"): one stage, 2
-// degrees of freedom, no material constant, 3 x 3 Gauss points, no support.
-std::string StressModelText() {
+// degrees of freedom, no material constant, 3 x 3 Gauss points, no support. Elements are
+// `width` wide and half as high.
+std::string StressModelText(int width = 1000) {
   std::string s = "1\r\n9 4 0 4 2 0 3 9 2 0 0\r\n";
   for (int n = 1; n <= 9; ++n)
-    s += std::to_string(n) + " " + std::to_string(1000 * ((n - 1) % 3)) + " " + std::to_string(500 * ((n - 1) / 3)) +
-         "\r\n";
+    s += std::to_string(n) + " " + std::to_string(width * ((n - 1) % 3)) + " " +
+         std::to_string(width / 2 * ((n - 1) / 3)) + "\r\n";
   for (int e = 1; e <= 4; ++e) {
     s += std::to_string(e);
     for (int k = 0; k < 4; ++k) s += " " + std::to_string(kElements[e - 1][k]);
@@ -413,11 +414,48 @@ class TestStressPictures : public QObject {
     QCOMPARE(list->grid()->Row(), 1);
     QCOMPARE(list->grid()->TextMatrix(1, 1), QStringLiteral("1.50"));
     QCOMPARE(list->grid()->TextMatrix(1, 2), QStringLiteral("3.00"));
+    QCOMPARE(list->grid()->TextMatrix(0, 1), QStringLiteral("最大応力(N/mm2)"));
+    for (int c = 0; c < list->grid()->Cols(); ++c)
+      QVERIFY2(testsupport::ShowsWhole(list->grid(), 0, c), qPrintable(list->grid()->TextMatrix(0, c)));
     testsupport::Click(list, QStringLiteral("cmdDraw"));
     QCOMPARE(Title(w->lastPicture()), std::string("全期間を通じての最大応力"));
     QCOMPARE(CellAt(w, 1, 1, 1), kYellow);
     QCOMPARE(CellAt(w, 4, 4, 4), QColor(102, 255, 0));
     list->close();
+  }
+
+  // Each result set has an extent of its own: the FEM mesh in cm after the CP region in mm
+  // fills the window instead of a corner of the region's extent.
+  void theExtentStartsAfreshWithEachResultSet() {
+    Pic* w = Open("mnuCPMStressCrackIndexContour");
+    QVERIFY(w);
+    const pictures::PictureView& v = pictures::PictureState().View;
+    QCOMPARE(v.PicXMax, 2000.0);
+    QCOMPARE(v.PicYMax, 1000.0);
+    testsupport::WriteBytes(File(".sdt"), StressModelText(100));
+    QCOMPARE(OpenMode("FEMCrackIndex"), w);
+    QVERIFY2(ui->messages.empty(), ui->messages.empty() ? "" : ui->messages.front().text.c_str());
+    QCOMPARE(v.PicXMin, 0.0);
+    QCOMPARE(v.PicXMax, 200.0);
+    QCOMPARE(v.PicYMax, 100.0);
+    QCOMPARE(v.PicSize, 200.0);
+    QCOMPARE(PixelAt(w, 37.5, 18.75), kBlue);  // step 0: 20 everywhere, drawn in cm
+  }
+
+  // The surface method's mesh item has since rewritten the region with the whole section:
+  // the CP results of the old region are refused, naming both files, and nothing is drawn.
+  void cpResultsOfAnotherRegionAreRefused() {
+    // The same nodes and elements as one lift of six steps, as that item writes them.
+    const std::string head = "    2    6\r\n    3    3\r\n";
+    std::string mesh = RegionMeshText();
+    QVERIFY(mesh.starts_with(head));
+    testsupport::WriteBytes(File(".cm"), "    1    6\r\n    6\r\n" + mesh.substr(head.size()));
+    Pic* w = Open("mnuCPMStressCrackIndexContour");
+    QVERIFY(w);
+    QVERIFY(!ui->messages.empty());
+    const std::string& text = ui->messages.front().text;
+    QVERIFY2(text.find(File(".nnn")) != std::string::npos && text.find(File(".cm")) != std::string::npos, text.c_str());
+    QVERIFY(!w->data().StressLoaded);
   }
 
   void shortHistoryOffersTheStepsRead() {

@@ -21,6 +21,15 @@ using testsupport::ReadBytes;
 namespace si = stressinput;
 using Chain = std::vector<std::pair<std::string, bool>>;
 
+// The box of a program that cannot be started names it as an external program, not a
+// missing project file.
+void ExpectNamedAsExternal(const platform::ShownMessage& m, const std::string& program) {
+  EXPECT_EQ(m.text, "外部プログラム " + program + " を起動できません。\r\r" + program +
+                        " は Vardelo2 に含まれていない外部プログラムで、Vardelo2 とともには提供されていません。");
+  EXPECT_EQ(m.title, si::kMissingProgramTitle);
+  EXPECT_EQ(m.icon, platform::MsgIcon::Exclamation);
+}
+
 class SurfaceChain : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,7 +136,7 @@ TEST_F(SurfaceChain, MissingProgramIsReportedAfterBothFiles) {
   ui->programsFound = false;
   EXPECT_FALSE(si::StartSurfaceProgram(Link()));
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text, "ファイルが見つかりません。");
+  ExpectNamedAsExternal(ui->messages[0], "orvellac.exe");
   EXPECT_EQ(ReadBytes(Link()), dir.path().string() + "\r\n");
   EXPECT_EQ(ReadBytes(dir.file("title.dat")), "wall1\r\n");
 }
@@ -194,7 +203,7 @@ TEST_F(SurfaceChain, MissingHybridProgramIsReportedAfterTheListing) {
   ui->programsFound = false;
   EXPECT_FALSE(si::StartHybridProgram());
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text, "ファイルが見つかりません。");
+  ExpectNamedAsExternal(ui->messages[0], "tessarin.exe");
   EXPECT_TRUE(std::filesystem::exists(dir.file("wall1.cpi")));
 }
 

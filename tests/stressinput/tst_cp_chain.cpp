@@ -427,11 +427,16 @@ class TestCPChain : public QObject {
     Click(sc, "cmdOK");
     QTRY_VERIFY(!FindOpenWindow<frmSurface_Condition>());
     QVERIFY(platform::FileExists(File(".s01")));
+    // The notice, then the question before the CP region is replaced, answered はい.
+    ui->messages.clear();
+    ui->messageAnswers = {platform::MsgResult::OK, platform::MsgResult::Yes};
     testsupport::ChooseMenuItem(*main, "mnuSurfaceMesh");
     frmBoundary* b = WaitForWindow<frmBoundary>();
     QVERIFY(b);
     QApplication::setActiveWindow(b);
     QTRY_VERIFY(!FindOpenWindow<frmBoundary>());
+    QCOMPARE(ui->messages.size(), std::size_t{2});
+    QCOMPARE(ui->messages[1].buttons, platform::MsgButtons::YesNo);
     ExpectRow(app::StepWriter::SurfaceMesh);
     Bars("mnuSurfaceReinforcingBar", app::StepWriter::SurfaceReinforcingBar);
     Strength("mnuSurfaceMaterial", app::StepWriter::SurfaceMaterial);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "app/frmMDImain.h"
 #include "app/qt_appfont.h"
 #include "app/restraint_charts.h"
+#include "editors/qt_gridcelleditor.h"
 #include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
@@ -115,11 +117,18 @@ class TestRestraintDialogs : public QObject {
     QVERIFY(calc);
     Shot(w, "rnrm_frmRNRM");
     QVERIFY(!calc->Option1()->isVisibleTo(calc));
-    QCOMPARE(calc->MSFlexGrid1(0)->columnCount(), 28);  // 27 breakpoints and the Ec/Er column
-    QCOMPARE(calc->MSFlexGrid1(0)->rowCount(), 27);
-    QCOMPARE(calc->MSFlexGrid1(0)->item(0, 27)->text(), QStringLiteral("54"));
-    QCOMPARE(calc->MSFlexGrid1(0)->item(26, 0)->text(), QStringLiteral("0"));
-    QCOMPARE(calc->MSFlexGrid1(2)->item(1, 1)->text(), QStringLiteral("0.70"));
+    editors::FlexGrid* chart = calc->MSFlexGrid1(0);
+    QCOMPARE(chart->Cols(), 28);  // 27 breakpoints and the Ec/Er column
+    QCOMPARE(chart->Rows(), 27);
+    QCOMPARE(chart->TextMatrix(0, 0), QStringLiteral("Ec/Er"));
+    QCOMPARE(chart->TextMatrix(0, 27), QStringLiteral("54"));
+    QCOMPARE(chart->TextMatrix(26, 0), QStringLiteral("0"));
+    QCOMPARE(calc->MSFlexGrid1(2)->TextMatrix(1, 1), QStringLiteral("0.70"));
+    // The L/H row and the Ec/Er column are the grid's headers: still in sight with the last
+    // values scrolled into view.
+    chart->scrollToItem(chart->item(25, 26));
+    QVERIFY(chart->rowAt(0) > 0 && chart->columnAt(0) > 0);
+    QVERIFY(chart->horizontalHeader()->isVisible() && chart->verticalHeader()->isVisible());
     Type(calc->txtLH(), "3");
     Type(calc->txtEcEr(), "10");
     Click(calc, "cmdCalc");

@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <chrono>
 
 #include "app/frmMDImain.h"
@@ -130,6 +132,16 @@ void Type(QComboBox* box, const QString& text) {
   box->setFocus();
   box->lineEdit()->selectAll();
   QTest::keyClicks(box->lineEdit(), text);
+}
+
+bool ShowsWhole(const editors::FlexGrid* grid, int row, int col) {
+  const QString text = grid->TextMatrix(row, col);
+  const bool heading = row == 0 || col == 0;
+  const QWidget* painter = heading ? static_cast<const QWidget*>(grid->horizontalHeader()) : grid;
+  const int margin = heading ? grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid)
+                             : grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+  const int width = col == 0 ? grid->verticalHeader()->width() : grid->columnWidth(col - 1);
+  return painter->fontMetrics().elidedText(text, Qt::ElideRight, width - 2 * margin) == text;
 }
 
 void TypeIntoCell(editors::FlexGrid* grid, editors::GridCellEditor* editor, int row, int col, const QString& text,

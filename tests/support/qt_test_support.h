@@ -130,6 +130,10 @@ void Type(QComboBox* box, const QString& text);
 void TypeIntoCell(editors::FlexGrid* grid, editors::GridCellEditor* editor, int row, int col, const QString& text,
                   Qt::Key last = Qt::Key_Return);
 
+// Whether a grid shows the text of a cell (a heading for row or column 0) whole, not cut
+// off with "…" by the margins the style draws beside it.
+bool ShowsWhole(const editors::FlexGrid* grid, int row, int col);
+
 // The main window as the program opens it (without the splash, "終了" ending nothing) with
 // the thermal chain's items connected, on a fresh model. From then on every window shown is
 // watched: it must be owned by the main window (see CloseMainWindow).
