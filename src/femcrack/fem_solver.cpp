@@ -53,6 +53,7 @@ void CheckSolveArguments(int NB, int N, const BandMatrix& band, const RightHandS
 // per pivot row, while the panel's own rows stay in the nearest cache.
 
 constexpr int kPanel = 16;
+static_assert(kPanel <= 16, "the ragged ends of the rows are swept in two vectors of 16");
 
 inline void DividePivotRow(float* __restrict s, int NB, float* __restrict w) {
   const float pivot = s[1];
@@ -184,20 +185,21 @@ template <class V, int kTile>
     for (int L = a.first; L <= a.last && L < c1; ++L) {
       const RowPlan& plan = plans[L - a.first];
       // Vector m covers entries 1 + kLanes·m.., columns L + kLanes·m..; it belongs to the
-      // tile holding its first column.
+      // tile holding its first column. The ragged end follows at once, while the row is
+      // still in the cache.
+      const int whole = plan.end0 / kLanes;
       const int m0 = c0 > L ? (c0 - L + kLanes - 1) / kLanes : 0;
-      const int m1 = std::min((c1 - L + kLanes - 1) / kLanes, plan.end0 / kLanes);
-      if (m0 >= m1) continue;
+      const int m1 = std::min((c1 - L + kLanes - 1) / kLanes, whole);
       float* const r = a.band->Row(L);
-      if (plan.count == kPanel)
-        SweepVectors<V, kPanel>(r, plan, step, 1 + kLanes * m0, 1 + kLanes * m1);
-      else
-        SweepVectors<V, 0>(r, plan, step, 1 + kLanes * m0, 1 + kLanes * m1);
+      if (m0 < m1) {
+        if (plan.count == kPanel)
+          SweepVectors<V, kPanel>(r, plan, step, 1 + kLanes * m0, 1 + kLanes * m1);
+        else
+          SweepVectors<V, 0>(r, plan, step, 1 + kLanes * m0, 1 + kLanes * m1);
+      }
+      const int restColumn = L + kLanes * whole;
+      if (restColumn >= c0 && restColumn < c1) rest(r, plan, step, 1 + kLanes * whole);
     }
-  }
-  for (int L = a.first; L <= a.last; ++L) {
-    const RowPlan& plan = plans[L - a.first];
-    rest(a.band->Row(L), plan, step, 1 + plan.end0 / kLanes * kLanes);
   }
 }
 
@@ -214,22 +216,25 @@ __attribute__((target("avx2"))) void SweepPanelAvx2(const PanelSweep& a, RowPlan
 }
 
 // The ragged end of a row with lane masks: a lane a pivot does not reach keeps its value.
+// It starts where the whole vectors end and spans less than two vectors (a panel is at most
+// 16 rows): the first n0 lanes are reached by every pivot, and pivot j reaches j lanes
+// further.
 __attribute__((target("avx512f"))) void SweepRestAvx512(float* r, const RowPlan& plan, std::ptrdiff_t step, int from) {
-  const auto lanes = [](int n) { return static_cast<__mmask16>(n >= 16 ? 0xffff : (1u << n) - 1u); };
-  const int last = plan.end0 + plan.count - 1;
-  for (int t = from; t <= last; t += 16) {
-    const __mmask16 live = lanes(last - t + 1);
-    __m512 e = _mm512_maskz_loadu_ps(live, r + t);
-    const float* s = plan.s0;
-    for (int j = 0; j < plan.count; ++j, s += step) {
-      const int reach = plan.end0 + j - t + 1;
-      if (reach <= 0) continue;
-      const __mmask16 m = lanes(reach);
-      const __m512 sj = _mm512_maskz_loadu_ps(m, s + t);
-      e = _mm512_mask_sub_ps(e, m, e, _mm512_mul_ps(_mm512_set1_ps(plan.x[j]), sj));
-    }
-    _mm512_mask_storeu_ps(r + t, live, e);
+  const auto lanes = [](int n) { return static_cast<__mmask16>(0xffffu >> (16 - std::clamp(n, 0, 16))); };
+  const int n0 = plan.end0 - from + 1;
+  const int width = n0 + plan.count - 1;
+  const __mmask16 live0 = lanes(width), live1 = lanes(width - 16);
+  __m512 e0 = _mm512_maskz_loadu_ps(live0, r + from);
+  __m512 e1 = _mm512_maskz_loadu_ps(live1, r + from + 16);
+  const float* s = plan.s0 + from;
+  for (int j = 0; j < plan.count; ++j, s += step) {
+    const __mmask16 m0 = lanes(n0 + j), m1 = lanes(n0 + j - 16);
+    const __m512 x = _mm512_set1_ps(plan.x[j]);
+    e0 = _mm512_mask_sub_ps(e0, m0, e0, _mm512_mul_ps(x, _mm512_maskz_loadu_ps(m0, s)));
+    e1 = _mm512_mask_sub_ps(e1, m1, e1, _mm512_mul_ps(x, _mm512_maskz_loadu_ps(m1, s + 16)));
   }
+  _mm512_mask_storeu_ps(r + from, live0, e0);
+  _mm512_mask_storeu_ps(r + from + 16, live1, e1);
 }
 
 __attribute__((target("avx512f"))) void SweepPanelAvx512(const PanelSweep& a, RowPlan* plans) {
