@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -269,12 +270,11 @@ PanelSweeper Sweeper() {
 }
 
 // The rows of R below pivot row i, after R(i) has been divided.
-inline void ReduceLoads(int i, int NB, int N, const float* w, float* R) {
-  for (int k = 2; k <= NB; ++k) {
-    const int L = i + k - 1;
-    if (L > N) break;
-    R[L] = R[L] - w[k] * R[i];
-  }
+FEM_VECTOR_CLONES void ReduceLoads(int i, int NB, int N, const float* __restrict w, float* R) {
+  const int end = std::min(NB, N - i + 1);
+  const float ri = R[i];
+  float* const __restrict r = R + i - 1;  // r[k] is R(i + k - 1)
+  for (int k = 2; k <= end; ++k) r[k] = r[k] - w[k] * ri;
 }
 
 // Runs the elimination of the matrix from row `first` on; loads(i, w) is called for each
@@ -316,15 +316,14 @@ void Eliminate(int NB, int N, int first, BandMatrix& band, RowMultipliers&& mult
   }
 }
 
+// Each unknown is one chain of subtractions in the order of the band columns.
 void BackSubstitute(int NB, int N, const BandMatrix& band, float* R) {
   for (int i = N - 1; i >= 1; --i) {
-    const float* s = band.Row(i);
+    const float* const s = band.Row(i);
+    const float* const r = R + i - 1;  // r[j] is R(i + j - 1)
+    const int end = std::min(NB, N - i + 1);
     float v = R[i];
-    for (int j = 2; j <= NB; ++j) {
-      const int L = i + j - 1;
-      if (L > N) break;
-      v = v - s[j] * R[L];
-    }
+    for (int j = 2; j <= end; ++j) v = v - s[j] * r[j];
     R[i] = v;
   }
   for (int i = 1; i <= N; ++i)
@@ -437,85 +436,156 @@ void SolveEliminatedBandEquations(int NB, int N, const BandMatrix& band, const B
   for (int i = 1; i <= N; ++i) {
     R[i] = R[i] / band.Row(i)[1];
     if (i == N) break;
-    const float* w = multipliers.Row(i);
-    for (int k = 2; k <= NB; ++k) {
-      const int L = i + k - 1;
-      if (L > N) break;
-      R[L] = R[L] - w[k] * R[i];
-    }
+    ReduceLoads(i, NB, N, multipliers.Row(i), R);
   }
   BackSubstitute(NB, N, band, R);
 }
 
 // ---- dense routines
+// The element routines call these millions of times on 8 × 8 matrices: the range is checked
+// once per call, then the entries are read directly (rows are contiguous, UBound2 + 1 long).
 
 namespace {
 void RequireDistinct(const void* out, const void* a, const void* b) {
   if (out == a || out == b) platform::Raise(platform::kErrInvalidCall);
 }
+
+template <class T>
+struct Entries {
+  T* p;
+  std::size_t stride;
+  T& operator()(int i, int j) const { return p[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j)]; }
+};
+
+// Entries (1..rows, 1..cols) of A; an array too small raises "index out of range" (9).
+template <class M>
+auto EntriesOf(M& A, int rows, int cols) {
+  if (rows > A.UBound1() || cols > A.UBound2()) platform::Raise(platform::kErrSubscript);
+  return Entries<std::remove_reference_t<decltype(A(0, 0))>>{&A(0, 0), static_cast<std::size_t>(A.UBound2()) + 1};
+}
+
+template <class V>
+auto* EntriesOf(V& x, int n) {
+  if (n > x.UBound()) platform::Raise(platform::kErrSubscript);
+  return x.data();
+}
 }  // namespace
 
 void AddMatrices(Matrix& P, const Matrix& A, const Matrix& B, int m, int n) {
+  if (m < 1 || n < 1) return;
+  const auto p = EntriesOf(P, m, n);
+  const auto a = EntriesOf(A, m, n);
+  const auto b = EntriesOf(B, m, n);
   for (int i = 1; i <= m; ++i)
-    for (int j = 1; j <= n; ++j) P(i, j) = A(i, j) + B(i, j);
+    for (int j = 1; j <= n; ++j) p(i, j) = a(i, j) + b(i, j);
 }
 
 void AddVectors(Vector& p, const Vector& a, const Vector& b, int n) {
-  for (int i = 1; i <= n; ++i) p(i) = a(i) + b(i);
+  if (n < 1) return;
+  float* const pv = EntriesOf(p, n);
+  const float* const av = EntriesOf(a, n);
+  const float* const bv = EntriesOf(b, n);
+  for (int i = 1; i <= n; ++i) pv[i] = av[i] + bv[i];
 }
 
 void MultiplyMatrices(Matrix& P, const Matrix& A, const Matrix& B, int l, int m, int n) {
   RequireDistinct(&P, &A, &B);
+  if (l < 1 || n < 1) return;
+  const auto p = EntriesOf(P, l, n);
+  if (m < 1) {
+    for (int i = 1; i <= l; ++i)
+      for (int j = 1; j <= n; ++j) p(i, j) = 0.0f;
+    return;
+  }
+  const auto a = EntriesOf(A, l, m);
+  const auto b = EntriesOf(B, m, n);
   for (int i = 1; i <= l; ++i)
     for (int j = 1; j <= n; ++j) {
       float sum = 0.0f;
-      for (int k = 1; k <= m; ++k) sum = sum + A(i, k) * B(k, j);
-      P(i, j) = sum;
+      for (int k = 1; k <= m; ++k) sum = sum + a(i, k) * b(k, j);
+      p(i, j) = sum;
     }
 }
 
 void MultiplyTransposed(Matrix& P, const Matrix& A, const Matrix& B, int l, int m, int n) {
   RequireDistinct(&P, &A, &B);
+  if (l < 1 || n < 1) return;
+  const auto p = EntriesOf(P, l, n);
+  if (m < 1) {
+    for (int i = 1; i <= l; ++i)
+      for (int j = 1; j <= n; ++j) p(i, j) = 0.0f;
+    return;
+  }
+  const auto a = EntriesOf(A, m, l);
+  const auto b = EntriesOf(B, m, n);
   for (int i = 1; i <= l; ++i)
     for (int j = 1; j <= n; ++j) {
       float sum = 0.0f;
-      for (int k = 1; k <= m; ++k) sum = sum + A(k, i) * B(k, j);
-      P(i, j) = sum;
+      for (int k = 1; k <= m; ++k) sum = sum + a(k, i) * b(k, j);
+      p(i, j) = sum;
     }
 }
 
 void TransposedTimesVector(Vector& y, const Matrix& A, const Vector& x, int n, int m) {
   RequireDistinct(&y, &x, &x);
+  if (n < 1) return;
+  float* const yv = EntriesOf(y, n);
+  if (m < 1) {
+    for (int i = 1; i <= n; ++i) yv[i] = 0.0f;
+    return;
+  }
+  const auto a = EntriesOf(A, m, n);
+  const float* const xv = EntriesOf(x, m);
   for (int i = 1; i <= n; ++i) {
-    y(i) = 0.0f;
-    for (int j = 1; j <= m; ++j) y(i) = y(i) + A(j, i) * x(j);
+    float sum = 0.0f;
+    for (int j = 1; j <= m; ++j) sum = sum + a(j, i) * xv[j];
+    yv[i] = sum;
   }
 }
 
 void MatrixTimesVector(Vector& y, const Matrix& A, const Vector& x, int n, int m) {
   RequireDistinct(&y, &x, &x);
+  if (n < 1) return;
+  float* const yv = EntriesOf(y, n);
+  if (m < 1) {
+    for (int i = 1; i <= n; ++i) yv[i] = 0.0f;
+    return;
+  }
+  const auto a = EntriesOf(A, n, m);
+  const float* const xv = EntriesOf(x, m);
   for (int i = 1; i <= n; ++i) {
-    y(i) = 0.0f;
-    for (int j = 1; j <= m; ++j) y(i) = y(i) + A(i, j) * x(j);
+    float sum = 0.0f;
+    for (int j = 1; j <= m; ++j) sum = sum + a(i, j) * xv[j];
+    yv[i] = sum;
   }
 }
 
 void ScaleMatrix(Matrix& P, float s, const Matrix& A, int m, int n) {
+  if (m < 1 || n < 1) return;
+  const auto p = EntriesOf(P, m, n);
+  const auto a = EntriesOf(A, m, n);
   for (int i = 1; i <= m; ++i)
-    for (int j = 1; j <= n; ++j) P(i, j) = s * A(i, j);
+    for (int j = 1; j <= n; ++j) p(i, j) = s * a(i, j);
 }
 
 void ScaleVector(Vector& y, float s, const Vector& x, int n) {
-  for (int i = 1; i <= n; ++i) y(i) = s * x(i);
+  if (n < 1) return;
+  float* const yv = EntriesOf(y, n);
+  const float* const xv = EntriesOf(x, n);
+  for (int i = 1; i <= n; ++i) yv[i] = s * xv[i];
 }
 
 void ClearMatrix(Matrix& A, int m, int n) {
+  if (m < 1 || n < 1) return;
+  const auto a = EntriesOf(A, m, n);
   for (int i = 1; i <= m; ++i)
-    for (int j = 1; j <= n; ++j) A(i, j) = 0.0f;
+    for (int j = 1; j <= n; ++j) a(i, j) = 0.0f;
 }
 
 void ClearVector(Vector& x, int n) {
-  for (int i = 1; i <= n; ++i) x(i) = 0.0f;
+  if (n < 1) return;
+  float* const xv = EntriesOf(x, n);
+  for (int i = 1; i <= n; ++i) xv[i] = 0.0f;
 }
 
 void ClearIntegerVector(model::Array1<int16_t>& x, int n) {

@@ -337,6 +337,16 @@ TEST(FEMDenseRoutines, ProductsSumsAndClearsOnTheirOneBasedRange) {
     EXPECT_EQ(e.number(), platform::kErrInvalidCall);
   }
 
+  // A range beyond an operand is refused before anything is written.
+  P.Fill(9);
+  try {
+    fc::MultiplyMatrices(P, A, B, 2, 4, 2);
+    ADD_FAILURE();
+  } catch (const platform::PlatformError& e) {
+    EXPECT_EQ(e.number(), platform::kErrSubscript);
+  }
+  EXPECT_EQ(P(1, 1), 9);
+
   // Row 0 and column 0 stay; sizes below 1 do nothing.
   fc::Matrix C(3, 8);
   C.Fill(7);
