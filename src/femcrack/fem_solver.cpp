@@ -74,9 +74,12 @@ inline void ReduceRow(float* row, const float* s, float wk, int k, int NB) {
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define FEM_X86_UNITS 1
-#define FEM_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define FEM_X86_UNITS 0
+#endif
+#if FEM_X86_UNITS && !defined(__clang__)
+#define FEM_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
 #define FEM_VECTOR_CLONES
 #endif
 
