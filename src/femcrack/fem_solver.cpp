@@ -162,13 +162,20 @@ template <class V, int kCount>
   }
 }
 
-// Entries from..end0 + count - 1 of row r one at a time, each pivot where it reaches.
+// Entries from..end0 + count - 1 of row r one at a time: up to end0 every pivot reaches
+// them, beyond it pivot j only up to end0 + j.
 void SweepRest(float* r, const RowPlan& plan, std::ptrdiff_t step, int from) {
-  for (int t = from; t < plan.end0 + plan.count; ++t) {
+  for (int t = from; t <= plan.end0; ++t) {
     float e = r[t];
-    const float* s = plan.s0;
-    for (int j = 0; j < plan.count; ++j, s += step)
-      if (t <= plan.end0 + j) e = e - plan.x[j] * s[t];
+    const float* s = plan.s0 + t;
+    for (int j = 0; j < plan.count; ++j, s += step) e = e - plan.x[j] * *s;
+    r[t] = e;
+  }
+  for (int t = std::max(from, plan.end0 + 1); t < plan.end0 + plan.count; ++t) {
+    float e = r[t];
+    const int j0 = t - plan.end0;
+    const float* s = plan.s0 + t + j0 * step;
+    for (int j = j0; j < plan.count; ++j, s += step) e = e - plan.x[j] * *s;
     r[t] = e;
   }
 }

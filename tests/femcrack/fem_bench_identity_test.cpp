@@ -9,6 +9,7 @@
 
 #include "fem_generated_project.h"
 #include "femcrack/fem_run.h"
+#include "femcrack/fem_solver.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
 
@@ -61,6 +62,14 @@ TEST(FEMBenchmarkProjects, SmallWallWritesTheRecordedBytes) {
     SCOPED_TRACE(reuse ? "elimination kept" : "eliminated afresh in every pass");
     ExpectRecordedFiles(femgenerated::GeneratedWall::Small(), files, reuse);
   }
+  // Every vector unit the processor has writes the same bytes.
+  const femcrack::EliminationUnit best = femcrack::ActiveEliminationUnit();
+  for (const auto unit : {femcrack::EliminationUnit::Baseline, femcrack::EliminationUnit::Avx2}) {
+    if (unit == best || !femcrack::UseEliminationUnit(unit)) continue;
+    SCOPED_TRACE("vector unit " + std::to_string(static_cast<int>(unit)));
+    ExpectRecordedFiles(femgenerated::GeneratedWall::Small(), files, true);
+  }
+  femcrack::UseEliminationUnit(best);
 }
 
 TEST(FEMBenchmarkProjects, LargestWallWritesTheRecordedBytes) {
