@@ -90,7 +90,7 @@ BENCHMARK(BM_FEMSolveWithKeptElimination)->Unit(benchmark::kMillisecond);
 // The elimination's multiply-subtracts alone, on two band rows that stay in cache, with
 // the same choice of vector unit as the solver.
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
+__attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 void BareMultiplyAdd(float* target, const float* pivotRow) {
   for (int i = 1; i < kEquations; ++i) {

@@ -74,15 +74,15 @@ class Run {
  private:
   void Setup();
   void CallElement(int e);
-  void Assemble(bool withMatrix);
-  void Restrain(bool withMatrix);
+  void Assemble(int fromRow);
+  void Restrain(int fromRow);
   void SolvePass();
   void StressPass();
   void AccumulateWidths();
   bool CrackPass();
   void WriteCrackingNodes();
   void WriteStepResults();
-  bool MatrixChanged() const;
+  int FirstChangedEquation() const;
 
   const FEMRunModel& m_;
   RunFiles& files_;
@@ -112,6 +112,7 @@ class Run {
   bool factored_ = false;
   bool cracksSinceFactoring_ = false;
   std::array<float, 6> factoredYoung_{};
+  std::vector<int16_t> factoredJoints_;  // the joints' crack flags the elimination was made with
 
   std::vector<float> totalDisplacement_;
   std::vector<float> totalStress_;  // [3 e + t - 1]
@@ -152,6 +153,7 @@ void Run::Setup() {
   temperature_.ReDim(E, 1);
   initialStress_.ReDim(E, 3);
   jointCracked_.ReDim(E);
+  factoredJoints_.assign(static_cast<std::size_t>(E) + 1, 0);
   inputs_.CrackElementTable = &elementTable_;
   inputs_.NodeX = &nodeX_;
   inputs_.NodeY = &nodeY_;
@@ -187,17 +189,20 @@ void Run::CallElement(int e) {
   }
 }
 
-// The pass's system: the loads always, the matrix when it is to be eliminated afresh.
+// The pass's system: the loads always, and the matrix rows from fromRow on (none when
+// fromRow is past the last equation); the rows above keep the factors of the elimination.
 // The loads are added in the same order either way.
-void Run::Assemble(bool withMatrix) {
+void Run::Assemble(int fromRow) {
   const int neq = m_.equationCount;
   for (int i = 1; i <= neq; ++i) rhs_(i) = 0.0f;
   // The nodal loads act in every pass of an external-load run.
   if (m_.loadFlag == 1)
     for (int i = 1; i <= neq; ++i) rhs_(i) = m_.nodalLoads[i];
+  const bool withMatrix = fromRow <= neq;
   if (withMatrix) {
-    band_.Clear();
-    usedBand_ = 0;
+    band_.ClearFrom(fromRow);
+    // The widest band column depends on the numbering alone: it stays while rows are kept.
+    if (fromRow == 1) usedBand_ = 0;
   }
   ui_.Progress().SetBarMaximum(kElementBarRow, m_.elementCount);
   float* const R = &rhs_(0);
@@ -216,7 +221,7 @@ void Run::Assemble(bool withMatrix) {
         const int r = 2 * el.comp[a] - 2 + i;
         const int row = 2 * a - 2 + i;
         R[r] = R[r] + work_.ElementLoad(row);
-        if (!withMatrix) continue;
+        if (r < fromRow) continue;
         float* const S = band_.Row(r);
         for (int b = 1; b <= p; ++b) {
           for (int j = 1; j <= 2; ++j) {
@@ -232,14 +237,16 @@ void Run::Assemble(bool withMatrix) {
   }
 }
 
-// A restrained degree of freedom: its row and column cleared, a unit diagonal, no load.
-void Run::Restrain(bool withMatrix) {
+// A restrained degree of freedom: its row and column cleared, a unit diagonal, no load
+// (in the matrix rows from fromRow on).
+void Run::Restrain(int fromRow) {
   const int neq = m_.equationCount;
   const int B = usedBand_;
   for (int h = 1; h <= neq; ++h) {
     if (!m_.dofRestraint[h]) continue;
-    if (withMatrix) {
-      for (int j = 2; j <= std::min(B, h); ++j) band_.Row(h - j + 1)[j] = 0.0f;
+    for (int j = 2; j <= std::min(B, h); ++j)
+      if (h - j + 1 >= fromRow) band_.Row(h - j + 1)[j] = 0.0f;
+    if (h >= fromRow) {
       for (int j = 2; j <= std::min(B, neq - h + 1); ++j) band_.Row(h)[j] = 0.0f;
       band_.Row(h)[1] = 1.0f;
     }
@@ -247,30 +254,47 @@ void Run::Restrain(bool withMatrix) {
   }
 }
 
-bool Run::MatrixChanged() const {
-  if (!g_reuse || !factored_ || cracksSinceFactoring_) return true;
+// The first equation whose matrix row differs from the one last eliminated: 1 for a new
+// matrix, past the last equation for the same one. The matrix depends only on the step's
+// moduli and the joints' crack flags; a joint changes the rows of its own degrees of
+// freedom, and the factors of the rows above the first of them stay as they are.
+int Run::FirstChangedEquation() const {
+  const int neq = m_.equationCount;
+  if (!g_reuse || !factored_) return 1;
   for (int k = 1; k <= kFEMMaxMaterials; ++k) {
     const float now = stepYoung_(1, k);
-    if (std::memcmp(&now, &factoredYoung_[k], sizeof now) != 0) return true;
+    if (std::memcmp(&now, &factoredYoung_[k], sizeof now) != 0) return 1;
   }
-  return false;
+  if (!cracksSinceFactoring_) return neq + 1;
+  int first = neq + 1;
+  for (int e = 1; e <= m_.elementCount; ++e) {
+    if (jointCracked_(e) == factoredJoints_[e]) continue;
+    const FEMRunElement& el = m_.elements[e];
+    for (int a = 1; a <= el.Slots(); ++a) {
+      if (el.comp[a] < 1) return 1;
+      first = std::min(first, 2 * el.comp[a] - 1);
+    }
+  }
+  return first;  // cracks without a joint leave the matrix as it was
 }
 
-// One pass: assemble, restrain, solve. The matrix depends only on the step's moduli and the
-// cracked joints, so its elimination is kept while neither changes; the solve with the kept
+// One pass: assemble, restrain, solve. The elimination is kept while the matrix stays the
+// same, and after a crack redone from the first changed row; the solve with the kept
 // factors repeats the operations of a full solve exactly.
 void Run::SolvePass() {
-  const bool fresh = MatrixChanged();
-  Assemble(fresh);
-  Restrain(fresh);
   const int neq = m_.equationCount;
+  const int first = FirstChangedEquation();
+  const bool fresh = first <= neq;
+  Assemble(first);
+  Restrain(first);
   if (fresh) {
     const auto start = Clock::now();
     factored_ = false;
-    EliminateBandEquations(usedBand_, neq, band_, multipliers_);
+    EliminateBandEquations(usedBand_, neq, band_, multipliers_, first);
     factored_ = true;
     cracksSinceFactoring_ = false;
     for (int k = 1; k <= kFEMMaxMaterials; ++k) factoredYoung_[k] = stepYoung_(1, k);
+    for (int e = 1; e <= m_.elementCount; ++e) factoredJoints_[e] = jointCracked_(e);
     ++g_statistics.eliminations;
     g_statistics.eliminationSeconds += SecondsSince(start);
   }

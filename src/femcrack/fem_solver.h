@@ -58,6 +58,8 @@ class BandMatrix {
   void ReDim(int bandColumns, int equations);
   // Every entry to zero (the run clears the band before each assembly).
   void Clear();
+  // The rows of equations from..Equations() to zero (those assembled again after a crack).
+  void ClearFrom(int from);
   int BandColumns() const { return columns_; }
   int Equations() const { return equations_; }
   // Checked access; an index outside the allocation raises "index out of range" (9).
@@ -103,9 +105,21 @@ void SolveBandEquations(int NB, int N, BandMatrix& band, RightHandSide& rhs);
 // repeats on rhs exactly the operations of SolveBandEquations, so one elimination followed
 // by any number of solves gives, bit for bit, what the single call gives each time.
 // Only the elimination drives the equation bar.
-void EliminateBandEquations(int NB, int N, BandMatrix& band, BandMatrix& multipliers);
+//
+// firstChanged > 1 eliminates again a matrix whose rows above firstChanged are those of the
+// matrix last eliminated in band and multipliers: those rows keep their factors, the rows
+// from firstChanged on must hold the matrix afresh, and the result is, bit for bit, that of
+// a whole elimination. firstChanged = N + 1 leaves everything as it is.
+void EliminateBandEquations(int NB, int N, BandMatrix& band, BandMatrix& multipliers, int firstChanged = 1);
 void SolveEliminatedBandEquations(int NB, int N, const BandMatrix& band, const BandMatrix& multipliers,
                                   RightHandSide& rhs);
+
+// The vector unit of the elimination: the widest the processor has, chosen when first
+// needed. Each gives the same bits; a test may pick a narrower one to compare them.
+// UseEliminationUnit returns false, changing nothing, for a unit the processor lacks.
+enum class EliminationUnit { Baseline, Avx2, Avx512 };
+bool UseEliminationUnit(EliminationUnit unit);
+EliminationUnit ActiveEliminationUnit();
 
 // ---------------------------------------------------------------------------------------
 // Dense routines on 1-based arrays (index 0 untouched). A size below 1 does nothing.

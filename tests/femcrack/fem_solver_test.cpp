@@ -173,12 +173,35 @@ void ReferenceSolve(int NB, int N, std::vector<std::vector<float>>& S, std::vect
     }
 }
 
-TEST(FEMBandSolver, EqualsTheEntryByEntryEliminationBitForBit) {
+// Every vector unit the processor has must give the reference's bits.
+class EliminationUnits : public ::testing::TestWithParam<fc::EliminationUnit> {
+ protected:
+  void SetUp() override {
+    saved_ = fc::ActiveEliminationUnit();
+    if (!fc::UseEliminationUnit(GetParam())) GTEST_SKIP() << "the processor lacks this vector unit";
+  }
+  void TearDown() override { fc::UseEliminationUnit(saved_); }
+  fc::EliminationUnit saved_ = fc::EliminationUnit::Baseline;
+};
+
+INSTANTIATE_TEST_SUITE_P(FEMBandSolver, EliminationUnits,
+                         ::testing::Values(fc::EliminationUnit::Baseline, fc::EliminationUnit::Avx2,
+                                           fc::EliminationUnit::Avx512),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case fc::EliminationUnit::Avx2: return std::string("Avx2");
+                             case fc::EliminationUnit::Avx512: return std::string("Avx512");
+                             default: return std::string("Baseline");
+                           }
+                         });
+
+TEST_P(EliminationUnits, EqualsTheEntryByEntryEliminationBitForBit) {
   platform::ScopedFakeUI ui;
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> off(-1.0f, 1.0f);
-  // Band widths below, at and above the vector lengths, and bands that reach past N.
-  const int shapes[][2] = {{1, 7}, {2, 9}, {3, 3}, {8, 40}, {17, 61}, {40, 41}, {75, 300}};
+  // Band widths below, at and above the vector lengths and the panel of pivot rows, bands
+  // that reach past N, and one wider than a column tile.
+  const int shapes[][2] = {{1, 7}, {2, 9}, {3, 3}, {8, 40}, {17, 61}, {40, 41}, {75, 300}, {300, 650}};
   for (const auto& shape : shapes) {
     const int nb = shape[0], n = shape[1];
     std::vector<std::vector<float>> S(static_cast<std::size_t>(nb) + 1, std::vector<float>(n + 1, 0.0f));
@@ -204,6 +227,70 @@ TEST(FEMBandSolver, EqualsTheEntryByEntryEliminationBitForBit) {
         ASSERT_EQ(std::memcmp(&split(j, i), &S[j][i], sizeof(float)), 0) << nb << " " << n << " S " << j << "," << i;
       }
     }
+  }
+}
+
+// A matrix changed from some row on, eliminated again from that row with the factors above
+// it kept, equals its whole elimination bit for bit.
+TEST_P(EliminationUnits, EliminatingAgainFromTheFirstChangedRowEqualsAWholeElimination) {
+  platform::ScopedFakeUI ui;
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> off(-1.0f, 1.0f);
+  struct Case {
+    int nb, n, first;
+  };
+  // The first changed row near the top (kept rows fewer than the band), in the middle, on
+  // the last row, and past it; bands narrower and wider than a panel and a tile.
+  const Case cases[] = {{1, 20, 7},     {2, 31, 2},     {23, 300, 5},   {23, 300, 150},
+                        {40, 200, 200}, {75, 500, 260}, {75, 500, 501}, {300, 700, 333}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nb) + " " + std::to_string(c.n) + " from " + std::to_string(c.first));
+    fc::BandMatrix before(c.nb, c.n);
+    for (int i = 1; i <= c.n; ++i) {
+      before(1, i) = 2.0f * c.nb + off(rng);
+      for (int j = 2; j <= c.nb && i + j - 1 <= c.n; ++j) before(j, i) = off(rng);
+    }
+    // The change: rows from `first` on (as a crack joint changes the rows of its degrees).
+    fc::BandMatrix after = before;
+    for (int i = c.first; i <= c.n; ++i)
+      for (int j = 1; j <= c.nb && i + j - 1 <= c.n; ++j)
+        if ((i + j) % 3 == 0) after(j, i) = after(j, i) * 0.5f + off(rng);
+
+    fc::BandMatrix whole = after, wholeMultipliers;
+    fc::EliminateBandEquations(c.nb, c.n, whole, wholeMultipliers);
+
+    fc::BandMatrix kept = before, keptMultipliers;
+    fc::EliminateBandEquations(c.nb, c.n, kept, keptMultipliers);
+    for (int i = c.first; i <= c.n; ++i)
+      for (int j = 1; j <= c.nb; ++j) kept(j, i) = after(j, i);
+    fc::EliminateBandEquations(c.nb, c.n, kept, keptMultipliers, c.first);
+
+    for (int i = 1; i <= c.n; ++i)
+      for (int j = 1; j <= c.nb; ++j) {
+        ASSERT_EQ(std::memcmp(&kept(j, i), &whole(j, i), sizeof(float)), 0) << "S " << j << "," << i;
+        ASSERT_EQ(std::memcmp(&keptMultipliers(j, i), &wholeMultipliers(j, i), sizeof(float)), 0)
+            << "W " << j << "," << i;
+      }
+  }
+}
+
+TEST(FEMBandSolver, EliminatingAgainNeedsTheKeptMultipliersAndARowOfTheSystem) {
+  platform::ScopedFakeUI ui;
+  fc::BandMatrix band(2, 4), none, multipliers(2, 4);
+  for (int i = 1; i <= 4; ++i) band(1, i) = 4.0f;
+  for (const int first : {0, 6}) {
+    try {
+      fc::EliminateBandEquations(2, 4, band, multipliers, first);
+      ADD_FAILURE() << "row " << first << " accepted";
+    } catch (const platform::PlatformError& e) {
+      EXPECT_EQ(e.number(), platform::kErrSubscript);
+    }
+  }
+  try {
+    fc::EliminateBandEquations(2, 4, band, none, 3);
+    ADD_FAILURE() << "no kept multipliers, yet accepted";
+  } catch (const platform::PlatformError& e) {
+    EXPECT_EQ(e.number(), platform::kErrSubscript);
   }
 }
 
@@ -249,6 +336,16 @@ TEST(FEMDenseRoutines, ProductsSumsAndClearsOnTheirOneBasedRange) {
   } catch (const platform::PlatformError& e) {
     EXPECT_EQ(e.number(), platform::kErrInvalidCall);
   }
+
+  // A range beyond an operand is refused before anything is written.
+  P.Fill(9);
+  try {
+    fc::MultiplyMatrices(P, A, B, 2, 4, 2);
+    ADD_FAILURE();
+  } catch (const platform::PlatformError& e) {
+    EXPECT_EQ(e.number(), platform::kErrSubscript);
+  }
+  EXPECT_EQ(P(1, 1), 9);
 
   // Row 0 and column 0 stay; sizes below 1 do nothing.
   fc::Matrix C(3, 8);
