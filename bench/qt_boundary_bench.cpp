@@ -126,6 +126,19 @@ void BM_MeshRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshRedraw)->ArgName("numbers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The commands' share of a numbered redraw.
+void BM_NumberedMeshCommands(benchmark::State& state) {
+  BuildMesh(editors::kInitialTempMode);
+  editors::MeshPictureOptions options;
+  options.plotElementNo = options.plotNodalNo = true;
+  for (auto _ : state) {
+    editors::DrawList list;
+    editors::DrawElementMeshFull(list, options);
+    benchmark::DoNotOptimize(list);
+  }
+}
+BENCHMARK(BM_NumberedMeshCommands)->Unit(benchmark::kMillisecond);
+
 // The painter's share of a numbered redraw: a list made once, painted again and again.
 void BM_NumberedMeshPaint(benchmark::State& state) {
   BuildMesh(editors::kInitialTempMode);

@@ -166,10 +166,23 @@ void DrawNodeMarks(DrawList& out, double r) {
   }
 }
 
-bool StartPicture(DrawList& out, const std::vector<Corners>& table, const std::string& title, BusyPointer& busy,
-                  double& range) {
+// Room for the commands of a whole picture at once: a numbered mesh of thousands of elements
+// would otherwise be copied again and again as its list grows.
+void ReserveCommands(DrawList& out, const MeshPictureOptions& options) {
+  const model::ThermalMesh& m = model::Model();
+  const std::size_t npe = static_cast<std::size_t>(CornersPerElement());
+  const std::size_t perElement = 2 * npe + (options.plotElementNo ? 1 : 0) + (options.plotNodalNo ? npe : 0);
+  // A node's mark is at most four lines (a restraint symbol).
+  out.Reserve(4 * static_cast<std::size_t>(std::max<int>(m.MeshBlockCount, 0)) +
+              perElement * static_cast<std::size_t>(std::max<int>(m.ElementCount, 0)) +
+              4 * static_cast<std::size_t>(std::max<int>(m.NodeCount, 0)));
+}
+
+bool StartPicture(DrawList& out, const std::vector<Corners>& table, const MeshPictureOptions& options,
+                  BusyPointer& busy, double& range) {
   out.Clear(PaletteColor(-1));
-  const std::optional<Viewport> viewport = MeshViewport(CornerExtent(table), title);
+  ReserveCommands(out, options);
+  const std::optional<Viewport> viewport = MeshViewport(CornerExtent(table), options.title);
   if (!viewport) {
     busy.Dismiss();
     return false;
@@ -187,7 +200,7 @@ bool DrawElementMeshFull(DrawList& out, const MeshPictureOptions& options) {
   model::ThermalMesh& m = model::Model();
   const std::vector<Corners> table = CornerTable();
   double range = 0;
-  if (!StartPicture(out, table, options.title, busy, range)) return false;
+  if (!StartPicture(out, table, options, busy, range)) return false;
   m.DrawingRange = range;
   // The marks follow this drawing's range, so the first picture has marks too.
   const double r = range / 150;
@@ -218,7 +231,7 @@ bool DrawElementMeshPlain(DrawList& out, const MeshPictureOptions& options, doub
   const model::ThermalMesh& m = model::Model();
   const std::vector<Corners> table = CornerTable();
   double range = 0;
-  if (!StartPicture(out, table, options.title, busy, range)) return false;
+  if (!StartPicture(out, table, options, busy, range)) return false;
   if (rangeOut) *rangeOut = range;
 
   DrawBlockOutlines(out);
@@ -237,7 +250,7 @@ bool DrawElementMeshLift(DrawList& out, const MeshPictureOptions& options, int l
   model::ThermalMesh& m = model::Model();
   const std::vector<Corners> table = CornerTable();
   double range = 0;
-  if (!StartPicture(out, table, options.title, busy, range)) return false;
+  if (!StartPicture(out, table, options, busy, range)) return false;
   m.DrawingRange = range;
   const double r = range / 150;
 

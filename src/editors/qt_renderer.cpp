@@ -1,12 +1,19 @@
 #include "editors/qt_renderer.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
+#include <QRawFont>
+#include <QTextLayout>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace editors {
 namespace {
@@ -131,11 +138,149 @@ class PixelLines {
   int stride_ = 0, w_ = 0, h_ = 0;
 };
 
+
+// The painter keeps glyph positions in 1/64 pixel, cutting the rest off towards zero.
+int ToFixed(double v) { return static_cast<int>(v * 64); }
+
+// One text shaped in one font. Its glyph runs are placed with the start of the baseline at
+// the origin, on whole 1/64 pixels, so that moving them to a point that is itself on whole
+// 1/64 pixels adds no rounding of its own.
+struct LaidOutText {
+  double width = 0;  // the advance the box of the text is measured with
+  std::vector<QGlyphRun> runs;
+  QRectF ink;            // where the glyphs may paint, from the start of the baseline
+  bool drawn = true;     // false: drawn by the painter itself (texts with line breaks or tabs)
+  std::uint64_t used = 0;  // the painting that last needed it
+};
+
+// Texts the glyph runs cannot stand for: control characters and line separators, which
+// the painter's own drawing treats in ways of its own.
+bool NeedsPainter(const std::string& text) {
+  for (const unsigned char ch : text)
+    if (ch < 0x20 || ch == 0x7f) return true;
+  return text.find("\xe2\x80\xa8") != std::string::npos || text.find("\xe2\x80\xa9") != std::string::npos;
+}
+
+}  // namespace
+
+// Texts of one size and weight, in the font the painter resolves for the image.
+struct TextFont {
+  double size = 0;
+  bool bold = false;
+  QFont font;          // measured as the box of a text is measured
+  QFont painterFont;   // what the painter draws with on this image
+  double ascent = 0, height = 0;
+  std::unordered_map<std::string, LaidOutText> texts;
+};
+
+struct TextLayoutCache::Store {
+  QFont base;
+  int dpiX = 0, dpiY = 0;
+  std::vector<TextFont> fonts;
+  std::uint64_t painting = 0;
+
+  std::size_t Count() const {
+    std::size_t n = 0;
+    for (const TextFont& f : fonts) n += f.texts.size();
+    return n;
+  }
+
+  // A painting in another font or at another resolution lays every text out again. A store
+  // that has grown large keeps only what the last painting used.
+  void Start(const QFont& font, const QImage& image) {
+    ++painting;
+    if (font != base || image.logicalDpiX() != dpiX || image.logicalDpiY() != dpiY) {
+      fonts.clear();
+      base = font;
+      dpiX = image.logicalDpiX();
+      dpiY = image.logicalDpiY();
+      return;
+    }
+    constexpr std::size_t kKeep = 1 << 15;
+    if (Count() <= kKeep) return;
+    for (TextFont& f : fonts)
+      std::erase_if(f.texts, [this](const auto& entry) { return entry.second.used + 1 < painting; });
+  }
+
+  TextFont& Font(double size, bool bold, QPainter& p) {
+    for (TextFont& f : fonts)
+      if (f.size == size && f.bold == bold) return f;
+    TextFont& f = fonts.emplace_back();
+    f.size = size;
+    f.bold = bold;
+    f.font = base;
+    if (size > 0) f.font.setPointSizeF(size);
+    if (bold) f.font.setBold(true);
+    const QFontMetricsF fm(f.font);
+    f.ascent = fm.ascent();
+    f.height = fm.height();
+    p.save();
+    p.setFont(f.font);
+    f.painterFont = p.font();
+    p.restore();
+    return f;
+  }
+
+  const LaidOutText& Text(TextFont& f, const std::string& text) {
+    auto found = f.texts.find(text);
+    if (found == f.texts.end()) found = f.texts.emplace(text, Layout(f, text)).first;
+    found->second.used = painting;
+    return found->second;
+  }
+
+  static LaidOutText Layout(const TextFont& f, const std::string& utf8) {
+    LaidOutText t;
+    const QString text = QString::fromStdString(utf8);
+    t.width = QFontMetricsF(f.font).horizontalAdvance(text);
+    if (NeedsPainter(utf8)) {
+      t.drawn = false;
+      return t;
+    }
+    QTextLayout layout(text, f.painterFont);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return t;
+    if (line.textLength() != text.size()) {
+      t.drawn = false;
+      return t;
+    }
+    const int baseline = ToFixed(line.ascent());
+    for (QGlyphRun run : line.glyphRuns()) {
+      QList<QPointF> positions = run.positions();
+      const QRawFont raw = run.rawFont();
+      const QList<quint32> glyphs = run.glyphIndexes();
+      for (qsizetype i = 0; i < positions.size(); ++i) {
+        // Whole 1/64 pixels from the start of the baseline.
+        QPointF& at = positions[i];
+        at = QPointF(std::round(at.x() * 64) / 64, (std::round(at.y() * 64) - baseline) / 64.0);
+        if (i < glyphs.size()) t.ink |= raw.boundingRect(glyphs[i]).translated(at);
+      }
+      run.setPositions(positions);
+      t.runs.push_back(std::move(run));
+    }
+    // Hinting and the smoothing of the edges may reach a little beyond the outlines.
+    t.ink.adjust(-2, -2, 2, 2);
+    return t;
+  }
+};
+
+TextLayoutCache::TextLayoutCache() : store_(std::make_unique<Store>()) {}
+TextLayoutCache::~TextLayoutCache() = default;
+std::size_t TextLayoutCache::Size() const { return store_->Count(); }
+
+namespace {
 }  // namespace
 
 QColor ToQColor(Color c) { return QColor(model::RedOf(c), model::GreenOf(c), model::BlueOf(c)); }
 
 void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const QFont& font) {
+  TextLayoutCache texts;
+  RenderDrawList(image, list, scale, font, texts);
+}
+
+void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const QFont& font,
+                    TextLayoutCache& texts) {
   if (list.Clears()) image.fill(ToQColor(list.Background()));
   if (list.Scale() && list.Scale()->Valid()) scale = *list.Scale();
   if (!scale.Valid() || image.isNull() || list.Commands().empty()) return;
@@ -150,6 +295,10 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
   PixelLines pixelLines(image);
   QPainter p(&image);
   p.setRenderHint(QPainter::TextAntialiasing, true);
+  TextLayoutCache::Store& store = *texts.store_;
+  store.Start(font, image);
+  const QRectF imageRect(0, 0, w, h);
+  std::optional<QRgb> textPen;  // the pen the texts last set, while no other drawing changed it
   for (const DrawCommand& c : list.Commands()) {
     if (c.cell) {
       // The border of a one-pixel pen reaches half a pixel beyond the box on every side.
@@ -161,6 +310,7 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
       pixelLines.Draw(px(c.x1, c.y1), px(c.x2, c.y2), ToQColor(c.color).rgb());
       continue;
     }
+    if (c.kind != DrawCommand::Kind::Text) textPen.reset();
     QPen pen(ToQColor(c.color));
     pen.setWidth(c.lineWidth);
     // Round ends only where they show: on the wide outlines and highlights. A round end on
@@ -190,18 +340,26 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
         break;
       }
       case DrawCommand::Kind::Text: {
-        QFont f = font;
-        if (c.fontSize > 0) f.setPointSizeF(c.fontSize);
-        if (c.bold) f.setBold(true);
-        p.setFont(f);
-        const QFontMetricsF fm(f);
-        const QString text = QString::fromStdString(c.text);
-        const double tw = fm.horizontalAdvance(text);
-        const double th = fm.height();
-        const QPointF topLeft = TopLeftFor(c.anchor, px(c.x1, c.y1), tw, th);
-        if (c.opaque) p.fillRect(QRectF(topLeft, QSizeF(tw, th)), ToQColor(c.fill));
-        p.setPen(ToQColor(c.color));
-        p.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), text);
+        TextFont& f = store.Font(c.fontSize > 0 ? c.fontSize : 0, c.bold, p);
+        const LaidOutText& t = store.Text(f, c.text);
+        const QPointF topLeft = TopLeftFor(c.anchor, px(c.x1, c.y1), t.width, f.height);
+        const QRectF box(topLeft, QSizeF(t.width, f.height));
+        // The glyphs start where the painter would start them: on the baseline, at whole
+        // 1/64 pixels.
+        const QPointF origin(ToFixed(topLeft.x()) / 64.0, ToFixed(topLeft.y() + f.ascent) / 64.0);
+        if (t.drawn && !box.intersects(imageRect) && !t.ink.translated(origin).intersects(imageRect)) break;
+        if (c.opaque) p.fillRect(box, ToQColor(c.fill));
+        const QRgb color = ToQColor(c.color).rgb();
+        if (textPen != color) {
+          p.setPen(QColor::fromRgb(color));
+          textPen = color;
+        }
+        if (!t.drawn) {
+          p.setFont(f.font);
+          p.drawText(QPointF(topLeft.x(), topLeft.y() + f.ascent), QString::fromStdString(c.text));
+          break;
+        }
+        for (const QGlyphRun& run : t.runs) p.drawGlyphRun(origin, run);
         break;
       }
     }
