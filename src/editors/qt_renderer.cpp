@@ -6,9 +6,11 @@
 #include <QPen>
 #include <QRawFont>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -138,6 +140,74 @@ class PixelLines {
   int stride_ = 0, w_ = 0, h_ = 0;
 };
 
+// Whole pixels [x0, x1) x [y0, y1) of the image.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+int ClampPixel(double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit))); }
+
+// Every pixel a rectangle touches, widened by `margin`, within the image.
+PixelRect Outer(const QRectF& r, double margin, int w, int h) {
+  return {ClampPixel(std::floor(r.left() - margin), w), ClampPixel(std::floor(r.top() - margin), h),
+          ClampPixel(std::ceil(r.right() + margin), w), ClampPixel(std::ceil(r.bottom() + margin), h)};
+}
+
+// The pixels an aliased fill of a rectangle paints: its edges rounded to whole pixels.
+PixelRect Filled(const QRectF& r, int w, int h) {
+  return {ClampPixel(qRound(r.left()), w), ClampPixel(qRound(r.top()), h), ClampPixel(qRound(r.right()), w),
+          ClampPixel(qRound(r.bottom()), h)};
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// The pixels that opaque fills still to come will paint over, one bit each.
+class CoverMask {
+ public:
+  void Reset(int w, int h) {
+    words_ = (w + 63) / 64;
+    bits_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(h), 0);
+  }
+  void Add(const PixelRect& r) {
+    for (int y = r.y0; y < r.y1; ++y)
+      ForWords(Row(y), r.x0, r.x1, [](std::uint64_t& word, std::uint64_t bits) {
+        word |= bits;
+        return true;
+      });
+  }
+  bool Covers(const PixelRect& r) const {
+    for (int y = r.y0; y < r.y1; ++y)
+      if (!ForWords(Row(y), r.x0, r.x1, [](std::uint64_t word, std::uint64_t bits) { return (word & bits) == bits; }))
+        return false;
+    return true;
+  }
+
+ private:
+  std::uint64_t* Row(int y) { return bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(words_); }
+  const std::uint64_t* Row(int y) const {
+    return bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(words_);
+  }
+  // Calls `f` with each word of a row that holds part of [x0, x1) and the bits of that part;
+  // stops at the first false.
+  template <class Word, class F>
+  static bool ForWords(Word* row, int x0, int x1, F f) {
+    const int first = x0 >> 6, last = (x1 - 1) >> 6;
+    for (int i = first; i <= last; ++i) {
+      std::uint64_t bits = ~std::uint64_t{0};
+      if (i == first) bits &= ~std::uint64_t{0} << (x0 & 63);
+      if (i == last && (x1 & 63) != 0) bits &= ~(~std::uint64_t{0} << (x1 & 63));
+      if (!f(row[i], bits)) return false;
+    }
+    return true;
+  }
+  int words_ = 0;
+  std::vector<std::uint64_t> bits_;
+};
 
 // The painter keeps glyph positions in 1/64 pixel, cutting the rest off towards zero.
 int ToFixed(double v) { return static_cast<int>(v * 64); }
@@ -148,10 +218,81 @@ int ToFixed(double v) { return static_cast<int>(v * 64); }
 struct LaidOutText {
   double width = 0;  // the advance the box of the text is measured with
   std::vector<QGlyphRun> runs;
-  QRectF ink;            // where the glyphs may paint, from the start of the baseline
-  bool drawn = true;     // false: drawn by the painter itself (texts with line breaks or tabs)
+  QRectF ink;              // the bounds of the glyphs' outlines, from the start of the baseline
+  bool drawn = true;       // false: drawn by the painter itself (texts with line breaks or tabs)
   std::uint64_t used = 0;  // the painting that last needed it
 };
+
+// How many whole pixels the painter's glyphs may reach beyond the bounds of their outlines,
+// on each side: none where the edges are smoothed in grey, one across where the smoothing is
+// spread over the neighbouring pixels (subpixel smoothing).
+struct InkMargins {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The margins of a font as the painter draws it into images of `format`: a sample of glyphs
+// (figures, Latin and Japanese letters) drawn one by one at several fractions of a pixel,
+// each compared with its outline's bounds.
+InkMargins MeasureInkMargins(const QFont& painterFont, QImage::Format format) {
+  QTextLayout layout(QStringLiteral("0123456789-.(AWgjy要素番号℃"), painterFont);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = line.isValid() ? line.glyphRuns() : QList<QGlyphRun>();
+  constexpr double kPhases[] = {0, 0.25, 0.5, 63 / 64.0};
+  const int cell = static_cast<int>(std::ceil(2 * line.height())) + 8;
+  constexpr int kPhaseCount = static_cast<int>(std::size(kPhases));
+  qsizetype glyphCount = 0;
+  for (const QGlyphRun& run : runs) glyphCount += run.glyphIndexes().size();
+  InkMargins m;
+  if (glyphCount == 0) return m;
+  QImage scratch(cell * kPhaseCount * kPhaseCount, cell * static_cast<int>(glyphCount), format);
+  scratch.fill(Qt::black);
+  const QImage blankRow = scratch.copy(0, 0, scratch.width(), 1);
+  struct Placed {
+    QRectF bounds;
+    QRect cell;
+  };
+  std::vector<Placed> placed;
+  {
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setPen(Qt::white);
+    int row = 0;
+    for (const QGlyphRun& run : runs) {
+      const QRawFont raw = run.rawFont();
+      for (const quint32 glyph : run.glyphIndexes()) {
+        QGlyphRun one;
+        one.setRawFont(raw);
+        one.setGlyphIndexes({glyph});
+        one.setPositions({QPointF(0, 0)});
+        for (int i = 0; i < kPhaseCount * kPhaseCount; ++i) {
+          const QRect box(i * cell, row * cell, cell, cell);
+          const QPointF at(box.x() + cell / 3 + kPhases[i % kPhaseCount],
+                           box.y() + 2 * cell / 3 + kPhases[i / kPhaseCount]);
+          p.drawGlyphRun(at, one);
+          placed.push_back({raw.boundingRect(glyph).translated(at), box});
+        }
+        ++row;
+      }
+    }
+  }
+  const qsizetype bytesPerPixel = scratch.depth() / 8;
+  for (const Placed& g : placed) {
+    for (int y = g.cell.top(); y <= g.cell.bottom(); ++y) {
+      const uchar* row = scratch.constScanLine(y) + g.cell.left() * bytesPerPixel;
+      const uchar* blank = blankRow.constScanLine(0);
+      for (int x = g.cell.left(); x <= g.cell.right(); ++x, row += bytesPerPixel) {
+        if (std::equal(row, row + bytesPerPixel, blank)) continue;
+        m.left = std::max(m.left, static_cast<int>(std::floor(g.bounds.left())) - x);
+        m.top = std::max(m.top, static_cast<int>(std::floor(g.bounds.top())) - y);
+        m.right = std::max(m.right, x + 1 - static_cast<int>(std::ceil(g.bounds.right())));
+        m.bottom = std::max(m.bottom, y + 1 - static_cast<int>(std::ceil(g.bounds.bottom())));
+      }
+    }
+  }
+  return m;
+}
 
 // Texts the glyph runs cannot stand for: control characters and line separators, which
 // the painter's own drawing treats in ways of its own.
@@ -167,17 +308,39 @@ bool NeedsPainter(const std::string& text) {
 struct TextFont {
   double size = 0;
   bool bold = false;
-  QFont font;          // measured as the box of a text is measured
-  QFont painterFont;   // what the painter draws with on this image
+  QFont font;         // measured as the box of a text is measured
+  QFont painterFont;  // what the painter draws with on this image
   double ascent = 0, height = 0;
+  std::optional<InkMargins> margins;  // measured when first needed
   std::unordered_map<std::string, LaidOutText> texts;
 };
+
+// A text of one painting: its layout, its box and where its glyphs start.
+struct PlacedText {
+  TextFont* font = nullptr;
+  const LaidOutText* text = nullptr;
+  QRectF box;
+  QPointF origin;
+};
+
+// The pixels a text's glyphs may paint.
+PixelRect InkPixels(const LaidOutText& t, QPointF origin, const InkMargins& m, int w, int h) {
+  if (t.ink.isNull()) return {};
+  const QRectF r = t.ink.translated(origin);
+  return {ClampPixel(std::floor(r.left()) - m.left, w), ClampPixel(std::floor(r.top()) - m.top, h),
+          ClampPixel(std::ceil(r.right()) + m.right, w), ClampPixel(std::ceil(r.bottom()) + m.bottom, h)};
+}
 
 struct TextLayoutCache::Store {
   QFont base;
   int dpiX = 0, dpiY = 0;
-  std::vector<TextFont> fonts;
+  QImage::Format format = QImage::Format_Invalid;
+  std::deque<TextFont> fonts;  // a deque, so that a new size leaves the texts placed before it where they are
   std::uint64_t painting = 0;
+  // Room kept from one painting to the next.
+  std::vector<PlacedText> placed;
+  std::vector<char> hidden;
+  CoverMask cover;
 
   std::size_t Count() const {
     std::size_t n = 0;
@@ -185,13 +348,14 @@ struct TextLayoutCache::Store {
     return n;
   }
 
-  // A painting in another font or at another resolution lays every text out again. A store
+  // A painting in another font, resolution or pixel format lays every text out again. A store
   // that has grown large keeps only what the last painting used.
   void Start(const QFont& font, const QImage& image) {
     ++painting;
-    if (font != base || image.logicalDpiX() != dpiX || image.logicalDpiY() != dpiY) {
+    if (font != base || image.logicalDpiX() != dpiX || image.logicalDpiY() != dpiY || image.format() != format) {
       fonts.clear();
       base = font;
+      format = image.format();
       dpiX = image.logicalDpiX();
       dpiY = image.logicalDpiY();
       return;
@@ -200,6 +364,11 @@ struct TextLayoutCache::Store {
     if (Count() <= kKeep) return;
     for (TextFont& f : fonts)
       std::erase_if(f.texts, [this](const auto& entry) { return entry.second.used + 1 < painting; });
+  }
+
+  const InkMargins& Margins(TextFont& f, QImage::Format format) {
+    if (!f.margins) f.margins = MeasureInkMargins(f.painterFont, format);
+    return *f.margins;
   }
 
   TextFont& Font(double size, bool bold, QPainter& p) {
@@ -259,8 +428,6 @@ struct TextLayoutCache::Store {
       run.setPositions(positions);
       t.runs.push_back(std::move(run));
     }
-    // Hinting and the smoothing of the edges may reach a little beyond the outlines.
-    t.ink.adjust(-2, -2, 2, 2);
     return t;
   }
 };
@@ -269,8 +436,7 @@ TextLayoutCache::TextLayoutCache() : store_(std::make_unique<Store>()) {}
 TextLayoutCache::~TextLayoutCache() = default;
 std::size_t TextLayoutCache::Size() const { return store_->Count(); }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 QColor ToQColor(Color c) { return QColor(model::RedOf(c), model::GreenOf(c), model::BlueOf(c)); }
 
@@ -279,8 +445,7 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
   RenderDrawList(image, list, scale, font, texts);
 }
 
-void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const QFont& font,
-                    TextLayoutCache& texts) {
+void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const QFont& font, TextLayoutCache& texts) {
   if (list.Clears()) image.fill(ToQColor(list.Background()));
   if (list.Scale() && list.Scale()->Valid()) scale = *list.Scale();
   if (!scale.Valid() || image.isNull() || list.Commands().empty()) return;
@@ -291,15 +456,107 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
     return QPointF(Clamp(p.x), Clamp(p.y));
   };
   const double unitX = PixelsPerUnitX(scale, w);
+  const std::vector<DrawCommand>& commands = list.Commands();
 
   PixelLines pixelLines(image);
   QPainter p(&image);
   p.setRenderHint(QPainter::TextAntialiasing, true);
+
+  // Every text placed first: laid out (once per surface), its box and its glyphs' origin.
   TextLayoutCache::Store& store = *texts.store_;
   store.Start(font, image);
+  std::vector<PlacedText>& placed = store.placed;
+  placed.clear();
+  bool opaqueTexts = false;
+  for (const DrawCommand& c : commands) {
+    if (c.kind != DrawCommand::Kind::Text) continue;
+    PlacedText& t = placed.emplace_back();
+    t.font = &store.Font(c.fontSize > 0 ? c.fontSize : 0, c.bold, p);
+    t.text = &store.Text(*t.font, c.text);
+    const QPointF topLeft = TopLeftFor(c.anchor, px(c.x1, c.y1), t.text->width, t.font->height);
+    t.box = QRectF(topLeft, QSizeF(t.text->width, t.font->height));
+    // The glyphs start where the painter would start them: on the baseline, at whole 1/64
+    // pixels.
+    t.origin = QPointF(ToFixed(topLeft.x()) / 64.0, ToFixed(topLeft.y() + t.font->ascent) / 64.0);
+    opaqueTexts = opaqueTexts || c.opaque;
+  }
+
+  // What no one will see is not painted: a text wholly outside the image, and, where opaque
+  // texts hide what lies under them (a numbered mesh), whatever later opaque boxes paint over
+  // entirely. Found from the last command back, so each command is tested against the boxes
+  // painted after it.
+  std::vector<char>& hidden = store.hidden;
+  hidden.assign(commands.size(), 0);
   const QRectF imageRect(0, 0, w, h);
-  std::optional<QRgb> textPen;  // the pen the texts last set, while no other drawing changed it
-  for (const DrawCommand& c : list.Commands()) {
+  if (!opaqueTexts) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      if (commands[i].kind != DrawCommand::Kind::Text) continue;
+      const PlacedText& t = placed[k++];
+      // The glyphs kept well clear of the image, whatever smoothing they have.
+      hidden[i] = t.text->drawn && !t.box.intersects(imageRect) &&
+                  !t.text->ink.translated(t.origin).adjusted(-2, -2, 2, 2).intersects(imageRect);
+    }
+  } else {
+    CoverMask& cover = store.cover;
+    cover.Reset(w, h);
+    std::size_t k = placed.size();
+    for (std::size_t i = commands.size(); i-- > 0;) {
+      const DrawCommand& c = commands[i];
+      // Where the command may change pixels, and what it certainly paints over with one
+      // opaque colour.
+      PixelRect reach, covers;
+      bool sure = true;  // false: not known, so painted whatever hides it
+      const double pen = c.lineWidth + 2;
+      switch (c.kind) {
+        case DrawCommand::Kind::Line:
+          reach = Outer(QRectF(px(c.x1, c.y1), px(c.x2, c.y2)).normalized(), pen, w, h);
+          break;
+        case DrawCommand::Kind::Box:
+        case DrawCommand::Kind::FilledBox: {
+          QRectF r = QRectF(px(c.x1, c.y1), px(c.x2, c.y2)).normalized();
+          if (c.cell) {
+            r.adjust(-0.5, -0.5, 0.5, 0.5);
+            reach = Outer(r, 1, w, h);
+          } else {
+            reach = Outer(r, pen, w, h);
+          }
+          if (c.kind == DrawCommand::Kind::FilledBox) covers = Filled(r, w, h);
+          break;
+        }
+        case DrawCommand::Kind::Circle: {
+          const double r = std::fabs(Clamp(c.radius * unitX));
+          const QPointF at = px(c.x1, c.y1);
+          reach = Outer(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r), pen, w, h);
+          break;
+        }
+        case DrawCommand::Kind::Text: {
+          const PlacedText& t = placed[--k];
+          sure = t.text->drawn;
+          reach = InkPixels(*t.text, t.origin, store.Margins(*t.font, image.format()), w, h);
+          if (c.opaque) {
+            reach = Union(reach, Filled(t.box, w, h));
+            covers = Filled(t.box, w, h);
+          }
+          break;
+        }
+      }
+      if (sure && (reach.Empty() || cover.Covers(reach))) {
+        hidden[i] = 1;
+        continue;
+      }
+      if (!covers.Empty()) cover.Add(covers);
+    }
+  }
+
+  // The pen the texts last set, while no other drawing has changed it.
+  bool textPenSet = false;
+  QRgb textPen = 0;
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const DrawCommand& c = commands[i];
+    const PlacedText* text = c.kind == DrawCommand::Kind::Text ? &placed[k++] : nullptr;
+    if (hidden[i]) continue;
     if (c.cell) {
       // The border of a one-pixel pen reaches half a pixel beyond the box on every side.
       const QRectF r = QRectF(px(c.x1, c.y1), px(c.x2, c.y2)).normalized();
@@ -310,7 +567,23 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
       pixelLines.Draw(px(c.x1, c.y1), px(c.x2, c.y2), ToQColor(c.color).rgb());
       continue;
     }
-    if (c.kind != DrawCommand::Kind::Text) textPen.reset();
+    if (text) {
+      if (c.opaque) p.fillRect(text->box, ToQColor(c.fill));
+      const QRgb color = ToQColor(c.color).rgb();
+      if (!textPenSet || textPen != color) {
+        p.setPen(QColor::fromRgb(color));
+        textPen = color;
+        textPenSet = true;
+      }
+      if (!text->text->drawn) {
+        p.setFont(text->font->font);
+        p.drawText(QPointF(text->box.x(), text->box.y() + text->font->ascent), QString::fromStdString(c.text));
+        continue;
+      }
+      for (const QGlyphRun& run : text->text->runs) p.drawGlyphRun(text->origin, run);
+      continue;
+    }
+    textPenSet = false;
     QPen pen(ToQColor(c.color));
     pen.setWidth(c.lineWidth);
     // Round ends only where they show: on the wide outlines and highlights. A round end on
@@ -339,29 +612,7 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
         p.drawEllipse(px(c.x1, c.y1), r, r);
         break;
       }
-      case DrawCommand::Kind::Text: {
-        TextFont& f = store.Font(c.fontSize > 0 ? c.fontSize : 0, c.bold, p);
-        const LaidOutText& t = store.Text(f, c.text);
-        const QPointF topLeft = TopLeftFor(c.anchor, px(c.x1, c.y1), t.width, f.height);
-        const QRectF box(topLeft, QSizeF(t.width, f.height));
-        // The glyphs start where the painter would start them: on the baseline, at whole
-        // 1/64 pixels.
-        const QPointF origin(ToFixed(topLeft.x()) / 64.0, ToFixed(topLeft.y() + f.ascent) / 64.0);
-        if (t.drawn && !box.intersects(imageRect) && !t.ink.translated(origin).intersects(imageRect)) break;
-        if (c.opaque) p.fillRect(box, ToQColor(c.fill));
-        const QRgb color = ToQColor(c.color).rgb();
-        if (textPen != color) {
-          p.setPen(QColor::fromRgb(color));
-          textPen = color;
-        }
-        if (!t.drawn) {
-          p.setFont(f.font);
-          p.drawText(QPointF(topLeft.x(), topLeft.y() + f.ascent), QString::fromStdString(c.text));
-          break;
-        }
-        for (const QGlyphRun& run : t.runs) p.drawGlyphRun(origin, run);
-        break;
-      }
+      case DrawCommand::Kind::Text: break;
     }
   }
 }

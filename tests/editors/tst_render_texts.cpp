@@ -134,8 +134,8 @@ class TestRenderTexts : public QObject {
   // Texts alone and over one another, on and off the picture, in every anchor, size and
   // weight: numbers, Latin and Japanese (which needs a second font for some characters).
   void textsLandOnThePaintersPixels() {
-    const std::vector<std::string> texts = {
-        "0", "7", "42", "-315", "2989", "10000", "Wall 1", "要素番号 12", "温度(℃)", "ｍｍ", "a b  c", ""};
+    const std::vector<std::string> texts = {"0",      "7",           "42",      "-315", "2989",   "10000",
+                                            "Wall 1", "要素番号 12", "温度(℃)", "ｍｍ", "a b  c", ""};
     std::mt19937 random(11);
     std::uniform_real_distribution<double> at(-40, 240);
     std::uniform_int_distribution<int> pick(0, static_cast<int>(texts.size()) - 1), anchor(0, 8), coin(0, 1);
@@ -156,6 +156,16 @@ class TestRenderTexts : public QObject {
       editors::UserScale surface;
       editors::RenderDrawList(ours, list, surface, QApplication::font(), kept);
       const QImage theirs = PaintedOneByOne(list, ours.size(), QApplication::font());
+      if (ours != theirs) {
+        ours.save("/tmp/i28draw/ours.png");
+        theirs.save("/tmp/i28draw/theirs.png");
+        for (const auto& c : list.Commands())
+          if (c.kind == DrawCommand::Kind::Text) {
+            const auto at = editors::ToPixels(surface, 200, 200, c.x1, c.y1);
+            qDebug() << at.x << at.y << QString::fromStdString(c.text) << int(c.anchor) << c.opaque << c.fontSize
+                     << c.bold << c.color;
+          }
+      }
       QVERIFY2(ours == theirs, qPrintable(QString("round %1: %2").arg(round).arg(FirstDifference(ours, theirs))));
     }
     QVERIFY(kept.Size() > 0);
