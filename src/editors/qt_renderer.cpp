@@ -246,6 +246,7 @@ InkMargins MeasureInkMargins(const QFont& painterFont, QImage::Format format) {
   for (const QGlyphRun& run : runs) glyphCount += run.glyphIndexes().size();
   InkMargins m;
   if (glyphCount == 0) return m;
+  if (QImage::toPixelFormat(format).bitsPerPixel() < 8) return {2, 2, 2, 2};  // no room to measure: wide enough
   QImage scratch(cell * kPhaseCount * kPhaseCount, cell * static_cast<int>(glyphCount), format);
   scratch.fill(Qt::black);
   const QImage blankRow = scratch.copy(0, 0, scratch.width(), 1);
@@ -366,7 +367,7 @@ struct TextLayoutCache::Store {
       std::erase_if(f.texts, [this](const auto& entry) { return entry.second.used + 1 < painting; });
   }
 
-  const InkMargins& Margins(TextFont& f, QImage::Format format) {
+  const InkMargins& Margins(TextFont& f) {
     if (!f.margins) f.margins = MeasureInkMargins(f.painterFont, format);
     return *f.margins;
   }
@@ -533,7 +534,7 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
         case DrawCommand::Kind::Text: {
           const PlacedText& t = placed[--k];
           sure = t.text->drawn;
-          reach = InkPixels(*t.text, t.origin, store.Margins(*t.font, image.format()), w, h);
+          reach = InkPixels(*t.text, t.origin, store.Margins(*t.font), w, h);
           if (c.opaque) {
             reach = Union(reach, Filled(t.box, w, h));
             covers = Filled(t.box, w, h);
