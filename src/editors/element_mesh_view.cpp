@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "editors/mesh_viewport.h"
 #include "model/colors.h"
-#include "model/format.h"
 #include "model/model.h"
 #include "platform/ui.h"
 
@@ -91,6 +91,8 @@ void DrawOutline(DrawList& out, const Corners& c, Color color) {
              c[static_cast<std::size_t>(k + 1)].y, color);
 }
 
+// Numbers are whole, so they read as the general formatter writes them ("0"), without its
+// cost: a numbered mesh carries thousands of them.
 void DrawNumbers(DrawList& out, int e, const Corners& c, const MeshPictureOptions& options) {
   const model::ThermalMesh& m = model::Model();
   const int npe = CornersPerElement();
@@ -101,7 +103,7 @@ void DrawNumbers(DrawList& out, int e, const Corners& c, const MeshPictureOption
         cx += c[static_cast<std::size_t>(k)].x;
         cy += c[static_cast<std::size_t>(k)].y;
       }
-      out.Text(cx / npe, cy / npe, model::FormatNumber(e, "0"), PaletteColor(1), TextAnchor::Center);
+      out.Text(cx / npe, cy / npe, std::to_string(e), PaletteColor(1), TextAnchor::Center);
     });
   }
   if (options.plotNodalNo) {
@@ -110,7 +112,7 @@ void DrawNumbers(DrawList& out, int e, const Corners& c, const MeshPictureOption
     for (int k = 1; k <= npe; ++k) {
       SkipOnFailure([&] {
         const int n = m.ElementNodes(e, k);
-        out.Text(m.NodeX(n), m.NodeY(n), model::FormatNumber(n, "0"), green, TextAnchor::Center, true, background);
+        out.Text(m.NodeX(n), m.NodeY(n), std::to_string(n), green, TextAnchor::Center, true, background);
       });
     }
   }

@@ -146,18 +146,32 @@ struct PixelRect {
   bool Empty() const { return x0 >= x1 || y0 >= y1; }
 };
 
-int ClampPixel(double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit))); }
+// Whole-pixel bounds, clamped to [0, limit] first: within that range a conversion is the
+// floor, and the library's floor and ceil (calls in a build for plain x86-64) are not needed.
+int FloorPixel(double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit))); }
+int CeilPixel(double v, int limit) {
+  const double c = std::clamp(v, 0.0, static_cast<double>(limit));
+  const int i = static_cast<int>(c);
+  return i + (c > i ? 1 : 0);
+}
+
+// The rectangle two corners span.
+QRectF Bounds(QPointF a, QPointF b) {
+  return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
 
 // Every pixel a rectangle touches, widened by `margin`, within the image.
 PixelRect Outer(const QRectF& r, double margin, int w, int h) {
-  return {ClampPixel(std::floor(r.left() - margin), w), ClampPixel(std::floor(r.top() - margin), h),
-          ClampPixel(std::ceil(r.right() + margin), w), ClampPixel(std::ceil(r.bottom() + margin), h)};
+  return {FloorPixel(r.left() - margin, w), FloorPixel(r.top() - margin, h), CeilPixel(r.right() + margin, w),
+          CeilPixel(r.bottom() + margin, h)};
 }
 
-// The pixels an aliased fill of a rectangle paints: its edges rounded to whole pixels.
+// The pixels an aliased fill of a rectangle paints: its edges rounded to whole pixels (halves
+// up, as the painter rounds them).
 PixelRect Filled(const QRectF& r, int w, int h) {
-  return {ClampPixel(qRound(r.left()), w), ClampPixel(qRound(r.top()), h), ClampPixel(qRound(r.right()), w),
-          ClampPixel(qRound(r.bottom()), h)};
+  return {FloorPixel(r.left() + 0.5, w), FloorPixel(r.top() + 0.5, h), FloorPixel(r.right() + 0.5, w),
+          FloorPixel(r.bottom() + 0.5, h)};
 }
 
 PixelRect Union(const PixelRect& a, const PixelRect& b) {
@@ -316,20 +330,22 @@ struct TextFont {
   std::unordered_map<std::string, LaidOutText> texts;
 };
 
-// A text of one painting: its layout, its box and where its glyphs start.
+// A text of one painting: its layout, its box, where its glyphs start and the bounds of
+// their outlines there (kept here so that the passes over the texts read them in order).
 struct PlacedText {
   TextFont* font = nullptr;
   const LaidOutText* text = nullptr;
   QRectF box;
   QPointF origin;
+  QRectF ink;
+  bool drawn = true;
 };
 
 // The pixels a text's glyphs may paint.
-PixelRect InkPixels(const LaidOutText& t, QPointF origin, const InkMargins& m, int w, int h) {
+PixelRect InkPixels(const PlacedText& t, const InkMargins& m, int w, int h) {
   if (t.ink.isNull()) return {};
-  const QRectF r = t.ink.translated(origin);
-  return {ClampPixel(std::floor(r.left()) - m.left, w), ClampPixel(std::floor(r.top()) - m.top, h),
-          ClampPixel(std::ceil(r.right()) + m.right, w), ClampPixel(std::ceil(r.bottom()) + m.bottom, h)};
+  return {FloorPixel(t.ink.left() - m.left, w), FloorPixel(t.ink.top() - m.top, h),
+          CeilPixel(t.ink.right() + m.right, w), CeilPixel(t.ink.bottom() + m.bottom, h)};
 }
 
 struct TextLayoutCache::Store {
@@ -479,6 +495,8 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
     // The glyphs start where the painter would start them: on the baseline, at whole 1/64
     // pixels.
     t.origin = QPointF(ToFixed(topLeft.x()) / 64.0, ToFixed(topLeft.y() + t.font->ascent) / 64.0);
+    if (!t.text->ink.isNull()) t.ink = t.text->ink.translated(t.origin);
+    t.drawn = t.text->drawn;
     opaqueTexts = opaqueTexts || c.opaque;
   }
 
@@ -495,8 +513,7 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
       if (commands[i].kind != DrawCommand::Kind::Text) continue;
       const PlacedText& t = placed[k++];
       // The glyphs kept well clear of the image, whatever smoothing they have.
-      hidden[i] = t.text->drawn && !t.box.intersects(imageRect) &&
-                  !t.text->ink.translated(t.origin).adjusted(-2, -2, 2, 2).intersects(imageRect);
+      hidden[i] = t.drawn && !t.box.intersects(imageRect) && !t.ink.adjusted(-2, -2, 2, 2).intersects(imageRect);
     }
   } else {
     CoverMask& cover = store.cover;
@@ -510,9 +527,7 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
       bool sure = true;  // false: not known, so painted whatever hides it
       const double pen = c.lineWidth + 2;
       switch (c.kind) {
-        case DrawCommand::Kind::Line:
-          reach = Outer(QRectF(px(c.x1, c.y1), px(c.x2, c.y2)).normalized(), pen, w, h);
-          break;
+        case DrawCommand::Kind::Line: reach = Outer(Bounds(px(c.x1, c.y1), px(c.x2, c.y2)), pen, w, h); break;
         case DrawCommand::Kind::Box:
         case DrawCommand::Kind::FilledBox: {
           QRectF r = QRectF(px(c.x1, c.y1), px(c.x2, c.y2)).normalized();
@@ -533,8 +548,8 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
         }
         case DrawCommand::Kind::Text: {
           const PlacedText& t = placed[--k];
-          sure = t.text->drawn;
-          reach = InkPixels(*t.text, t.origin, store.Margins(*t.font), w, h);
+          sure = t.drawn;
+          reach = InkPixels(t, store.Margins(*t.font), w, h);
           if (c.opaque) {
             reach = Union(reach, Filled(t.box, w, h));
             covers = Filled(t.box, w, h);
@@ -576,7 +591,7 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
         textPen = color;
         textPenSet = true;
       }
-      if (!text->text->drawn) {
+      if (!text->drawn) {
         p.setFont(text->font->font);
         p.drawText(QPointF(text->box.x(), text->box.y() + text->font->ascent), QString::fromStdString(c.text));
         continue;
