@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/qt_appfont.h"
@@ -139,24 +140,31 @@ void BM_NumberedMeshCommands(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberedMeshCommands)->Unit(benchmark::kMillisecond);
 
-// The painter's share of a numbered redraw: a list made once, painted again and again.
+// The painter's share of a numbered redraw: a list made once, painted again and again; with
+// "fresh" on a new canvas each time, so that every text is laid out anew (the first picture
+// after the numbers are switched on).
 void BM_NumberedMeshPaint(benchmark::State& state) {
   BuildMesh(editors::kInitialTempMode);
   editors::MeshPictureOptions options;
   options.plotElementNo = options.plotNodalNo = true;
   editors::DrawList list;
   editors::DrawElementMeshFull(list, options);
-  editors::MeshCanvas canvas;
-  canvas.resize(kImageWidth, kImageHeight);
+  const bool fresh = state.range(0) != 0;
+  auto canvas = std::make_unique<editors::MeshCanvas>();
+  canvas->resize(kImageWidth, kImageHeight);
   for (auto _ : state) {
-    canvas.Draw(list);
-    benchmark::DoNotOptimize(canvas.image().constBits());
+    if (fresh) {
+      canvas = std::make_unique<editors::MeshCanvas>();
+      canvas->resize(kImageWidth, kImageHeight);
+    }
+    canvas->Draw(list);
+    benchmark::DoNotOptimize(canvas->image().constBits());
   }
   state.counters["texts"] = static_cast<double>(
       std::count_if(list.Commands().begin(), list.Commands().end(),
                     [](const editors::DrawCommand& c) { return c.kind == editors::DrawCommand::Kind::Text; }));
 }
-BENCHMARK(BM_NumberedMeshPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberedMeshPaint)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A release over half of the mesh: the node test and the element test with their highlights.
 void BM_ReleaseTests(benchmark::State& state) {

@@ -174,7 +174,8 @@ void ReserveCommands(DrawList& out, const MeshPictureOptions& options) {
   const model::ThermalMesh& m = model::Model();
   const std::size_t npe = static_cast<std::size_t>(CornersPerElement());
   const std::size_t perElement = 2 * npe + (options.plotElementNo ? 1 : 0) + (options.plotNodalNo ? npe : 0);
-  // A node's mark is at most four lines (a restraint symbol).
+  // An element is its outline and, in the lift variant, its marked sides; a node's mark is at
+  // most four lines (a restraint symbol).
   out.Reserve(4 * static_cast<std::size_t>(std::max<int>(m.MeshBlockCount, 0)) +
               perElement * static_cast<std::size_t>(std::max<int>(m.ElementCount, 0)) +
               4 * static_cast<std::size_t>(std::max<int>(m.NodeCount, 0)));

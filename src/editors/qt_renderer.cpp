@@ -317,8 +317,6 @@ bool NeedsPainter(const std::string& text) {
   return text.find("\xe2\x80\xa8") != std::string::npos || text.find("\xe2\x80\xa9") != std::string::npos;
 }
 
-}  // namespace
-
 // Texts of one size and weight, in the font the painter resolves for the image.
 struct TextFont {
   double size = 0;
@@ -347,6 +345,8 @@ PixelRect InkPixels(const PlacedText& t, const InkMargins& m, int w, int h) {
   return {FloorPixel(t.ink.left() - m.left, w), FloorPixel(t.ink.top() - m.top, h),
           CeilPixel(t.ink.right() + m.right, w), CeilPixel(t.ink.bottom() + m.bottom, h)};
 }
+
+}  // namespace
 
 struct TextLayoutCache::Store {
   QFont base;

@@ -27,9 +27,8 @@ class TextLayoutCache {
   // Distinct texts laid out so far.
   std::size_t Size() const;
 
-  struct Store;
-
  private:
+  struct Store;
   friend void RenderDrawList(QImage&, const DrawList&, UserScale&, const QFont&, TextLayoutCache&);
   std::unique_ptr<Store> store_;
 };
@@ -37,8 +36,10 @@ class TextLayoutCache {
 // Paints `list` into `image`. A list that clears fills the image with its background
 // first; a list that sets a scale makes it the surface's scale (`scale` is updated).
 // Without a usable scale only the clearing takes place. Texts use `font` unless a
-// command gives its own size; a text that lies wholly outside the image is passed over.
-// A surface that paints again and again keeps its `texts` for the next painting.
+// command gives its own size. What would not show is passed over: a text wholly outside the
+// image, and where a list holds opaque texts, any command that the opaque boxes after it
+// paint over entirely. A surface that paints again and again keeps its `texts` for the next
+// painting.
 void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const QFont& font, TextLayoutCache& texts);
 void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const QFont& font);
 
