@@ -377,7 +377,7 @@ struct TextLayoutCache::Store {
       dpiY = image.logicalDpiY();
       return;
     }
-    constexpr std::size_t kKeep = 1 << 15;
+    constexpr std::size_t kKeep = 1 << 14;
     if (Count() <= kKeep) return;
     for (TextFont& f : fonts)
       std::erase_if(f.texts, [this](const auto& entry) { return entry.second.used + 1 < painting; });

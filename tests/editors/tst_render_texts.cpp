@@ -214,6 +214,23 @@ class TestRenderTexts : public QObject {
     }
   }
 
+  // A surface that is shown ever new texts (a picture stepping through its results) keeps
+  // only about what its last pictures needed, not every text it has ever laid out.
+  void theKeptTextsStayBounded() {
+    editors::TextLayoutCache kept;
+    QImage image(100, 100, QImage::Format_RGB32);
+    editors::UserScale surface;
+    constexpr int kTexts = 12000;
+    for (int round = 0; round < 3; ++round) {
+      DrawList list;
+      list.Clear(RGB(0, 0, 0));
+      list.SetScale({0, 0, 100, 100});
+      for (int i = 0; i < kTexts; ++i) list.Text(50, 50, std::to_string(round * kTexts + i), RGB(255, 255, 255));
+      editors::RenderDrawList(image, list, surface, QApplication::font(), kept);
+    }
+    QVERIFY(kept.Size() <= 2 * kTexts);
+  }
+
   // The attribute editor's numbered mesh on its canvas, one view after another: the whole
   // mesh (numbers over numbers), zoomed in and moved, each kind of number alone, the mesh
   // changed under the same numbers, and another font. Each picture must be the one painted
