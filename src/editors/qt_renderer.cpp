@@ -140,6 +140,17 @@ class PixelLines {
   int stride_ = 0, w_ = 0, h_ = 0;
 };
 
+// The image's pixels of user coordinates, clamped to what the raster engine can take.
+struct Surface {
+  const UserScale& scale;
+  int w = 0, h = 0;
+  double unitX = 0;  // pixels per user unit along X
+  QPointF Px(double x, double y) const {
+    const PixelPoint p = ToPixels(scale, w, h, x, y);
+    return {Clamp(p.x), Clamp(p.y)};
+  }
+};
+
 // Whole pixels [x0, x1) x [y0, y1) of the image.
 struct PixelRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -233,7 +244,7 @@ struct LaidOutText {
   double width = 0;  // the advance the box of the text is measured with
   std::vector<QGlyphRun> runs;
   QRectF ink;              // the bounds of the glyphs' outlines, from the start of the baseline
-  bool drawn = true;       // false: drawn by the painter itself (texts with line breaks or tabs)
+  bool drawn = true;       // false: drawn by the painter itself (see NeedsPainter), its ink unknown
   std::uint64_t used = 0;  // the painting that last needed it
 };
 
@@ -337,6 +348,7 @@ struct PlacedText {
   QPointF origin;
   QRectF ink;
   bool drawn = true;
+  bool hidden = false;  // nothing of it would show
 };
 
 // The pixels a text's glyphs may paint.
@@ -352,11 +364,14 @@ struct TextLayoutCache::Store {
   QFont base;
   int dpiX = 0, dpiY = 0;
   QImage::Format format = QImage::Format_Invalid;
+  // Texts only measured and left to the painter: laying them out as glyph runs pays only
+  // when they are placed again.
+  bool paintedOnce = false;
   std::deque<TextFont> fonts;  // a deque, so that a new size leaves the texts placed before it where they are
   std::uint64_t painting = 0;
   // Room kept from one painting to the next.
   std::vector<PlacedText> placed;
-  std::vector<char> hidden;
+  std::vector<char> hidden;  // by command, where opaque texts hide what lies under them
   CoverMask cover;
 
   std::size_t Count() const {
@@ -382,6 +397,12 @@ struct TextLayoutCache::Store {
     for (TextFont& f : fonts)
       std::erase_if(f.texts, [this](const auto& entry) { return entry.second.used + 1 < painting; });
   }
+
+  bool Place(const DrawList& list, const Surface& surface, QPainter& p);
+  // What no one will see is not painted: a text wholly outside the image, and, where opaque
+  // texts hide what lies under them (a numbered mesh), whatever later opaque boxes paint over
+  // entirely.
+  void FindHidden(const DrawList& list, const Surface& surface, bool opaqueTexts);
 
   const InkMargins& Margins(TextFont& f) {
     if (!f.margins) f.margins = MeasureInkMargins(f.painterFont, format);
@@ -409,16 +430,16 @@ struct TextLayoutCache::Store {
 
   const LaidOutText& Text(TextFont& f, const std::string& text) {
     auto found = f.texts.find(text);
-    if (found == f.texts.end()) found = f.texts.emplace(text, Layout(f, text)).first;
+    if (found == f.texts.end()) found = f.texts.emplace(text, Layout(f, text, paintedOnce)).first;
     found->second.used = painting;
     return found->second;
   }
 
-  static LaidOutText Layout(const TextFont& f, const std::string& utf8) {
+  static LaidOutText Layout(const TextFont& f, const std::string& utf8, bool measureOnly) {
     LaidOutText t;
     const QString text = QString::fromStdString(utf8);
     t.width = QFontMetricsF(f.font).horizontalAdvance(text);
-    if (NeedsPainter(utf8)) {
+    if (measureOnly || NeedsPainter(utf8)) {
       t.drawn = false;
       return t;
     }
@@ -455,10 +476,104 @@ std::size_t TextLayoutCache::Size() const { return store_->Count(); }
 
 namespace {}  // namespace
 
+// The passes ahead of painting stay out of the painting loop, so that the line drawing
+// inlined there keeps its registers (lists of tens of thousands of lines).
+
+// Every text of a painting placed: laid out (once per surface), its box and its glyphs'
+// origin. True when some of them are opaque.
+[[gnu::noinline]] bool TextLayoutCache::Store::Place(const DrawList& list, const Surface& surface, QPainter& p) {
+  placed.clear();
+  bool opaqueTexts = false;
+  for (const std::size_t i : list.TextIndexes()) {
+    const DrawCommand& c = list.Commands()[i];
+    PlacedText& t = placed.emplace_back();
+    t.font = &Font(c.fontSize > 0 ? c.fontSize : 0, c.bold, p);
+    t.text = &Text(*t.font, c.text);
+    const QPointF topLeft = TopLeftFor(c.anchor, surface.Px(c.x1, c.y1), t.text->width, t.font->height);
+    t.box = QRectF(topLeft, QSizeF(t.text->width, t.font->height));
+    // The glyphs start where the painter would start them: on the baseline, at whole 1/64
+    // pixels.
+    t.origin = QPointF(ToFixed(topLeft.x()) / 64.0, ToFixed(topLeft.y() + t.font->ascent) / 64.0);
+    if (!t.text->ink.isNull()) t.ink = t.text->ink.translated(t.origin);
+    t.drawn = t.text->drawn;
+    opaqueTexts = opaqueTexts || c.opaque;
+  }
+  return opaqueTexts;
+}
+
+[[gnu::noinline]] void TextLayoutCache::Store::FindHidden(const DrawList& list, const Surface& surface,
+                                                          bool opaqueTexts) {
+  const int w = surface.w, h = surface.h;
+  hidden.clear();
+  if (!opaqueTexts) {
+    const QRectF imageRect(0, 0, w, h);
+    for (PlacedText& t : placed) {
+      // The glyphs kept well clear of the image, whatever smoothing they have.
+      t.hidden = t.drawn && !t.box.intersects(imageRect) && !t.ink.adjusted(-2, -2, 2, 2).intersects(imageRect);
+    }
+    return;
+  }
+  // Found from the last command back, so that each command is tested against the boxes
+  // painted after it.
+  const std::vector<DrawCommand>& commands = list.Commands();
+  hidden.assign(commands.size(), 0);
+  cover.Reset(w, h);
+  std::size_t k = placed.size();
+  for (std::size_t i = commands.size(); i-- > 0;) {
+    const DrawCommand& c = commands[i];
+    // Where the command may change pixels, and what it certainly paints over with one opaque
+    // colour.
+    PixelRect reach, covers;
+    bool sure = true;  // false: not known, so painted whatever hides it
+    const double pen = c.lineWidth + 2;
+    PlacedText* text = nullptr;
+    switch (c.kind) {
+      case DrawCommand::Kind::Line:
+        reach = Outer(Bounds(surface.Px(c.x1, c.y1), surface.Px(c.x2, c.y2)), pen, w, h);
+        break;
+      case DrawCommand::Kind::Box:
+      case DrawCommand::Kind::FilledBox: {
+        QRectF r = QRectF(surface.Px(c.x1, c.y1), surface.Px(c.x2, c.y2)).normalized();
+        if (c.cell) {
+          r.adjust(-0.5, -0.5, 0.5, 0.5);
+          reach = Outer(r, 1, w, h);
+        } else {
+          reach = Outer(r, pen, w, h);
+        }
+        if (c.kind == DrawCommand::Kind::FilledBox) covers = Filled(r, w, h);
+        break;
+      }
+      case DrawCommand::Kind::Circle: {
+        const double r = std::fabs(Clamp(c.radius * surface.unitX));
+        const QPointF at = surface.Px(c.x1, c.y1);
+        reach = Outer(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r), pen, w, h);
+        break;
+      }
+      case DrawCommand::Kind::Text: {
+        text = &placed[--k];
+        sure = text->drawn;
+        reach = InkPixels(*text, Margins(*text->font), w, h);
+        if (c.opaque) {
+          reach = Union(reach, Filled(text->box, w, h));
+          covers = Filled(text->box, w, h);
+        }
+        break;
+      }
+    }
+    if (sure && (reach.Empty() || cover.Covers(reach))) {
+      hidden[i] = 1;
+      if (text) text->hidden = true;
+      continue;
+    }
+    if (!covers.Empty()) cover.Add(covers);
+  }
+}
+
 QColor ToQColor(Color c) { return QColor(model::RedOf(c), model::GreenOf(c), model::BlueOf(c)); }
 
 void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const QFont& font) {
   TextLayoutCache texts;
+  texts.store_->paintedOnce = true;
   RenderDrawList(image, list, scale, font, texts);
 }
 
@@ -468,111 +583,32 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
   if (!scale.Valid() || image.isNull() || list.Commands().empty()) return;
 
   const int w = image.width(), h = image.height();
-  auto px = [&](double x, double y) {
-    const PixelPoint p = ToPixels(scale, w, h, x, y);
-    return QPointF(Clamp(p.x), Clamp(p.y));
-  };
-  const double unitX = PixelsPerUnitX(scale, w);
+  const Surface surface{scale, w, h, PixelsPerUnitX(scale, w)};
+  auto px = [&surface](double x, double y) { return surface.Px(x, y); };
+  const double unitX = surface.unitX;
   const std::vector<DrawCommand>& commands = list.Commands();
 
   PixelLines pixelLines(image);
   QPainter p(&image);
   p.setRenderHint(QPainter::TextAntialiasing, true);
 
-  // Every text placed first: laid out (once per surface), its box and its glyphs' origin.
   TextLayoutCache::Store& store = *texts.store_;
   store.Start(font, image);
-  std::vector<PlacedText>& placed = store.placed;
-  placed.clear();
-  bool opaqueTexts = false;
-  for (const DrawCommand& c : commands) {
-    if (c.kind != DrawCommand::Kind::Text) continue;
-    PlacedText& t = placed.emplace_back();
-    t.font = &store.Font(c.fontSize > 0 ? c.fontSize : 0, c.bold, p);
-    t.text = &store.Text(*t.font, c.text);
-    const QPointF topLeft = TopLeftFor(c.anchor, px(c.x1, c.y1), t.text->width, t.font->height);
-    t.box = QRectF(topLeft, QSizeF(t.text->width, t.font->height));
-    // The glyphs start where the painter would start them: on the baseline, at whole 1/64
-    // pixels.
-    t.origin = QPointF(ToFixed(topLeft.x()) / 64.0, ToFixed(topLeft.y() + t.font->ascent) / 64.0);
-    if (!t.text->ink.isNull()) t.ink = t.text->ink.translated(t.origin);
-    t.drawn = t.text->drawn;
-    opaqueTexts = opaqueTexts || c.opaque;
-  }
+  const bool opaqueTexts = store.Place(list, surface, p);
+  store.FindHidden(list, surface, opaqueTexts);
+  const std::vector<PlacedText>& placed = store.placed;
+  const std::vector<char>& hidden = store.hidden;
 
-  // What no one will see is not painted: a text wholly outside the image, and, where opaque
-  // texts hide what lies under them (a numbered mesh), whatever later opaque boxes paint over
-  // entirely. Found from the last command back, so each command is tested against the boxes
-  // painted after it.
-  std::vector<char>& hidden = store.hidden;
-  hidden.assign(commands.size(), 0);
-  const QRectF imageRect(0, 0, w, h);
-  if (!opaqueTexts) {
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-      if (commands[i].kind != DrawCommand::Kind::Text) continue;
-      const PlacedText& t = placed[k++];
-      // The glyphs kept well clear of the image, whatever smoothing they have.
-      hidden[i] = t.drawn && !t.box.intersects(imageRect) && !t.ink.adjusted(-2, -2, 2, 2).intersects(imageRect);
-    }
-  } else {
-    CoverMask& cover = store.cover;
-    cover.Reset(w, h);
-    std::size_t k = placed.size();
-    for (std::size_t i = commands.size(); i-- > 0;) {
-      const DrawCommand& c = commands[i];
-      // Where the command may change pixels, and what it certainly paints over with one
-      // opaque colour.
-      PixelRect reach, covers;
-      bool sure = true;  // false: not known, so painted whatever hides it
-      const double pen = c.lineWidth + 2;
-      switch (c.kind) {
-        case DrawCommand::Kind::Line: reach = Outer(Bounds(px(c.x1, c.y1), px(c.x2, c.y2)), pen, w, h); break;
-        case DrawCommand::Kind::Box:
-        case DrawCommand::Kind::FilledBox: {
-          QRectF r = QRectF(px(c.x1, c.y1), px(c.x2, c.y2)).normalized();
-          if (c.cell) {
-            r.adjust(-0.5, -0.5, 0.5, 0.5);
-            reach = Outer(r, 1, w, h);
-          } else {
-            reach = Outer(r, pen, w, h);
-          }
-          if (c.kind == DrawCommand::Kind::FilledBox) covers = Filled(r, w, h);
-          break;
-        }
-        case DrawCommand::Kind::Circle: {
-          const double r = std::fabs(Clamp(c.radius * unitX));
-          const QPointF at = px(c.x1, c.y1);
-          reach = Outer(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r), pen, w, h);
-          break;
-        }
-        case DrawCommand::Kind::Text: {
-          const PlacedText& t = placed[--k];
-          sure = t.drawn;
-          reach = InkPixels(t, store.Margins(*t.font), w, h);
-          if (c.opaque) {
-            reach = Union(reach, Filled(t.box, w, h));
-            covers = Filled(t.box, w, h);
-          }
-          break;
-        }
-      }
-      if (sure && (reach.Empty() || cover.Covers(reach))) {
-        hidden[i] = 1;
-        continue;
-      }
-      if (!covers.Empty()) cover.Add(covers);
-    }
-  }
-
+  const bool occlusion = !hidden.empty();
   // The pen the texts last set, while no other drawing has changed it.
   bool textPenSet = false;
   QRgb textPen = 0;
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    const DrawCommand& c = commands[i];
-    const PlacedText* text = c.kind == DrawCommand::Kind::Text ? &placed[k++] : nullptr;
-    if (hidden[i]) continue;
+  std::size_t k = 0;  // texts met so far
+  for (const DrawCommand& c : commands) {
+    if (occlusion && hidden[static_cast<std::size_t>(&c - commands.data())]) {
+      if (c.kind == DrawCommand::Kind::Text) ++k;
+      continue;
+    }
     if (c.cell) {
       // The border of a one-pixel pen reaches half a pixel beyond the box on every side.
       const QRectF r = QRectF(px(c.x1, c.y1), px(c.x2, c.y2)).normalized();
@@ -583,20 +619,22 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
       pixelLines.Draw(px(c.x1, c.y1), px(c.x2, c.y2), ToQColor(c.color).rgb());
       continue;
     }
-    if (text) {
-      if (c.opaque) p.fillRect(text->box, ToQColor(c.fill));
+    if (c.kind == DrawCommand::Kind::Text) {
+      const PlacedText& text = placed[k++];
+      if (text.hidden) continue;
+      if (c.opaque) p.fillRect(text.box, ToQColor(c.fill));
       const QRgb color = ToQColor(c.color).rgb();
       if (!textPenSet || textPen != color) {
         p.setPen(QColor::fromRgb(color));
         textPen = color;
         textPenSet = true;
       }
-      if (!text->drawn) {
-        p.setFont(text->font->font);
-        p.drawText(QPointF(text->box.x(), text->box.y() + text->font->ascent), QString::fromStdString(c.text));
+      if (!text.drawn) {
+        p.setFont(text.font->font);
+        p.drawText(QPointF(text.box.x(), text.box.y() + text.font->ascent), QString::fromStdString(c.text));
         continue;
       }
-      for (const QGlyphRun& run : text->text->runs) p.drawGlyphRun(text->origin, run);
+      for (const QGlyphRun& run : text.text->runs) p.drawGlyphRun(text.origin, run);
       continue;
     }
     textPenSet = false;

@@ -30,6 +30,7 @@ class TextLayoutCache {
  private:
   struct Store;
   friend void RenderDrawList(QImage&, const DrawList&, UserScale&, const QFont&, TextLayoutCache&);
+  friend void RenderDrawList(QImage&, const DrawList&, UserScale&, const QFont&);
   std::unique_ptr<Store> store_;
 };
 
@@ -39,7 +40,7 @@ class TextLayoutCache {
 // command gives its own size. What would not show is passed over: a text wholly outside the
 // image, and where a list holds opaque texts, any command that the opaque boxes after it
 // paint over entirely. A surface that paints again and again keeps its `texts` for the next
-// painting.
+// painting; one painted once draws its texts with the painter itself.
 void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const QFont& font, TextLayoutCache& texts);
 void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const QFont& font);
 
