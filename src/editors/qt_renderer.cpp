@@ -552,7 +552,7 @@ namespace {}  // namespace
       case DrawCommand::Kind::Text: {
         text = &placed[--k];
         sure = text->drawn;
-        reach = InkPixels(*text, Margins(*text->font), w, h);
+        if (sure) reach = InkPixels(*text, Margins(*text->font), w, h);
         if (c.opaque) {
           reach = Union(reach, Filled(text->box, w, h));
           covers = Filled(text->box, w, h);
