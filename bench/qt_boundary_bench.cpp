@@ -2,18 +2,25 @@
 // nodes): the redraw that every rubber-band press and every focus change costs (drawing
 // commands with the marks of a mode, then painted into a window-sized image), the hit tests
 // of a release, and the files an End writes. The bare walk over the elements' corners is
-// the floor to compare the drawing with.
+// the floor to compare the drawing with; a redraw is also measured against one frame of a
+// 60 Hz screen (16 ms), the time it has if dragging and zooming are to feel immediate.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "app/qt_appfont.h"
 #include "editors/boundary_modes.h"
 #include "editors/element_mesh_view.h"
+#include "editors/qt_mesh_canvas.h"
 #include "editors/qt_renderer.h"
 #include "editors/rubber_band.h"
 #include "model/model.h"
@@ -22,6 +29,7 @@ namespace {
 
 constexpr int kNx = 60, kNy = 50;
 constexpr int kImageWidth = 820, kImageHeight = 600;  // the editor's drawing surface
+constexpr double kFrameSeconds = 0.016;               // one frame at 60 Hz
 
 // The mesh, with every other node and element marked and attributes on all of them.
 void BuildMesh(const char* mode) {
@@ -96,23 +104,67 @@ void BM_MeshCommands(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshCommands)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// One whole redraw as the editor does it: the commands, then painted into the window's image.
+// One whole redraw as the editor does it: the commands, then painted by the editor's canvas
+// (which keeps what it can from one redraw to the next). "frames" is the redraw's time in
+// frames of 16 ms: at most 1 for a redraw that keeps up with the screen.
 void BM_MeshRedraw(benchmark::State& state) {
   BuildMesh(editors::kInitialTempMode);
   editors::MeshPictureOptions options;
   options.plotElementNo = state.range(0) != 0;
   options.plotNodalNo = state.range(0) != 0;
-  QImage image(kImageWidth, kImageHeight, QImage::Format_RGB32);
-  editors::UserScale scale;
-  const QFont font;
+  editors::MeshCanvas canvas;
+  canvas.resize(kImageWidth, kImageHeight);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    editors::DrawList list;
+    editors::DrawElementMeshFull(list, options);
+    canvas.Draw(list);
+    benchmark::DoNotOptimize(canvas.image().constBits());
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["frames"] = benchmark::Counter(seconds / kFrameSeconds, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MeshRedraw)->ArgName("numbers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The commands' share of a numbered redraw.
+void BM_NumberedMeshCommands(benchmark::State& state) {
+  BuildMesh(editors::kInitialTempMode);
+  editors::MeshPictureOptions options;
+  options.plotElementNo = options.plotNodalNo = true;
   for (auto _ : state) {
     editors::DrawList list;
     editors::DrawElementMeshFull(list, options);
-    editors::RenderDrawList(image, list, scale, font);
-    benchmark::DoNotOptimize(image.constBits());
+    benchmark::DoNotOptimize(list);
   }
 }
-BENCHMARK(BM_MeshRedraw)->ArgName("numbers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NumberedMeshCommands)->Unit(benchmark::kMillisecond);
+
+// The painter's share of a numbered redraw: a list made once, painted again and again; with
+// "fresh" on a new canvas each time, so that every text is laid out anew (the first picture
+// after the numbers are switched on).
+void BM_NumberedMeshPaint(benchmark::State& state) {
+  BuildMesh(editors::kInitialTempMode);
+  editors::MeshPictureOptions options;
+  options.plotElementNo = options.plotNodalNo = true;
+  editors::DrawList list;
+  editors::DrawElementMeshFull(list, options);
+  const bool fresh = state.range(0) != 0;
+  auto canvas = std::make_unique<editors::MeshCanvas>();
+  canvas->resize(kImageWidth, kImageHeight);
+  for (auto _ : state) {
+    if (fresh) {
+      canvas = std::make_unique<editors::MeshCanvas>();
+      canvas->resize(kImageWidth, kImageHeight);
+    }
+    canvas->Draw(list);
+    benchmark::DoNotOptimize(canvas->image().constBits());
+  }
+  state.counters["texts"] = static_cast<double>(
+      std::count_if(list.Commands().begin(), list.Commands().end(),
+                    [](const editors::DrawCommand& c) { return c.kind == editors::DrawCommand::Kind::Text; }));
+}
+BENCHMARK(BM_NumberedMeshPaint)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A release over half of the mesh: the node test and the element test with their highlights.
 void BM_ReleaseTests(benchmark::State& state) {
@@ -147,9 +199,11 @@ BENCHMARK(BM_EndWrites)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Painting and fonts need an application object; no display is needed.
+  // Painting and fonts need an application object; no display is needed. The canvas paints
+  // its numbers in the program's own font.
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
+  ApplyApplicationFont(app);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

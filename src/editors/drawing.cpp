@@ -28,6 +28,7 @@ double PixelsPerUnitX(const UserScale& s, int clientWidth) {
 
 void DrawList::Clear(Color background) {
   commands_.clear();
+  texts_.clear();
   scale_.reset();
   background_ = background;
   clears_ = true;
@@ -83,6 +84,7 @@ void DrawList::FilledCircle(double x, double y, double radius, Color outline, Co
 
 DrawCommand& DrawList::Text(double x, double y, std::string text, Color color, TextAnchor anchor, bool opaque,
                             Color background) {
+  texts_.push_back(commands_.size());
   DrawCommand& c = Add(DrawCommand::Kind::Text);
   c.x1 = x, c.y1 = y;
   c.text = std::move(text);

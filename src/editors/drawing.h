@@ -105,11 +105,15 @@ class DrawList {
   Color Background() const { return background_; }
   const std::optional<UserScale>& Scale() const { return scale_; }
   const std::vector<DrawCommand>& Commands() const { return commands_; }
+  // Where the texts stand among the commands, in order: the painter lays texts out ahead of
+  // painting without a pass over every command.
+  const std::vector<std::size_t>& TextIndexes() const { return texts_; }
   bool Empty() const { return commands_.empty() && !clears_; }
 
  private:
   DrawCommand& Add(DrawCommand::Kind kind);
   std::vector<DrawCommand> commands_;
+  std::vector<std::size_t> texts_;
   std::optional<UserScale> scale_;
   Color background_ = 0;
   bool clears_ = false;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "editors/mesh_viewport.h"
 #include "model/colors.h"
-#include "model/format.h"
 #include "model/model.h"
 #include "platform/ui.h"
 
@@ -91,6 +91,8 @@ void DrawOutline(DrawList& out, const Corners& c, Color color) {
              c[static_cast<std::size_t>(k + 1)].y, color);
 }
 
+// Numbers are whole, so they read as the general formatter writes them ("0"), without its
+// cost: a numbered mesh carries thousands of them.
 void DrawNumbers(DrawList& out, int e, const Corners& c, const MeshPictureOptions& options) {
   const model::ThermalMesh& m = model::Model();
   const int npe = CornersPerElement();
@@ -101,7 +103,7 @@ void DrawNumbers(DrawList& out, int e, const Corners& c, const MeshPictureOption
         cx += c[static_cast<std::size_t>(k)].x;
         cy += c[static_cast<std::size_t>(k)].y;
       }
-      out.Text(cx / npe, cy / npe, model::FormatNumber(e, "0"), PaletteColor(1), TextAnchor::Center);
+      out.Text(cx / npe, cy / npe, std::to_string(e), PaletteColor(1), TextAnchor::Center);
     });
   }
   if (options.plotNodalNo) {
@@ -110,7 +112,7 @@ void DrawNumbers(DrawList& out, int e, const Corners& c, const MeshPictureOption
     for (int k = 1; k <= npe; ++k) {
       SkipOnFailure([&] {
         const int n = m.ElementNodes(e, k);
-        out.Text(m.NodeX(n), m.NodeY(n), model::FormatNumber(n, "0"), green, TextAnchor::Center, true, background);
+        out.Text(m.NodeX(n), m.NodeY(n), std::to_string(n), green, TextAnchor::Center, true, background);
       });
     }
   }
@@ -166,10 +168,24 @@ void DrawNodeMarks(DrawList& out, double r) {
   }
 }
 
-bool StartPicture(DrawList& out, const std::vector<Corners>& table, const std::string& title, BusyPointer& busy,
-                  double& range) {
+// Room for the commands of a whole picture at once: a numbered mesh of thousands of elements
+// would otherwise be copied again and again as its list grows.
+void ReserveCommands(DrawList& out, const MeshPictureOptions& options) {
+  const model::ThermalMesh& m = model::Model();
+  const std::size_t npe = static_cast<std::size_t>(CornersPerElement());
+  const std::size_t perElement = 2 * npe + (options.plotElementNo ? 1 : 0) + (options.plotNodalNo ? npe : 0);
+  // An element is its outline and, in the lift variant, its marked sides; a node's mark is at
+  // most four lines (a restraint symbol).
+  out.Reserve(4 * static_cast<std::size_t>(std::max<int>(m.MeshBlockCount, 0)) +
+              perElement * static_cast<std::size_t>(std::max<int>(m.ElementCount, 0)) +
+              4 * static_cast<std::size_t>(std::max<int>(m.NodeCount, 0)));
+}
+
+bool StartPicture(DrawList& out, const std::vector<Corners>& table, const MeshPictureOptions& options,
+                  BusyPointer& busy, double& range) {
   out.Clear(PaletteColor(-1));
-  const std::optional<Viewport> viewport = MeshViewport(CornerExtent(table), title);
+  ReserveCommands(out, options);
+  const std::optional<Viewport> viewport = MeshViewport(CornerExtent(table), options.title);
   if (!viewport) {
     busy.Dismiss();
     return false;
@@ -187,7 +203,7 @@ bool DrawElementMeshFull(DrawList& out, const MeshPictureOptions& options) {
   model::ThermalMesh& m = model::Model();
   const std::vector<Corners> table = CornerTable();
   double range = 0;
-  if (!StartPicture(out, table, options.title, busy, range)) return false;
+  if (!StartPicture(out, table, options, busy, range)) return false;
   m.DrawingRange = range;
   // The marks follow this drawing's range, so the first picture has marks too.
   const double r = range / 150;
@@ -218,7 +234,7 @@ bool DrawElementMeshPlain(DrawList& out, const MeshPictureOptions& options, doub
   const model::ThermalMesh& m = model::Model();
   const std::vector<Corners> table = CornerTable();
   double range = 0;
-  if (!StartPicture(out, table, options.title, busy, range)) return false;
+  if (!StartPicture(out, table, options, busy, range)) return false;
   if (rangeOut) *rangeOut = range;
 
   DrawBlockOutlines(out);
@@ -237,7 +253,7 @@ bool DrawElementMeshLift(DrawList& out, const MeshPictureOptions& options, int l
   model::ThermalMesh& m = model::Model();
   const std::vector<Corners> table = CornerTable();
   double range = 0;
-  if (!StartPicture(out, table, options.title, busy, range)) return false;
+  if (!StartPicture(out, table, options, busy, range)) return false;
   m.DrawingRange = range;
   const double r = range / 150;
 

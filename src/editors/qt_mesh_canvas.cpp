@@ -43,7 +43,7 @@ void MeshCanvas::EnsureImageSize() {
 void MeshCanvas::Draw(const DrawList& list) {
   EnsureImageSize();
   if (list.Clears()) background_ = ToQColor(list.Background());
-  RenderDrawList(image_, list, scale_, font());
+  RenderDrawList(image_, list, scale_, font(), texts_);
   update();
 }
 

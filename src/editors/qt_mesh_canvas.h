@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "editors/drawing.h"
+#include "editors/qt_renderer.h"
 #include "editors/rubber_band.h"
 
 class QMenu;
@@ -55,6 +56,7 @@ class MeshCanvas : public QWidget {
   QImage image_;
   QColor background_ = Qt::black;
   UserScale scale_;
+  TextLayoutCache texts_;  // numbers and labels laid out once, placed at every redraw
   std::optional<DragRect> focusRect_;
 };
 

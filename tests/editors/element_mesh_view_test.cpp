@@ -6,6 +6,7 @@
 
 #include "editors/section_fixture.h"
 #include "model/colors.h"
+#include "model/format.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 
@@ -216,6 +217,12 @@ TEST_F(ElementMeshViewTest, NumbersCentredElementsOnTopNodesOnBoxes) {
   EXPECT_EQ(texts[0].x1, 500);
   EXPECT_EQ(texts[0].y1, 500);
   EXPECT_TRUE(Of(Full(), Kind::Text).empty());
+}
+
+TEST_F(ElementMeshViewTest, NumbersReadAsTheFormatterWritesThem) {
+  editorstest::SetGridMesh(12, 10, 100, 100);  // numbers of one to three figures
+  for (const DrawCommand& t : Of(Full(true, true), Kind::Text))
+    EXPECT_EQ(t.text, model::FormatNumber(std::stoi(t.text), "0"));
 }
 
 TEST_F(ElementMeshViewTest, PlainVariantIgnoresMarksAndKeepsTheSharedRange) {
