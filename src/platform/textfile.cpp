@@ -393,11 +393,14 @@ void TextWriter::Open() {
 
 void TextWriter::WriteOut(std::string_view text) {
   if (!file_) Open();
-  bool ascii = true;
-  if (convert_) {
+  assert(!(convert_ && cp932_));
+  bool asItStands = true;  // ASCII, or CP932 already
+  if (cp932_) {
+    // converted by the writer itself
+  } else if (convert_) {
     for (unsigned char c : text)
       if (c >= 0x80) {
-        ascii = false;
+        asItStands = false;
         break;
       }
   } else {
@@ -405,7 +408,7 @@ void TextWriter::WriteOut(std::string_view text) {
   }
   size_t written;
   size_t wanted;
-  if (ascii) {
+  if (asItStands) {
     wanted = text.size();
     written = std::fwrite(text.data(), 1, wanted, file_);
   } else {

@@ -100,6 +100,13 @@ class TextWriter {
   // search for characters to convert to CP932; text given to Put(), PutLine() or Buffer()
   // is converted as usual, and once there is any, the whole file is.
   std::string& AsciiBuffer() { return buffer_; }
+  // The same for text already in CP932, written as it stands: a writer whose few texts
+  // beyond ASCII are fixed headings converts them once instead of having every byte of a
+  // large file searched. A file takes its text either from here or converted, never both.
+  std::string& Cp932Buffer() {
+    cp932_ = true;
+    return buffer_;
+  }
   // Passes the complete lines collected so far to the temporary file once they are many,
   // and starts them on their way to the disk.
   void MaybeFlush() {
@@ -125,6 +132,7 @@ class TextWriter {
   std::FILE* file_ = nullptr;
   bool closed_ = false;
   bool convert_ = false;  // text that may need converting has been appended
+  bool cp932_ = false;    // text already converted has been appended
 };
 
 // Writes a whole text file at once (UTF-8 in, CP932 CRLF out, atomically).
