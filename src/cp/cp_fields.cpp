@@ -100,11 +100,12 @@ void FieldWriter::Finish() {
   p_ = end_ = out_.data() + out_.size();
 }
 
+// Made aside and copied in, so that the room ahead is kept.
 template <class T>
 [[gnu::noinline]] void FieldWriter::General(T value, std::string_view pattern, int width) {
-  Finish();
-  model::AppendField(out_, value, pattern, width);
-  p_ = end_ = out_.data() + out_.size();
+  std::string text;
+  model::AppendField(text, value, pattern, width);
+  Text(text);
 }
 
 template <class U>
