@@ -125,16 +125,6 @@ void BM_ListingBareWrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-// The bytes in pieces of 1 MB, as the program's writer passes them on.
-bool WritePieces(std::FILE* f, const std::string& bytes) {
-  constexpr std::size_t kPiece = 1 << 20;
-  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-    const std::size_t n = std::min(kPiece, bytes.size() - at);
-    if (std::fwrite(bytes.data() + at, 1, n, f) != n) return false;
-  }
-  return std::fflush(f) == 0;
-}
-
 // The listing's own bytes, made once beforehand, written with fwrite; with fsync (arg 1)
 // as well, before the file is closed.
 void BM_ListingFwrite(benchmark::State& state) {
@@ -149,7 +139,7 @@ void BM_ListingFwrite(benchmark::State& state) {
   const bool sync = state.range(0) != 0;
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || !WritePieces(f, bytes) || (sync && ::fsync(::fileno(f)) != 0))
+    if (!f || !cpbench::WritePieces(f, bytes) || (sync && ::fsync(::fileno(f)) != 0))
       state.SkipWithError("the bytes were not written");
     if (f) std::fclose(f);
   }

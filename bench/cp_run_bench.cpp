@@ -107,16 +107,6 @@ void BM_BareWrite(benchmark::State& state) {
   }
 }
 
-// The bytes in pieces of 1 MB, as the program's writer passes them on.
-bool WritePieces(std::FILE* f, const std::string& bytes) {
-  constexpr std::size_t kPiece = 1 << 20;
-  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
-    const std::size_t n = std::min(kPiece, bytes.size() - at);
-    if (std::fwrite(bytes.data() + at, 1, n, f) != n) return false;
-  }
-  return std::fflush(f) == 0;
-}
-
 // The step files' own bytes, made once beforehand, written with fwrite; with fsync (arg 1)
 // as well, before each file is closed.
 void BM_StepFilesFwrite(benchmark::State& state) {
@@ -134,7 +124,7 @@ void BM_StepFilesFwrite(benchmark::State& state) {
   for (auto _ : state)
     for (std::size_t i = 0; i < texts.size(); ++i) {
       std::FILE* f = std::fopen((DataSet().base() + ".bare" + std::to_string(i)).c_str(), "wb");
-      if (!f || !WritePieces(f, texts[i]) || (sync && ::fsync(::fileno(f)) != 0))
+      if (!f || !cpbench::WritePieces(f, texts[i]) || (sync && ::fsync(::fileno(f)) != 0))
         state.SkipWithError("the bytes were not written");
       if (f) std::fclose(f);
     }
