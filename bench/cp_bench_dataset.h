@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,6 +49,17 @@ inline void Put(const std::string& path, const std::string& text) {
   platform::TextWriter out(path);
   out.AsciiBuffer() = text;
   out.Close();
+}
+
+// The bytes with fwrite in pieces of 1 MB, as the program's writer passes them on: the
+// yardstick of the files' writing.
+inline bool WritePieces(std::FILE* f, const std::string& bytes) {
+  constexpr std::size_t kPiece = 1 << 20;
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+    const std::size_t n = std::min(kPiece, bytes.size() - at);
+    if (std::fwrite(bytes.data() + at, 1, n, f) != n) return false;
+  }
+  return std::fflush(f) == 0;
 }
 
 inline void Field(std::string& s, double v, const char* pattern, int width) {

@@ -1,13 +1,18 @@
 // The CP data set at the capacities (3000 nodes, 20 lifts, 500 bars, 10000 steps: 30
 // million temperatures, about 250 MB of ".-po") read by the data-set reader and listed in
-// ".cpi" (about 260 MB). Beside them, the bare work: the same ".-po" streamed with nothing
-// stored, the sizing of the arrays alone, and the listing's bytes written as they stand.
+// ".cpi" (about 255 MB). Beside them, the bare work: the same ".-po" streamed with nothing
+// stored, the sizing of the arrays alone, and the listing's bytes written as they stand,
+// through the program's writer and with fwrite (with or without fsync, which the writer
+// does before it renames).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -120,11 +125,33 @@ void BM_ListingBareWrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
+// The listing's own bytes, made once beforehand, written with fwrite; with fsync (arg 1)
+// as well, before the file is closed.
+void BM_ListingFwrite(benchmark::State& state) {
+  platform::ScopedFakeUI ui;
+  Prepare();
+  std::vector<cp::CPFileFault> faults;
+  if (!cp::ReadCPDataSet(faults)) state.SkipWithError("the data set was not read");
+  cp::WriteCPInputListing({2024, 1, 1, 0, 0});
+  std::ifstream in(DataSet().base() + ".cpi", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string path = DataSet().base() + ".bare";
+  const bool sync = state.range(0) != 0;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || !cpbench::WritePieces(f, bytes) || (sync && ::fsync(::fileno(f)) != 0))
+      state.SkipWithError("the bytes were not written");
+    if (f) std::fclose(f);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+
 BENCHMARK(BM_ReadDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AllocCPData)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadTemperatures)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadTemperaturesBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Listing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ListingBareWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListingFwrite)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -1,13 +1,17 @@
 // The CP run at the capacities (3000 nodes, 20 lifts, 500 bars) over 1000 steps, without
 // questions: the whole headless run (data set, listing, steps, files), the uncracked steps
-// alone with and without their files (about 200 MB of text), and beside them the bare
-// writing of as many bytes.
+// alone with and without their files (about 130 MB of text), and beside them the bare
+// writing of as many bytes: through the program's writer, and the very bytes of the step
+// files with fwrite (with or without fsync, which the writer does before it renames).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -50,9 +54,11 @@ void Load() {
   (void)cp::ReadCPDataSet(faults);
 }
 
+constexpr const char* kStepFiles[] = {".pst", ".pci", ".pss", ".pwd", ".CPM"};
+
 std::uintmax_t OutputBytes() {
   std::uintmax_t total = 0;
-  for (const char* ext : {".pst", ".pci", ".pss", ".pwd", ".CPM"}) {
+  for (const char* ext : kStepFiles) {
     std::error_code ec;
     const auto n = std::filesystem::file_size(DataSet().base() + ext, ec);
     if (!ec) total += n;
@@ -101,9 +107,34 @@ void BM_BareWrite(benchmark::State& state) {
   }
 }
 
+// The step files' own bytes, made once beforehand, written with fwrite; with fsync (arg 1)
+// as well, before each file is closed.
+void BM_StepFilesFwrite(benchmark::State& state) {
+  platform::ScopedFakeUI ui;
+  Load();
+  cp::RunUncrackedStepsForTiming(true);
+  std::vector<std::string> texts;
+  std::size_t bytes = 0;
+  for (const char* ext : kStepFiles) {
+    std::ifstream in(DataSet().base() + ext, std::ios::binary);
+    texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes += texts.back().size();
+  }
+  const bool sync = state.range(0) != 0;
+  for (auto _ : state)
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      std::FILE* f = std::fopen((DataSet().base() + ".bare" + std::to_string(i)).c_str(), "wb");
+      if (!f || !cpbench::WritePieces(f, texts[i]) || (sync && ::fsync(::fileno(f)) != 0))
+        state.SkipWithError("the bytes were not written");
+      if (f) std::fclose(f);
+    }
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+
 }  // namespace
 
 BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StepsWithoutFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StepsWithFiles)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BareWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StepFilesFwrite)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(0)->Arg(1);

@@ -171,66 +171,85 @@ void WriteCrackState() {
   if (g_files) g_files->crackState = std::move(line);
 }
 
-// The step's heading of a report block.
-void AppendBlockHead(std::string& out, int s) {
-  out += "\r\nステップ番号：";
-  AppendField(out, s, "###", 3);
-  AppendField(out, Engine().TIM(s), "  （材齢：#0.0日）", 5);
-  out += "\r\n\r\n コンクリート応力\r\n";
+// The report is written in CP932 as it goes out: its texts beyond ASCII are the fixed
+// headings (and the data name), each converted once, and the rest is numbers.
+Cp932Text& ReportText() {
+  static Cp932Text text;
+  return text;
 }
 
-void AppendNodeRows(std::string& out, int lastNode, const CPEngine& E) {
+// The step's heading of a report block.
+void AppendBlockHead(std::string& out, int s) {
+  std::string head = "\r\nステップ番号：";
+  AppendField(head, s, "###", 3);
+  AppendField(head, Engine().TIM(s), "  （材齢：#0.0日）", 5);
+  head += "\r\n\r\n コンクリート応力\r\n";
+  ReportText().Append(out, head);
+}
+
+void AppendNodeRows(FieldWriter& f, int lastNode, const CPEngine& E) {
   for (int n = 1; n <= lastNode; ++n) {
-    AppendFixedField(out, n, "0", 0, 5);
-    AppendFixedField(out, E.NodeX(n), "0.0", 1, 10);
-    AppendFixedField(out, E.StressHistory(1, n), "0.000", 3, 10);
+    f.Whole(n, 5);
+    f.Fixed(E.NodeX(n), "0.0", 1, 10);
+    f.Fixed(E.StressHistory(1, n), "0.000", 3, 10);
     const double ci = E.CrackIndexHistory(1, n);
     if (ci < 0)
-      out += "          ******";
+      f.Text("          ******");
     else
-      AppendFixedField(out, ci, "0.00", 2, 15);
-    out += "\r\n";
+      f.Fixed(ci, "0.00", 2, 15);
+    f.Text("\r\n");
   }
 }
 
 void WriteUncrackedBlock(platform::TextWriter& w, int s, const CPRunState& st) {
   const CPEngine& E = Engine();
-  std::string& out = w.Buffer();
+  std::string& out = w.Cp932Buffer();
   AppendBlockHead(out, s);
   out += " NODE     X         Stress        Crack Index\r\n         (mm)      (N/mm^2)\r\n";
-  AppendNodeRows(out, st.LastNode, E);
-  out += "\r\n 鉄筋応力\r\n NODE       X       Stress\r\n           (mm)    (N/mm^2)\r\n";
-  for (int b = 1; b <= st.LastBar; ++b) {
-    AppendFixedField(out, b, "0", 0, 5);
-    AppendField(out, E.XS(b), "0.0", 10);  // single: its own 7-digit text
-    AppendFixedField(out, E.SteelStressHistory(1, b), "0.000", 3, 10);
-    out += "\r\n";
+  {
+    FieldWriter f(out);
+    AppendNodeRows(f, st.LastNode, E);
+  }
+  ReportText().Append(out, "\r\n 鉄筋応力\r\n NODE       X       Stress\r\n           (mm)    (N/mm^2)\r\n");
+  {
+    FieldWriter f(out);
+    for (int b = 1; b <= st.LastBar; ++b) {
+      f.Whole(b, 5);
+      f.Fixed(E.XS(b), "0.0", 1, 10);  // single: its own 7-digit text
+      f.Fixed(E.SteelStressHistory(1, b), "0.000", 3, 10);
+      f.Text("\r\n");
+    }
   }
   w.MaybeFlush();
 }
 
 // One row of each history file for step s.
-void WriteRows(RunFiles& f, int s, const CPRunState& st) {
+void WriteRows(RunFiles& files, int s, const CPRunState& st) {
   const CPEngine& E = Engine();
   const float age = E.TIM(s);
-  std::string& pst = f.pst->AsciiBuffer();
-  std::string& pci = f.pci->AsciiBuffer();
-  std::string& pss = f.pss->AsciiBuffer();
-  std::string& pwd = f.pwd->AsciiBuffer();
-  for (std::string* out : {&pst, &pci, &pss, &pwd}) AppendField(*out, age, "##0.00", 7);
-  for (int n = 1; n <= st.LastNode; ++n) {
-    AppendFixedField(pst, E.StressHistory(1, n), "##0.000", 3, 10);
-    AppendScientificField(pci, E.CrackIndexHistory(1, n), 10);
+  {
+    FieldWriter pst(files.pst->AsciiBuffer()), pci(files.pci->AsciiBuffer());
+    pst.Fixed(age, "##0.00", 2, 7);
+    pci.Fixed(age, "##0.00", 2, 7);
+    for (int n = 1; n <= st.LastNode; ++n) {
+      pst.Fixed(E.StressHistory(1, n), "##0.000", 3, 10);
+      pci.Scientific(E.CrackIndexHistory(1, n), 10);
+    }
+    pst.Text("\r\n");
+    pci.Text("\r\n");
   }
-  pst += "\r\n";
-  pci += "\r\n";
-  for (int b = 1; b <= st.LastBar; ++b) {
-    AppendFixedField(pss, E.SteelStressHistory(1, b), "##0.000", 3, 10);
-    AppendFixedField(pwd, E.CrackWidthHistory(1, b), "##0.000", 3, 10);
+  {
+    FieldWriter pss(files.pss->AsciiBuffer()), pwd(files.pwd->AsciiBuffer());
+    pss.Fixed(age, "##0.00", 2, 7);
+    pwd.Fixed(age, "##0.00", 2, 7);
+    for (int b = 1; b <= st.LastBar; ++b) {
+      pss.Fixed(E.SteelStressHistory(1, b), "##0.000", 3, 10);
+      pwd.Fixed(E.CrackWidthHistory(1, b), "##0.000", 3, 10);
+    }
+    pss.Text("\r\n");
+    pwd.Text("\r\n");
   }
-  pss += "\r\n";
-  pwd += "\r\n";
-  for (auto* w : {f.pst, f.pci, f.pss, f.pwd}) w->MaybeFlush();
+  for (auto* w : {files.pst, files.pci, files.pss, files.pwd}) w->MaybeFlush();
 }
 
 std::string CrackQuestion(int s, int n) {
@@ -939,9 +958,9 @@ CPRunOutcome Run(const ListingTime& when) {
     AllocRunState(st);
     files.Open(m.BasePath);
     {
-      std::string& head = files.report->Buffer();
-      head += "ＣＰ法温度応力、ひび割れ幅解析　解析結果" + ReportDateText(when) + "\r\n";
-      head += "　データ名：" + m.BasePath + "\r\n";
+      files.report->Cp932Buffer() +=
+          platform::Utf8ToCp932("ＣＰ法温度応力、ひび割れ幅解析　解析結果" + ReportDateText(when) + "\r\n" +
+                                "　データ名：" + m.BasePath + "\r\n");
     }
     CPEngine& E = Engine();
     E.FirstCrackFlag = E.FirstCrackStep = E.SecondCrackFlag = E.SecondCrackStep = 0;
@@ -1078,33 +1097,40 @@ void WriteStepReport() {
   if (!g_files || !g_files->report) return;
   const CPEngine& E = Engine();
   const CPRunState& st = RunState();
-  std::string& out = g_files->report->Buffer();
+  std::string& out = g_files->report->Cp932Buffer();
   AppendBlockHead(out, g_files->step);
   out += " NODE       X      Stress        Crack Index\r\n           (mm)   (N/mm^2)\r\n";
-  AppendNodeRows(out, st.LastNode, E);
-  out +=
-      "\r\n 鉄筋応力\r\n NODE       X       Stress       Crack Width\r\n           (mm)    (N/mm^2)         (mm)\r\n";
-  for (int b = 1; b <= st.LastBar; ++b) {
-    AppendFixedField(out, b, "0", 0, 5);
-    AppendField(out, E.XS(b), "0.0", 10);  // single: its own 7-digit text
-    AppendFixedField(out, E.SteelStressHistory(1, b), "0.000", 3, 10);
-    AppendFixedField(out, E.CrackWidthHistory(1, b), "0.000", 3, 15);
-    out += "\r\n";
+  {
+    FieldWriter f(out);
+    AppendNodeRows(f, st.LastNode, E);
+  }
+  ReportText().Append(
+      out,
+      "\r\n 鉄筋応力\r\n NODE       X       Stress       Crack Width\r\n           (mm)    (N/mm^2)         (mm)\r\n");
+  {
+    FieldWriter f(out);
+    for (int b = 1; b <= st.LastBar; ++b) {
+      f.Whole(b, 5);
+      f.Fixed(E.XS(b), "0.0", 1, 10);  // single: its own 7-digit text
+      f.Fixed(E.SteelStressHistory(1, b), "0.000", 3, 10);
+      f.Fixed(E.CrackWidthHistory(1, b), "0.000", 3, 15);
+      f.Text("\r\n");
+    }
   }
   g_files->report->MaybeFlush();
 }
 
 void WriteCrackRecord(int crackStep, int crackNode, int crackLift) {
   if (!g_files || !g_files->report) return;
-  std::string& out = g_files->report->Buffer();
-  out += "\r\nクラック発生　ステップ番号：";
-  AppendField(out, crackStep, "##0", 3);
-  AppendField(out, Engine().TIM(crackStep), "  （材齢：#0.0日）", 5);
-  out += "\r\n　　　　　　　    節点番号：";
-  AppendField(out, crackNode, "##0", 5);
-  out += "  リフト番号：";
-  AppendField(out, crackLift, "#0", 3);
-  out += "\r\n";
+  std::string record = "\r\nクラック発生　ステップ番号：";
+  AppendField(record, crackStep, "##0", 3);
+  AppendField(record, Engine().TIM(crackStep), "  （材齢：#0.0日）", 5);
+  record += "\r\n　　　　　　　    節点番号：";
+  AppendField(record, crackNode, "##0", 5);
+  record += "  リフト番号：";
+  AppendField(record, crackLift, "#0", 3);
+  record += "\r\n";
+  ReportText().Append(g_files->report->Cp932Buffer(), record);
 }
 
 void RunUncrackedStepsForTiming(bool writeFiles) {

@@ -435,17 +435,20 @@ void TextWriter::WriteBytes(std::string_view bytes) {
 
 void TextWriter::WriteOut(std::string_view text) {
   if (fd_ < 0) Open();
-  bool ascii = true;
-  if (convert_) {
+  assert(!(convert_ && cp932_));
+  bool asItStands = true;  // ASCII, or CP932 already
+  if (cp932_) {
+    // converted by the writer itself
+  } else if (convert_) {
     for (unsigned char c : text)
       if (c >= 0x80) {
-        ascii = false;
+        asItStands = false;
         break;
       }
   } else {
     assert(std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
   }
-  if (ascii)
+  if (asItStands)
     WriteBytes(text);
   else
     WriteBytes(Utf8ToCp932(text));

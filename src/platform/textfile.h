@@ -107,6 +107,13 @@ class TextWriter {
   // search for characters to convert to CP932; text given to Put(), PutLine() or Buffer()
   // is converted as usual, and once there is any, the whole file is.
   std::string& AsciiBuffer() { return buffer_; }
+  // The same for text already in CP932, written as it stands: a writer whose few texts
+  // beyond ASCII are fixed headings converts them once instead of having every byte of a
+  // large file searched. A file takes its text either from here or converted, never both.
+  std::string& Cp932Buffer() {
+    cp932_ = true;
+    return buffer_;
+  }
   // Passes the complete lines collected so far to the temporary file once they are many,
   // and starts them on their way to the disk.
   void MaybeFlush() {
@@ -149,6 +156,7 @@ class TextWriter {
   bool committed_ = false;
   bool convert_ = false;  // text that may need converting has been appended
   int failure_ = 0;       // the first failure met; the writer is done with
+  bool cp932_ = false;    // text already converted has been appended
 };
 
 // Files written by one action that belong together (a run's results, a deck, a pair):

@@ -1,22 +1,64 @@
-// The quick fields of the CP run against the general formatter, over values of every size,
-// both signs, and values right at the rounding halves.
+// The quick fields of the CP files against the general formatter: tricky values one by one
+// (halves at every rounding place, carries, powers of ten, signed and unsigned zeros,
+// subnormals, the ends of the range, NaN and infinities), values of every size at random,
+// rows of many fields written in place, and the CP932 headings converted once.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "cp/cp_fields.h"
 #include "model/format.h"
+#include "platform/textfile.h"
 
 namespace {
 
-std::vector<double> Values() {
-  std::vector<double> v = {0.0,    -0.0,     1.0,     -1.0,    2.0005, 2.0015, -2.0005,   0.0005,    -0.0005,
-                           0.0004, 999.9995, 9.995,   -9.995,  0.995,  7.5e-1, 0.125,     1e-5,      123456.7895,
-                           1e11,   1e13,     -3.4e38, 1.5e100, 1e-100, 99.95,  0.00995,   1234567.0, 0.05,
-                           0.15,   0.25,     2.675,   1.005,   -1.005, 0.45,   9999.9995, 0.0095,    0.00095};
+struct Fixed {
+  const char* pattern;
+  int decimals, width;
+};
+// The patterns and widths the CP files use.
+constexpr Fixed kDoubleFixed[] = {{"0", 0, 5},       {"0.0", 1, 10},     {"0.00", 2, 15},
+                                  {"0.000", 3, 10},  {"0.000", 3, 15},   {"##0.000", 3, 10},
+                                  {"###0.0", 1, 10}, {"####0.0", 1, 10}, {"0.000", 3, 3}};
+constexpr Fixed kSingleFixed[] = {{"##0.00", 2, 8}, {"##0.00", 2, 10}, {"##0.00", 2, 7},  {"#0.00", 2, 10},
+                                  {"0.0", 1, 10},   {"#0.0", 1, 10},   {"###0.0", 1, 10}, {"##0.0", 1, 10},
+                                  {"0.00", 2, 10},  {"0.00", 2, 4}};
+
+std::vector<double> TrickyValues() {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> v = {
+      // zeros, values that round to a signed zero
+      0.0, -0.0, 0.0004, -0.0004, -0.0005, -0.0006, -0.04, -0.05, -0.4, -0.5, -1e-300,
+      // halves at three, two, one and no decimals, and at three significant digits
+      0.0005, 0.0015, 1.0005, 2.0005, -2.0005, 2.0015, 0.005, 0.015, 1.005, -1.005, 2.675, 0.05, 0.15, 0.25, 0.35, 0.45,
+      0.5, 1.5, 2.5, -2.5, 1.125, 1.015, 1.125e5, 2.675e-3, 9.995e10, 1.005e-7,
+      // carries into a new digit
+      9.995, -9.995, 99.995, 9.9995, 0.9995, 999.9995, 9999.9995, 9.95, 9.5, 99.5, 0.0995, 0.00995, 0.995, 99.95,
+      999.9999999999999, 9.999999999999999e2, 0.0095, 0.00095, 999.5, 9995.0, 99950.0,
+      // powers of ten
+      1e-20, 1e-19, 1e-7, 1e-5, 1e-3, 0.01, 0.1, 1, 10, 100, 1e3, 1e4, 1e6, 1e7, 1e9, 1e11, 1e12, 1e13, 1e15, 1e21,
+      1e22, 1e23, -1e22,
+      // subnormals, the ends of the range, not finite
+      4.9406564584124654e-324, -4.9406564584124654e-324, 2.2250738585072009e-308, 2.2250738585072014e-308,
+      1.7976931348623157e308, -1.7976931348623157e308, 3.4028234663852886e38, 1.401298464324817e-45,
+      std::numeric_limits<double>::quiet_NaN(), inf, -inf,
+      // wide integers for the whole numbers' field
+      123456.7895, 1234567.0, 99999.0, 100000.0, -99999.0, 2147483647.0};
+  for (int k = 0; k <= 20; ++k) {  // 10^k ± half a unit at each place
+    const double p = std::pow(10.0, k - 8);
+    v.push_back(p * 5);
+    v.push_back(p * 9.995);
+    v.push_back(-p * 1.005);
+  }
+  return v;
+}
+
+std::vector<double> RandomValues() {
+  std::vector<double> v;
   std::mt19937_64 random(17);
   std::uniform_real_distribution<double> mantissa(-10, 10);
   std::uniform_int_distribution<int> exponent(-8, 8);
@@ -32,27 +74,117 @@ std::vector<double> Values() {
   return v;
 }
 
-TEST(CPFieldsTest, QuickFieldsEqualTheGeneralFormatter) {
-  struct Fixed {
-    const char* pattern;
-    int decimals, width;
-  };
-  const Fixed fixed[] = {{"0", 0, 5}, {"0.0", 1, 10}, {"0.00", 2, 15}, {"0.000", 3, 10}, {"##0.000", 3, 10}};
-  int checked = 0;
-  for (double v : Values()) {
-    for (const Fixed& f : fixed) {
-      std::string quick, general;
-      cp::AppendFixedField(quick, v, f.pattern, f.decimals, f.width);
-      model::AppendField(general, v, f.pattern, f.width);
-      ASSERT_EQ(quick, general) << v << " " << f.pattern;
-    }
-    std::string quick, general;
-    cp::AppendScientificField(quick, v, 10);
-    model::AppendField(general, v, "0.00E+00", 10);
-    ASSERT_EQ(quick, general) << v;
-    ++checked;
+std::string General(double v, const char* pattern, int width) {
+  std::string s;
+  model::AppendField(s, v, pattern, width);
+  return s;
+}
+std::string General(float v, const char* pattern, int width) {
+  std::string s;
+  model::AppendField(s, v, pattern, width);
+  return s;
+}
+
+// Every field of one value, each by itself, against the general formatter.
+void ExpectEveryFieldAsTheGeneralFormatter(double v) {
+  for (const Fixed& f : kDoubleFixed) {
+    std::string quick;
+    cp::AppendFixedField(quick, v, f.pattern, f.decimals, f.width);
+    ASSERT_EQ(quick, General(v, f.pattern, f.width)) << v << " " << f.pattern << " " << f.width;
   }
-  EXPECT_GT(checked, 200000);
+  std::string quick;
+  cp::AppendScientificField(quick, v, 10);
+  ASSERT_EQ(quick, General(v, "0.00E+00", 10)) << v;
+  const float single = static_cast<float>(v);
+  for (const Fixed& f : kSingleFixed) {
+    std::string text;
+    {
+      cp::FieldWriter w(text);
+      w.Fixed(single, f.pattern, f.decimals, f.width);
+    }
+    ASSERT_EQ(text, General(single, f.pattern, f.width)) << single << " " << f.pattern << " " << f.width;
+  }
+  if (std::fabs(v) < 2147483647.5) {
+    const int whole = static_cast<int>(std::trunc(v));
+    for (int width : {3, 4, 5}) {
+      std::string text;
+      {
+        cp::FieldWriter w(text);
+        w.Whole(whole, width);
+      }
+      ASSERT_EQ(text, General(static_cast<double>(whole), "0", width)) << whole;
+      ASSERT_EQ(text, General(static_cast<double>(whole), "##0", width)) << whole;
+    }
+  }
+}
+
+TEST(CPFieldsTest, TrickyValuesGiveTheGeneralFormattersText) {
+  for (double v : TrickyValues()) ExpectEveryFieldAsTheGeneralFormatter(v);
+  // The single's own neighbours of its halves: 7 digits decide, not the value.
+  for (float f : {12.345f, 12.355f, 0.125f, 0.375f, 99.995f, 999.995f, 9999.995f, 99999.995f, 1234567.8f, 16777216.0f,
+                  std::nextafter(12.345f, 0.0f), std::nextafter(12.345f, 100.0f), std::nextafter(0.125f, 0.0f),
+                  std::nextafter(0.125f, 1.0f), 1.4e-45f, std::numeric_limits<float>::max()})
+    ExpectEveryFieldAsTheGeneralFormatter(f);
+}
+
+TEST(CPFieldsTest, RandomValuesGiveTheGeneralFormattersText) {
+  for (double v : RandomValues()) ExpectEveryFieldAsTheGeneralFormatter(v);
+}
+
+// Long rows written in place, with fields wider than their width and values handed to the
+// general formatter in between, are the fields one after another, and nothing more.
+TEST(CPFieldsTest, RowsWrittenInPlaceAreTheFieldsInTurn) {
+  const std::vector<double> tricky = TrickyValues();
+  std::string written = "head\r\n";
+  std::string expected = written;
+  std::mt19937 random(5);
+  for (int row = 0; row < 300; ++row) {
+    {
+      cp::FieldWriter w(written);
+      const int fields = static_cast<int>(random() % 4000);
+      for (int i = 0; i < fields; ++i) {
+        const double v = tricky[random() % tricky.size()] * (row % 3 == 0 ? 1 : 1e-3 * (i % 7));
+        switch (i % 5) {
+          case 0:
+            w.Fixed(v, "##0.000", 3, 10);
+            expected += General(v, "##0.000", 10);
+            break;
+          case 1:
+            w.Scientific(v, 10);
+            expected += General(v, "0.00E+00", 10);
+            break;
+          case 2:
+            w.Fixed(static_cast<float>(v), "##0.00", 2, 8);
+            expected += General(static_cast<float>(v), "##0.00", 8);
+            break;
+          case 3:
+            w.Whole(i * 37 - 500, 5);
+            expected += General(static_cast<double>(i * 37 - 500), "0", 5);
+            break;
+          default: w.Text("  "); expected += "  ";
+        }
+      }
+      w.Text("\r\n");
+      expected += "\r\n";
+    }
+    ASSERT_EQ(written, expected) << row;
+  }
+}
+
+TEST(CPFieldsTest, Cp932TextConvertsEachRunOnceAsTheWholeTextWouldBe) {
+  cp::Cp932Text text;
+  std::string out;
+  std::string utf8;
+  for (int s = 1; s <= 3; ++s) {
+    const std::string heading =
+        "\r\nステップ番号：  " + std::to_string(s) + "  （材齢：1." + std::to_string(s) + "日）\r\n";
+    text.Append(out, heading);
+    utf8 += heading;
+  }
+  text.Append(out, "　データ名：/tmp/壁\r\n");
+  utf8 += "　データ名：/tmp/壁\r\n";
+  EXPECT_EQ(out, platform::Utf8ToCp932(utf8));
+  EXPECT_EQ(out.substr(0, 8), "\r\n\x83\x58\x83\x65\x83\x62");  // "ステッ"
 }
 
 }  // namespace

@@ -46,3 +46,18 @@ TEST(TextWriterAscii, TextGivenTheOtherWaysIsStillConverted) {
   }
   EXPECT_EQ(ReadBytes(dir.file("buffer.tmp")), std::string(1 << 20, '1') + "\r\n\x89\xb7\x93\x78\r\n2\r\n");
 }
+
+TEST(TextWriterAscii, TextAlreadyInCp932GoesOutAsItStands) {
+  TempDir dir;
+  const std::string heading = "\x89\xb7\x93\x78\r\n";  // "温度" in CP932
+  std::string expected;
+  TextWriter w(dir.file("cp932.tmp"));
+  for (int i = 0; i < 30000; ++i) {  // more than one flush
+    w.Cp932Buffer() += heading;
+    w.AsciiBuffer() += "  12.50  13.75\r\n";
+    expected += heading + "  12.50  13.75\r\n";
+    w.MaybeFlush();
+  }
+  w.Close();
+  EXPECT_EQ(ReadBytes(dir.file("cp932.tmp")), expected);
+}
