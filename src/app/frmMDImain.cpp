@@ -14,15 +14,17 @@
 
 #include "app/frmOption.h"
 #include "app/frmVersion.h"
-#include "app/help.h"
-#include "app/menu_chain.h"
 #include "app/menu_tree.h"
-#include "app/project_prompt.h"
 #include "model/errorbox.h"
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "stressinput/frmStressMaterialInput.h"
+#include "workflow/help.h"
+#include "workflow/menu_chain.h"
+#include "workflow/project_prompt.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 
@@ -59,12 +61,16 @@ frmMDImain::frmMDImain(MainWindowOptions options, QWidget* parent) : QMainWindow
   connectMenu(QStringLiteral("mnuHelpVersion"), [this] { mnuHelpVersion_Click(); });
   connectMenu(QStringLiteral("mnuOption"), [this] { mnuOption_Click(); });
 
-  app::SetMenuEnabler([this](std::string_view item, bool enabled) { setMenuEnabled(item, enabled); });
+  workflow::SetMenuEnabler([this](std::string_view item, bool enabled) { setMenuEnabled(item, enabled); });
+  // The attribute editor's pop-up item opens the stress-material dialog of a subsystem
+  // above its own.
+  workflow::RegisterWindowOpener("frmStressMaterialInput",
+                                 [](QWidget* owner) { workflow::ShowWindow<frmStressMaterialInput>(owner); });
   MDIForm_Load();
 }
 
 frmMDImain::~frmMDImain() {
-  app::SetMenuEnabler(nullptr);
+  workflow::SetMenuEnabler(nullptr);
   if (platform::MainWindow() == this) platform::SetMainWindow(nullptr);
 }
 
@@ -103,7 +109,7 @@ void frmMDImain::MDIForm_Load() {
     app::ReportRestraintChartProblem(splash.chartLoad());
   }
   model::InitConstants();
-  app::ApplyStepChain(app::StepWriter::MainWindowLoad);
+  workflow::ApplyStepChain(workflow::StepWriter::MainWindowLoad);
 }
 
 QAction* frmMDImain::menuAction(const QString& objectName) const { return actions_.value(objectName, nullptr); }
@@ -120,9 +126,9 @@ void frmMDImain::setMenuEnabled(std::string_view item, bool enabled) {
   if (QAction* a = menuAction(Q(item))) a->setEnabled(enabled);
 }
 
-void frmMDImain::mnuFileNew_Click() { app::FileNew(); }
+void frmMDImain::mnuFileNew_Click() { workflow::FileNew(); }
 
-void frmMDImain::mnuFileOpen_Click() { app::FileOpen(); }
+void frmMDImain::mnuFileOpen_Click() { workflow::FileOpen(); }
 
 void frmMDImain::mnuFileEnd_Click() {
   // Ends at once: nothing is saved or asked, no window gets to close itself.
@@ -132,11 +138,11 @@ void frmMDImain::mnuFileEnd_Click() {
     QCoreApplication::exit(0);
 }
 
-void frmMDImain::mnuHelpDisp_Click() { app::ShowHelpNotSupported(); }
+void frmMDImain::mnuHelpDisp_Click() { workflow::ShowHelpNotSupported(); }
 
-void frmMDImain::mnuWebPage_Click() { app::OpenSupportWebPage(); }
+void frmMDImain::mnuWebPage_Click() { workflow::OpenSupportWebPage(); }
 
-void frmMDImain::mnuMail_Click() { app::OpenSupportMail(); }
+void frmMDImain::mnuMail_Click() { workflow::OpenSupportMail(); }
 
 void frmMDImain::mnuHelpVersion_Click() {
   if (!version_) {

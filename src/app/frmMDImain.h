@@ -1,7 +1,7 @@
 #pragma once
 // The main window: a multiple-document frame whose menu bar reaches every analysis step,
 // result window, help item and option. The menus are built from the menu tree; the step
-// items' Enabled state is the workflow (app/menu_chain.h).
+// items' Enabled state is the workflow (workflow/menu_chain.h).
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/frmSplush.h"
+#include "workflow/qt_main_window.h"
 
 class QAction;
 class QMdiArea;
@@ -24,19 +25,17 @@ struct MainWindowOptions {
   std::function<void()> endProgram;
 };
 
-class frmMDImain : public QMainWindow {
+class frmMDImain : public QMainWindow, public workflow::MainWindow {
   Q_OBJECT
  public:
   explicit frmMDImain(MainWindowOptions options = {}, QWidget* parent = nullptr);
   ~frmMDImain() override;
 
-  // The action of a menu item, separator or submenu by its object name (nullptr if none).
-  QAction* menuAction(const QString& objectName) const;
+  QAction* menuAction(const QString& objectName) const override;
   // A submenu by its object name (nullptr if none).
   QMenu* menu(const QString& objectName) const;
-  // Connects a handler to a menu item. A failure the handler does not trap is shown in an
-  // error box and goes no further.
-  void connectMenu(const QString& objectName, std::function<void()> handler);
+  void connectMenu(const QString& objectName, std::function<void()> handler) override;
+  QWidget* widget() override { return this; }
 
   QMdiArea* mdiArea() const { return mdiArea_; }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/menu_chain.h"
 #include "model/ambient.h"
 #include "model/attribute_files.h"
 #include "model/errorbox.h"
@@ -13,6 +12,7 @@
 #include "platform/numtext.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "workflow/menu_chain.h"
 
 namespace conditions {
 
@@ -146,7 +146,7 @@ bool AcceptAmbientList(const std::string& basePath, int stepCount) {
   }
   if (!model::WithErrorNumberBox([&] { model::WriteAmbientTemperatures(m.BasePath + model::kAmbientTemperaturesExt); }))
     return false;
-  app::ApplyStepChain(app::StepWriter::AmbientListAccepted);
+  workflow::ApplyStepChain(workflow::StepWriter::AmbientListAccepted);
   return true;
 }
 

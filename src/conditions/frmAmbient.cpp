@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/help.h"
 #include "conditions/ambient_input.h"
 #include "conditions/frmAmbientList.h"
 #include "model/ambient.h"
@@ -22,6 +21,7 @@
 #include "platform/errors.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "workflow/help.h"
 
 using platform::MakeButton;
 using platform::MakeLabel;
@@ -255,7 +255,7 @@ void frmAmbient::cmdCancel_Click() {
 }
 
 void frmAmbient::mnuHelp_Click() {
-  app::HelpMessageBox({
+  workflow::HelpMessageBox({
       "外気温は、次のいずれかの方法で設定します。",
       "　・施工場所をリストから選択する。",
       "　・施工場所の緯度と標高を入力する。",

@@ -6,34 +6,34 @@
 #include <algorithm>
 
 #include "conditions/frmAmbient.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/errorbox.h"
 #include "model/model.h"
 #include "model/time_steps.h"
 #include "platform/errors.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 
 frmAmbientList* frmAmbientList::Open(QWidget* owner) {
   // Each row shows its step's date: the calendar must be this project's (read back after "開く ").
-  if (!editors::FindOpenWindow<frmAmbientList>() && !model::EnsureStepCalendar()) return nullptr;
-  return editors::ShowWindow<frmAmbientList>(owner);
+  if (!workflow::FindOpenWindow<frmAmbientList>() && !model::EnsureStepCalendar()) return nullptr;
+  return workflow::ShowWindow<frmAmbientList>(owner);
 }
 
 frmAmbientList::frmAmbientList(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setObjectName(QStringLiteral("frmAmbientList"));
   setWindowTitle(QStringLiteral("外気温"));
 
-  grid_ = new editors::FlexGrid(this);
+  grid_ = new platform::FlexGrid(this);
   grid_->setObjectName(QStringLiteral("MSFlexGrid1"));
   grid_->SetMinimumSizeForColumns(conditions::kAmbientListWidths, 400);
-  editors::GridCellEditorOptions options;
+  platform::GridCellEditorOptions options;
   options.forceColumn = conditions::kAmbientColumn;
   options.forceColumnOnKeyDown = true;
-  editor_ = new editors::GridCellEditor(
+  editor_ = new platform::GridCellEditor(
       grid_, [this](int row, int col, const QString&) { txtForEdit_LostFocus(row, col); }, options);
   editor_->setReformat([this](const QString& typed) {
     entry_ = conditions::AmbientCellCommit(typed.toStdString());
@@ -93,6 +93,6 @@ void frmAmbientList::cmdOK_Click() {
   // An edit still open is committed first, whether or not the button took the focus.
   editor_->txtForEdit_LostFocus();
   if (!conditions::AcceptAmbientList(basePath_, stepCount_)) return;
-  if (frmAmbient* dialog = editors::FindOpenWindow<frmAmbient>()) dialog->close();
+  if (frmAmbient* dialog = workflow::FindOpenWindow<frmAmbient>()) dialog->close();
   close();
 }

@@ -8,10 +8,10 @@
 
 #include "conditions/ambient_input.h"
 
-namespace editors {
+namespace platform {
 class FlexGrid;
 class GridCellEditor;
-}  // namespace editors
+}  // namespace platform
 
 class frmAmbientList : public QWidget {
   Q_OBJECT
@@ -26,12 +26,12 @@ class frmAmbientList : public QWidget {
   void txtForEdit_LostFocus(int row, int col);
   void cmdOK_Click();
 
-  editors::FlexGrid* grid() const { return grid_; }
-  editors::GridCellEditor* cellEditor() const { return editor_; }
+  platform::FlexGrid* grid() const { return grid_; }
+  platform::GridCellEditor* cellEditor() const { return editor_; }
 
  private:
-  editors::FlexGrid* grid_ = nullptr;
-  editors::GridCellEditor* editor_ = nullptr;
+  platform::FlexGrid* grid_ = nullptr;
+  platform::GridCellEditor* editor_ = nullptr;
   // The step table the list was filled for; OK writes only for it.
   std::string basePath_;
   int stepCount_ = -1;

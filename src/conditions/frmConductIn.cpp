@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <utility>
 
-#include "editors/qt_window_registry.h"
 #include "model/errorbox.h"
 #include "model/model.h"
 #include "platform/dates.h"
 #include "platform/qt_date_field.h"
 #include "platform/qt_window.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::MakeButton;
 using platform::MakeLabel;
@@ -107,17 +107,17 @@ frmConductIn::frmConductIn(QWidget* owner, conditions::EdgePick pick)
   connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
   Form_Load();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 frmConductIn* frmConductIn::HandOver(QWidget* owner, const conditions::EdgePick& pick) {
-  if (frmConductIn* open = editors::FindOpenWindow<frmConductIn>()) {
+  if (frmConductIn* open = workflow::FindOpenWindow<frmConductIn>()) {
     open->AddPick(pick);
     open->raise();
     open->activateWindow();
     return open;
   }
-  return editors::ShowWindow<frmConductIn>(owner, pick);
+  return workflow::ShowWindow<frmConductIn>(owner, pick);
 }
 
 void frmConductIn::AddPick(const conditions::EdgePick& pick) {

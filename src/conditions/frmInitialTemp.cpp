@@ -8,9 +8,9 @@
 #include <QRadioButton>
 
 #include "conditions/attribute_input.h"
-#include "editors/qt_window_registry.h"
 #include "model/errorbox.h"
 #include "platform/qt_window.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::MakeButton;
 using platform::MakeLabel;
@@ -47,7 +47,7 @@ frmInitialTemp::frmInitialTemp(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
   Form_Load();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmInitialTemp::Form_Load() {

@@ -15,7 +15,6 @@
 #include <cmath>
 
 #include "conditions/attribute_input.h"
-#include "editors/qt_window_registry.h"
 #include "heat/cement_composition.h"
 #include "heat/frmHeatGeneration.h"
 #include "model/errorbox.h"
@@ -25,6 +24,7 @@
 #include "platform/qt_date_field.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::MakeButton;
 using platform::MakeLabel;
@@ -137,7 +137,7 @@ frmLift::frmLift(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner) {
   connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
   Form_Load();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmLift::Form_Load() {
@@ -215,8 +215,8 @@ void frmLift::Check1_Click() {
 }
 
 void frmLift::OpenComposition() {
-  frmHeatGeneration* open = editors::FindOpenWindow<frmHeatGeneration>();
-  frmHeatGeneration* shown = editors::ShowWindow<frmHeatGeneration>(owner_);
+  frmHeatGeneration* open = workflow::FindOpenWindow<frmHeatGeneration>();
+  frmHeatGeneration* shown = workflow::ShowWindow<frmHeatGeneration>(owner_);
   // An open composition dialog now confirms for the lift just chosen: its caption says so.
   if (shown == open) shown->SetLift(model::Model().CurrentLift);
 }

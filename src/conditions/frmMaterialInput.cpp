@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editors/qt_window_registry.h"
 #include "model/errorbox.h"
 #include "platform/qt_window.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::MakeButton;
 using platform::MakeLabel;
@@ -55,7 +55,7 @@ frmMaterialInput::frmMaterialInput(QWidget* owner) : QWidget(owner, Qt::Dialog) 
   connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
   connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 int frmMaterialInput::IndexOf(const QObject* box) const {

@@ -9,16 +9,16 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/help.h"
 #include "conditions/frmStepList.h"
 #include "conditions/frmTimeStepCreate.h"
 #include "conditions/step_input.h"
-#include "editors/qt_window_registry.h"
 #include "model/errorbox.h"
 #include "model/model.h"
 #include "platform/qt_date_field.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "workflow/help.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::MakeButton;
 using platform::MakeLabel;
@@ -85,7 +85,7 @@ frmStep::frmStep(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner) {
 
   Form_Load();
   adjustSize();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmStep::Form_Load() {
@@ -128,7 +128,7 @@ platform::DateTime frmStep::EndDate() const {
 }
 
 bool frmStep::EndDateForBuild(platform::DateTime& out) {
-  if (const frmStep* open = editors::FindOpenWindow<frmStep>()) {
+  if (const frmStep* open = workflow::FindOpenWindow<frmStep>()) {
     out = open->EndDate();
     return true;
   }
@@ -168,7 +168,7 @@ void frmStep::cmdManual_Click() {
   model::ThermalMesh& m = model::Model();
   m.StepMode = 3;
   if (m.CompositeHeatModel == 1) platform::UI().MessageBox(conditions::kCompositeManualAdvice);
-  editors::ShowWindow<frmTimeStepCreate>(owner_);
+  workflow::ShowWindow<frmTimeStepCreate>(owner_);
 }
 
 void frmStep::cmdCancel_Click() { close(); }
@@ -186,7 +186,7 @@ void frmStep::closeEvent(QCloseEvent* event) {
 }
 
 void frmStep::mnuHelp_Click() {
-  app::HelpMessageBox({
+  workflow::HelpMessageBox({
       "解析ステップの設定を行います。",
       "",
       "１．解析終了日を設定します。",

@@ -4,17 +4,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/menu_chain.h"
 #include "conditions/frmStep.h"
 #include "conditions/step_input.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/errorbox.h"
 #include "model/model.h"
 #include "model/time_steps.h"
 #include "platform/errors.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "workflow/menu_chain.h"
+#include "workflow/qt_window_registry.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ frmStepList::frmStepList(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setObjectName(QStringLiteral("frmStepList"));
   setWindowTitle(QStringLiteral("解析ステップ"));
 
-  MSFlexGrid1_ = new editors::FlexGrid(this);
+  MSFlexGrid1_ = new platform::FlexGrid(this);
   MSFlexGrid1_->setObjectName(QStringLiteral("MSFlexGrid1"));
   MSFlexGrid1_->SetMinimumSizeForColumns(kColumnTwips, 420);
   auto* layout = new QVBoxLayout(this);
@@ -39,14 +39,14 @@ frmStepList::frmStepList(QWidget* owner) : QWidget(owner, Qt::Dialog) {
 
   Form_Load();
   adjustSize();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 frmStepList* frmStepList::ShowTable(QWidget* owner) {
   // After "開く" the table in memory may be another project's or none: the step files hold it.
   if (!model::EnsureStepCalendar()) return nullptr;
-  frmStepList* open = editors::FindOpenWindow<frmStepList>();
-  frmStepList* shown = editors::ShowWindow<frmStepList>(owner);
+  frmStepList* open = workflow::FindOpenWindow<frmStepList>();
+  frmStepList* shown = workflow::ShowWindow<frmStepList>(owner);
   // Unlike other windows, an open list shows the table just built.
   if (shown == open) shown->Form_Load();
   return shown;
@@ -55,7 +55,7 @@ frmStepList* frmStepList::ShowTable(QWidget* owner) {
 void frmStepList::Form_Load() {
   const model::ThermalMesh& m = model::Model();
   shownFor_ = m.BasePath;
-  editors::FlexGrid* g = MSFlexGrid1_;
+  platform::FlexGrid* g = MSFlexGrid1_;
   g->SetShape(0, 0);  // a list filled before starts empty
   try {
     g->SetShape(m.StepCount + 2, 7);
@@ -90,7 +90,7 @@ void frmStepList::cndOK_Click() {
     close();
     return;
   }
-  app::ApplyStepChain(app::StepWriter::StepListAccepted);
-  if (frmStep* step = editors::FindOpenWindow<frmStep>()) step->close();
+  workflow::ApplyStepChain(workflow::StepWriter::StepListAccepted);
+  if (frmStep* step = workflow::FindOpenWindow<frmStep>()) step->close();
   close();
 }

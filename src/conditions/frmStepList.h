@@ -6,9 +6,9 @@
 
 class QPushButton;
 
-namespace editors {
+namespace platform {
 class FlexGrid;
-}  // namespace editors
+}  // namespace platform
 
 class frmStepList : public QWidget {
   Q_OBJECT
@@ -23,10 +23,10 @@ class frmStepList : public QWidget {
   void Form_Load();
   void cndOK_Click();
 
-  editors::FlexGrid* grid() const { return MSFlexGrid1_; }
+  platform::FlexGrid* grid() const { return MSFlexGrid1_; }
 
  private:
-  editors::FlexGrid* MSFlexGrid1_ = nullptr;
+  platform::FlexGrid* MSFlexGrid1_ = nullptr;
   QPushButton* cndOK_ = nullptr;
   // The project whose table the list shows.
   std::string shownFor_;

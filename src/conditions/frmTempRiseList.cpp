@@ -4,21 +4,21 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/menu_chain.h"
 #include "conditions/thermal_run.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/errorbox.h"
 #include "model/model.h"
 #include "platform/errors.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "workflow/menu_chain.h"
+#include "workflow/qt_window_registry.h"
 
 frmTempRiseList::frmTempRiseList(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setObjectName(QStringLiteral("frmTempRiseList"));
   setWindowTitle(QStringLiteral("断熱温度上昇量"));
 
-  grid_ = new editors::FlexGrid(this);
+  grid_ = new platform::FlexGrid(this);
   grid_->setObjectName(QStringLiteral("MSFlexGrid1"));
 
   auto* layout = new QVBoxLayout(this);
@@ -30,7 +30,7 @@ frmTempRiseList::frmTempRiseList(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   // Wide enough for the step columns and a few lifts; more lifts scroll.
   grid_->SetMinimumSizeForColumns(conditions::TempRiseWidths(std::min<int>(model::Model().LiftCount, 6)), 420);
   adjustSize();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmTempRiseList::Form_Load() {
@@ -61,6 +61,6 @@ void frmTempRiseList::Form_Load() {
 }
 
 void frmTempRiseList::cmdOK_Click() {
-  app::ApplyStepChain(app::StepWriter::TempRiseListAccepted);
+  workflow::ApplyStepChain(workflow::StepWriter::TempRiseListAccepted);
   close();
 }

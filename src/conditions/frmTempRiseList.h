@@ -4,9 +4,9 @@
 // the thermal chain on to saving the deck.
 #include <QWidget>
 
-namespace editors {
+namespace platform {
 class FlexGrid;
-}
+}  // namespace platform
 
 class frmTempRiseList : public QWidget {
   Q_OBJECT
@@ -16,8 +16,8 @@ class frmTempRiseList : public QWidget {
   void Form_Load();
   void cmdOK_Click();
 
-  editors::FlexGrid* grid() const { return grid_; }
+  platform::FlexGrid* grid() const { return grid_; }
 
  private:
-  editors::FlexGrid* grid_ = nullptr;
+  platform::FlexGrid* grid_ = nullptr;
 };

@@ -7,12 +7,12 @@
 #include "conditions/frmStep.h"
 #include "conditions/frmStepList.h"
 #include "conditions/step_input.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/errorbox.h"
 #include "model/model.h"
 #include "platform/numtext.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
+#include "workflow/qt_window_registry.h"
 
 namespace {
 
@@ -25,13 +25,13 @@ frmTimeStepCreate::frmTimeStepCreate(QWidget* owner) : QWidget(owner, Qt::Dialog
   setWindowTitle(QStringLiteral("タイムステップのマニュアル設定"));
 
   auto* gridArea = new QWidget(this);
-  MSFlexGrid1_ = new editors::FlexGrid(gridArea);
+  MSFlexGrid1_ = new platform::FlexGrid(gridArea);
   MSFlexGrid1_->setObjectName(QStringLiteral("MSFlexGrid1"));
   MSFlexGrid1_->setGeometry(0, 0, (1500 + 1800) / 15 + 24, 300 * 13 / 15 + 4);
   gridArea->setFixedSize(MSFlexGrid1_->size());
-  editors::GridCellEditorOptions options;
+  platform::GridCellEditorOptions options;
   options.forceColumn = 1;  // only the increments are typed
-  editor_ = new editors::GridCellEditor(
+  editor_ = new platform::GridCellEditor(
       MSFlexGrid1_, [this](int row, int col, const QString& text) { txtForEdit_LostFocus(row, col, text); }, options);
   editor_->setReformat([](const QString& typed) {
     return QString::fromStdString(conditions::ManualIncrementCell(typed.toStdString()));
@@ -56,11 +56,11 @@ frmTimeStepCreate::frmTimeStepCreate(QWidget* owner) : QWidget(owner, Qt::Dialog
 
   Form_Load();
   adjustSize();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmTimeStepCreate::Form_Load() {
-  editors::FlexGrid* g = MSFlexGrid1_;
+  platform::FlexGrid* g = MSFlexGrid1_;
   g->SetShape(kRows + 1, 2);
   g->SetRowHeightTwips(300);
   g->SetColWidthTwips(0, 1500);

@@ -4,10 +4,10 @@
 // table from them and shows the step list.
 #include <QWidget>
 
-namespace editors {
+namespace platform {
 class FlexGrid;
 class GridCellEditor;
-}  // namespace editors
+}  // namespace platform
 
 class frmTimeStepCreate : public QWidget {
   Q_OBJECT
@@ -19,11 +19,11 @@ class frmTimeStepCreate : public QWidget {
   // The commit of the edit box: the cell (row, 1) shows `text`.
   void txtForEdit_LostFocus(int row, int col, const QString& text);
 
-  editors::FlexGrid* grid() const { return MSFlexGrid1_; }
-  editors::GridCellEditor* cellEditor() const { return editor_; }
+  platform::FlexGrid* grid() const { return MSFlexGrid1_; }
+  platform::GridCellEditor* cellEditor() const { return editor_; }
 
  private:
   QWidget* owner_;
-  editors::FlexGrid* MSFlexGrid1_ = nullptr;
-  editors::GridCellEditor* editor_ = nullptr;
+  platform::FlexGrid* MSFlexGrid1_ = nullptr;
+  platform::GridCellEditor* editor_ = nullptr;
 };

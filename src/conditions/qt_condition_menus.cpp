@@ -2,8 +2,7 @@
 
 namespace conditions {
 
-void ConnectThermalConditionMenus(frmMDImain& mainWindow) {
-  ConnectConductivityMenu(mainWindow);
+void ConnectThermalConditionMenus(workflow::MainWindow& mainWindow) {
   ConnectStepMenus(mainWindow);
   ConnectAmbientRiseRunMenus(mainWindow);
 }

@@ -1,18 +1,18 @@
 #pragma once
-// The thermal chain's items after the attribute editor: heat-transfer edges, steps,
-// ambient temperature, temperature-rise table, the deck and the heat run.
-class frmMDImain;
+// The thermal chain's items after the heat-transfer edges: steps, ambient temperature,
+// temperature-rise table, the deck and the heat run.
+namespace workflow {
+class MainWindow;
+}
 
 namespace conditions {
 
-// "熱伝達境界".
-void ConnectConductivityMenu(frmMDImain& mainWindow);
 // "解析ステップ".
-void ConnectStepMenus(frmMDImain& mainWindow);
+void ConnectStepMenus(workflow::MainWindow& mainWindow);
 // "外気温", "断熱温度上昇量設定", "温度解析デ－タの保存", "温度解析".
-void ConnectAmbientRiseRunMenus(frmMDImain& mainWindow);
+void ConnectAmbientRiseRunMenus(workflow::MainWindow& mainWindow);
 
 // All of the above.
-void ConnectThermalConditionMenus(frmMDImain& mainWindow);
+void ConnectThermalConditionMenus(workflow::MainWindow& mainWindow);
 
 }  // namespace conditions

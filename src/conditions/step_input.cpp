@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "app/menu_chain.h"
 #include "conditions/attribute_input.h"
 #include "model/attribute_files.h"
 #include "model/errorbox.h"
@@ -15,6 +14,7 @@
 #include "platform/numtext.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "workflow/menu_chain.h"
 
 namespace conditions {
 namespace {
@@ -118,7 +118,7 @@ bool CheckManualIncrements() {
 bool BuildTimeSteps(DateTime endDate) {
   bool built = false;
   if (!model::WithErrorNumberBox([&] { built = model::CreateTimeSteps(endDate); }) || !built) return false;
-  app::ApplyStepChain(app::StepWriter::TimeStepsCreated);
+  workflow::ApplyStepChain(workflow::StepWriter::TimeStepsCreated);
   return true;
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "app/menu_chain.h"
-#include "app/project_prompt.h"
 #include "model/format.h"
 #include "model/model.h"
 #include "platform/textfile.h"
+#include "workflow/menu_chain.h"
+#include "workflow/project_prompt.h"
 
 namespace conditions {
 namespace {
@@ -97,12 +97,12 @@ void WriteStressModel() {
     file.MaybeFlush();
   }
   file.Close();
-  app::ApplyStepChain(app::StepWriter::WriteStressModel);
+  workflow::ApplyStepChain(workflow::StepWriter::WriteStressModel);
 }
 
 bool SaveStressModel() {
-  return app::RunWithFileErrorHandler([] {
-    app::ProjectFilePrompt("SaveStressModel");
+  return workflow::RunWithFileErrorHandler([] {
+    workflow::ProjectFilePrompt("SaveStressModel");
     WriteStressModel();
   });
 }

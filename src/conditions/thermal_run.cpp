@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "app/menu_chain.h"
-#include "app/project_prompt.h"
 #include "heat/heat_engine.h"
 #include "heat/heat_run.h"
 #include "heat/temp_rise.h"
@@ -16,6 +14,8 @@
 #include "platform/errors.h"
 #include "platform/numtext.h"
 #include "platform/ui.h"
+#include "workflow/menu_chain.h"
+#include "workflow/project_prompt.h"
 
 namespace conditions {
 
@@ -30,7 +30,8 @@ bool g_runActive = false;
 constexpr int kErrInternal = 51;
 
 void ShowFileNotFound() {
-  platform::UI().MessageBox(app::kFileNotFoundMessage, MsgButtons::OK, MsgIcon::Exclamation, app::kFileErrorTitle);
+  platform::UI().MessageBox(workflow::kFileNotFoundMessage, MsgButtons::OK, MsgIcon::Exclamation,
+                            workflow::kFileErrorTitle);
 }
 
 void ShowRunFailure(int number, const std::string& description) {
@@ -43,10 +44,10 @@ void ShowRunFailure(int number, const std::string& description) {
 RiseOutcome PrepareTemperatureRise() {
   model::ThermalMesh& m = model::Model();
   m.CompositeHeatModel = 0;
-  if (!app::RunWithFileErrorHandler([] { heat::CalcTempRiseTable(); })) return RiseOutcome::Failed;
+  if (!workflow::RunWithFileErrorHandler([] { heat::CalcTempRiseTable(); })) return RiseOutcome::Failed;
   if (m.CompositeHeatModel != 0) {
     platform::UI().MessageBox(kCompositeRiseMessage, MsgButtons::OK, MsgIcon::None);
-    app::ApplyStepChain(app::StepWriter::TemperatureRiseComposite);
+    workflow::ApplyStepChain(workflow::StepWriter::TemperatureRiseComposite);
     return RiseOutcome::Composite;
   }
   // The table shows each step's date: after "開く " the calendar is read back from the step files.
@@ -82,22 +83,15 @@ std::vector<std::string> TempRiseRow(int step) {
 
 bool SaveThermalData() {
   bool written = false;
-  const bool ran = app::RunWithFileErrorHandler([&] {
-    app::ProjectFilePrompt("mnuSaveTempDat");
+  const bool ran = workflow::RunWithFileErrorHandler([&] {
+    workflow::ProjectFilePrompt("mnuSaveTempDat");
     // The deck takes each step's date from the calendar: after "開く " it is read back first.
     if (!model::EnsureStepCalendar()) return;
     written = model::WriteThermalDeck();
   });
   if (!ran || !written) return false;
-  app::ApplyStepChain(app::StepWriter::WriteThermalDeck);
+  workflow::ApplyStepChain(workflow::StepWriter::WriteThermalDeck);
   return true;
-}
-
-std::vector<std::string_view> RunLockedItems() {
-  std::vector<std::string_view> items;
-  for (const app::StepItem& item : app::StepItems()) items.push_back(item.name);
-  items.insert(items.end(), {"mnuFileNew", "mnuFileOpen", "mnuOption"});
-  return items;
 }
 
 bool ThermalRunActive() { return g_runActive; }

@@ -47,10 +47,6 @@ bool SaveThermalData();
 
 // ---- "温度解析"
 
-// Items that must not run while a heat run is under way: every step item of the workflow
-// (they start runs or change the shared model), "新規作成 ", "開く " and "オプション".
-std::vector<std::string_view> RunLockedItems();
-
 // True while RunThermalAnalysisFromMenu is running.
 bool ThermalRunActive();
 

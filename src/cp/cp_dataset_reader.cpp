@@ -16,7 +16,6 @@
 #include "platform/stream_reader.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
-#include "stressinput/cp_derivation.h"
 
 namespace cp {
 namespace {
@@ -26,22 +25,14 @@ using platform::Raise;
 using platform::StreamReader;
 
 // The file table, by index; the companions of 4 and 5 are read after them.
-const char* const kExtensions[12] = {stressinput::kCPControlExt,
-                                     stressinput::kCPNodeXExt,
-                                     stressinput::kCPNodeLevelsExt,
-                                     stressinput::kCPRebarPlacementExt,
-                                     stressinput::kCPLiftDataExt,
-                                     stressinput::kCPRebarLevelsExt,
-                                     model::kRegionStepAgesExt,
-                                     model::kRegionTemperaturesExt,
-                                     stressinput::kCPStrengthsExt,
-                                     stressinput::kCPYoungModuliExt,
-                                     kCPRestraintExt,
-                                     kCPCrackStateExt};
+const char* const kExtensions[12] = {
+    kCPControlExt,   kCPNodeXExt,       kCPNodeLevelsExt,          kCPRebarPlacementExt,
+    kCPLiftDataExt,  kCPRebarLevelsExt, model::kRegionStepAgesExt, model::kRegionTemperaturesExt,
+    kCPStrengthsExt, kCPYoungModuliExt, kCPRestraintExt,           kCPCrackStateExt};
 
 const char* Companion(int index) {
-  if (index == kCPLiftIndex) return stressinput::kCPNodeGroupsExt;
-  if (index == kCPRebarLevelIndex) return stressinput::kCPRebarGroupsExt;
+  if (index == kCPLiftIndex) return kCPNodeGroupsExt;
+  if (index == kCPRebarLevelIndex) return kCPRebarGroupsExt;
   return nullptr;
 }
 

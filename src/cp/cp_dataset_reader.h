@@ -17,6 +17,17 @@
 
 namespace cp {
 
+// The files of the data set, each BasePath followed by its extension.
+inline constexpr const char* kCPNodeXExt = ".-px";
+inline constexpr const char* kCPNodeLevelsExt = ".-py";
+inline constexpr const char* kCPRebarPlacementExt = ".-pz";
+inline constexpr const char* kCPNodeGroupsExt = ".-ps";
+inline constexpr const char* kCPRebarLevelsExt = ".-pl";
+inline constexpr const char* kCPRebarGroupsExt = ".-ph";
+inline constexpr const char* kCPControlExt = ".-pj";
+inline constexpr const char* kCPStrengthsExt = ".-pf";
+inline constexpr const char* kCPYoungModuliExt = ".-pe";
+inline constexpr const char* kCPLiftDataExt = ".-pn";
 inline constexpr const char* kCPRestraintExt = ".-pr";
 inline constexpr const char* kCPCrackStateExt = ".-pa";
 

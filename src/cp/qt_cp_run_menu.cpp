@@ -1,21 +1,21 @@
 #include "cp/qt_cp_run_menu.h"
 
-#include "app/frmMDImain.h"
-#include "app/project_prompt.h"
-#include "conditions/qt_run_lock.h"
 #include "conditions/thermal_run.h"
 #include "cp/cp_run.h"
+#include "workflow/project_prompt.h"
+#include "workflow/qt_main_window.h"
+#include "workflow/qt_run_lock.h"
 
 namespace cp {
 
-void mnuCPMCalcStart_Click(frmMDImain& mainWindow) {
+void mnuCPMCalcStart_Click(workflow::MainWindow& mainWindow) {
   if (CPRunActive() || conditions::ThermalRunActive()) return;
-  if (!app::RunWithFileErrorHandler([] { app::ProjectFilePrompt("mnuCPMCalcStart"); })) return;
-  conditions::RunLock lock(mainWindow);
+  if (!workflow::RunWithFileErrorHandler([] { workflow::ProjectFilePrompt("mnuCPMCalcStart"); })) return;
+  workflow::RunLock lock(mainWindow);
   RunCPMAnalysis();
 }
 
-void ConnectCPRunMenu(frmMDImain& mainWindow) {
+void ConnectCPRunMenu(workflow::MainWindow& mainWindow) {
   mainWindow.connectMenu(QStringLiteral("mnuCPMCalcStart"), [w = &mainWindow] { mnuCPMCalcStart_Click(*w); });
 }
 

@@ -4,7 +4,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/project_prompt.h"
 #include "editors/region_export.h"
 #include "editors/rubber_band.h"
 #include "model/attribute_files.h"
@@ -13,13 +12,14 @@
 #include "model/section_mesh.h"
 #include "platform/errors.h"
 #include "platform/ui.h"
+#include "workflow/project_prompt.h"
 
 namespace editors {
 namespace {
 
 using model::ThermalMesh;
 using AF = AttributeFile;
-using W = app::StepWriter;
+using W = workflow::StepWriter;
 
 constexpr PopupItem kPopupItems[] = {
     PopupCommand("mnuInitialTemp", "初期温度・温度固定境界の入力"),
@@ -270,7 +270,7 @@ bool RunBoundaryEnd() {
   // The surface method's region is the whole section. A failure has been shown and nothing
   // replaced; the window closes all the same, since it would only show its notice again.
   if (model::Model().InputMode == kSurfaceMeshMode) (void)CreateSurfaceMesh();
-  if (plan.chain) app::ApplyStepChain(*plan.chain);
+  if (plan.chain) workflow::ApplyStepChain(*plan.chain);
   ClearMarksAndSelection();
   return true;
 }
@@ -445,10 +445,10 @@ std::vector<std::vector<std::string>> BoundaryHelp(std::string_view inputMode) {
 bool RunAttributeModeHandler(std::string_view item, const std::function<void()>& show) {
   if (item != "mnuInitialTemp" && item != "mnuLift" && item != "mnuMaterial")
     throw std::logic_error("no attribute mode for " + std::string(item));
-  return app::RunWithFileErrorHandler([&] {
+  return workflow::RunWithFileErrorHandler([&] {
     ThermalMesh& m = model::Model();
     if (item == "mnuMaterial") m.ElementProperty.ReDim(m.ElementCount, m.MaterialConstantCount);
-    app::ProjectFilePrompt(item);
+    workflow::ProjectFilePrompt(item);
     LoadSectionMesh();
     if (item == "mnuInitialTemp") {
       m.NodeInitialTemperature.ReDim(m.NodeCount);

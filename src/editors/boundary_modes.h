@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "editors/drawing.h"
 #include "editors/popup_items.h"
 #include "model/model.h"
+#include "workflow/menu_chain.h"
 
 namespace editors {
 
@@ -53,7 +53,7 @@ struct BoundaryMode {
   // mode has none.
   int16_t model::ThermalMesh::*enteredFlag = nullptr;
   std::vector<AttributeFile> endFiles;  // written by the End when the flag is 1, in order
-  std::optional<app::StepWriter> endChain;
+  std::optional<workflow::StepWriter> endChain;
 };
 
 // Every mode, in the order of the main window's chains.
@@ -97,7 +97,7 @@ struct BoundaryEndPlan {
   bool guidance = false;  // "CPMMesh": the guidance message and nothing else
   std::vector<AttributeFile> writes;
   bool supportedNodes = false;  // "Fix": the supported-node list is built
-  std::optional<app::StepWriter> chain;
+  std::optional<workflow::StepWriter> chain;
   bool closes = true;  // marks and selection cleared, window closed
 };
 // What the End does in a mode, with the entered flags as they stand.

@@ -13,16 +13,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/help.h"
 #include "editors/block_files.h"
 #include "editors/frmCorner.h"
-#include "editors/qt_window_registry.h"
 #include "model/errorbox.h"
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "workflow/help.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::NamedAction;
 using platform::NamedMenu;
@@ -111,7 +111,7 @@ frmBlock::frmBlock(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner) {
 
   Form_Load();
   adjustSize();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmBlock::Form_Load() {
@@ -154,8 +154,8 @@ void frmBlock::cmdOK_Click() {
     return;
   }
   if (!model::WithErrorNumberBox([] { editors::WriteBlockCount(); })) return;
-  frmCorner* open = editors::FindOpenWindow<frmCorner>();
-  frmCorner* corner = editors::ShowWindow<frmCorner>(owner_);
+  frmCorner* open = workflow::FindOpenWindow<frmCorner>();
+  frmCorner* corner = workflow::ShowWindow<frmCorner>(owner_);
   if (corner == open) corner->BlockCountChanged();
   close();
 }
@@ -167,7 +167,7 @@ void frmBlock::cmdCancel_Click() { close(); }
 void frmBlock::mnuCancel_Click() { cmdCancel_Click(); }
 
 void frmBlock::mnuHelp_Click() {
-  app::HelpMessageBox({
+  workflow::HelpMessageBox({
       "断面を矩形ブロックに分け、ブロックごとに要素分割を行います。",
       "",
       "①矩形ブロックの数を入力します。最大で10ブロックまで選択できます。",

@@ -3,21 +3,20 @@
 #include <QAction>
 #include <new>
 
-#include "app/help.h"
 #include "conditions/frmInitialTemp.h"
 #include "conditions/frmLift.h"
 #include "conditions/frmMaterialInput.h"
 #include "editors/boundary_modes.h"
 #include "editors/element_mesh_view.h"
 #include "editors/frmFixedCondition.h"
-#include "editors/qt_window_registry.h"
 #include "editors/region_export.h"
 #include "editors/thermal_data_export.h"
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
-#include "stressinput/frmStressMaterialInput.h"
+#include "workflow/help.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 
@@ -42,7 +41,7 @@ frmBoundary::frmBoundary(QWidget* owner) : MeshEditorWindow(owner, "frmBoundary"
   AddCanvas([](editors::DrawList& highlight) { editors::RunSelectionTests(model::Model().InputMode, highlight); });
 
   Form_Load();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 frmBoundary* frmBoundary::Open(QWidget* owner) { return OpenAfresh<frmBoundary>(owner); }
@@ -71,17 +70,18 @@ void frmBoundary::MeshEnd_Click() {
 }
 
 void frmBoundary::mnuHelp_Click() {
-  for (const std::vector<std::string>& box : editors::BoundaryHelp(model::Model().InputMode)) app::HelpMessageBox(box);
+  for (const std::vector<std::string>& box : editors::BoundaryHelp(model::Model().InputMode))
+    workflow::HelpMessageBox(box);
 }
 
-void frmBoundary::mnuInitialTemp_Click() { editors::ShowWindow<frmInitialTemp>(this); }
+void frmBoundary::mnuInitialTemp_Click() { workflow::ShowWindow<frmInitialTemp>(this); }
 
 void frmBoundary::mnuInitialTempEdit_Click() { editors::WorksheetCheck(editors::WorksheetItem::InitialTempEdit); }
 
 void frmBoundary::mnuLift_Click() {
   try {
     editors::RaiseLiftMarks();
-    editors::ShowWindow<frmLift>(this);
+    workflow::ShowWindow<frmLift>(this);
   } catch (const platform::PlatformError& e) {
     if (e.number() == platform::kErrSubscript)
       platform::UI().MessageBox(editors::kNoLiftRegionMessage, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
@@ -94,7 +94,7 @@ void frmBoundary::mnuLiftEdit1_Click() { editors::WorksheetCheck(editors::Worksh
 
 void frmBoundary::mnuLiftEdit2_Click() { editors::WorksheetCheck(editors::WorksheetItem::LiftEdit2); }
 
-void frmBoundary::mnuMaterial_Click() { editors::ShowWindow<frmMaterialInput>(this); }
+void frmBoundary::mnuMaterial_Click() { workflow::ShowWindow<frmMaterialInput>(this); }
 
 void frmBoundary::mnuMaterialEdit_Click() { editors::WorksheetCheck(editors::WorksheetItem::MaterialEdit); }
 
@@ -103,9 +103,9 @@ void frmBoundary::mnuCPMMeshSelect_Click() {
   if (editors::CreateCPMMesh()) close();
 }
 
-void frmBoundary::mnuFix_Click() { editors::ShowWindow<frmFixedCondition>(this); }
+void frmBoundary::mnuFix_Click() { workflow::ShowWindow<frmFixedCondition>(this); }
 
-void frmBoundary::mnuStressMaterial_Click() { editors::ShowWindow<frmStressMaterialInput>(this); }
+void frmBoundary::mnuStressMaterial_Click() { workflow::OpenRegisteredWindow("frmStressMaterialInput", this); }
 
 void frmBoundary::mnuInputThermalAverage_Click() {
   // A refusal has been explained; the window stays for another selection.

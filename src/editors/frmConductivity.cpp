@@ -1,13 +1,13 @@
 #include "editors/frmConductivity.h"
 
-#include "app/help.h"
 #include "conditions/conduct_input.h"
 #include "conditions/frmConductIn.h"
 #include "editors/heat_transfer_edges.h"
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "model/time_steps.h"
+#include "workflow/help.h"
+#include "workflow/qt_window_registry.h"
 
 namespace {
 
@@ -32,13 +32,13 @@ frmConductivity::frmConductivity(QWidget* owner) : MeshEditorWindow(owner, "frmC
   AddCanvas([](editors::DrawList& highlight) { (void)editors::LineOutInCheck(&highlight); });
 
   Form_Load();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 frmConductivity* frmConductivity::Open(QWidget* owner) {
   // The tables start empty again: a coefficient dialog still open holds sides for the old ones.
-  if (editors::FindOpenWindow<frmConductivity>())
-    if (frmConductIn* dialog = editors::FindOpenWindow<frmConductIn>()) dialog->close();
+  if (workflow::FindOpenWindow<frmConductivity>())
+    if (frmConductIn* dialog = workflow::FindOpenWindow<frmConductIn>()) dialog->close();
   return OpenAfresh<frmConductivity>(owner);
 }
 
@@ -78,7 +78,7 @@ void frmConductivity::mnuNextLift1_Click() { NextLift(); }
 
 void frmConductivity::mnuNextLift2_Click() { NextLift(); }
 
-void frmConductivity::mnuHelp_Click() { app::HelpMessageBox(editors::ConductivityHelp()); }
+void frmConductivity::mnuHelp_Click() { workflow::HelpMessageBox(editors::ConductivityHelp()); }
 
 void frmConductivity::mnuEnd_Click() {
   if (editors::EndConductivity()) close();

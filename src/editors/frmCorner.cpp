@@ -10,18 +10,18 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/help.h"
 #include "editors/block_files.h"
 #include "editors/frmBlock.h"
 #include "editors/frmDrawArea.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/errorbox.h"
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "workflow/help.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::NamedAction;
 using platform::Q;
@@ -72,13 +72,13 @@ frmCorner::frmCorner(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner)
   SSTab1_->setObjectName(QStringLiteral("SSTab1"));
   for (int i = 0; i < kTabs; ++i) {
     auto* page = new QWidget(SSTab1_);
-    auto* grid = new editors::FlexGrid(page);
+    auto* grid = new platform::FlexGrid(page);
     grid->setObjectName(QStringLiteral("MSFlexGrid1"));
     grid->setProperty("Index", i);
     grid->setGeometry(10, 10, 1200 * 3 / 15 + 4, 300 * 5 / 15 + 4);
-    editors::GridCellEditorOptions options;
+    platform::GridCellEditorOptions options;
     options.widthReductionTwips = 10;
-    auto* editor = new editors::GridCellEditor(
+    auto* editor = new platform::GridCellEditor(
         grid, [this, i](int row, int col, const QString& text) { txtForEdit_LostFocus(i, row, col, text); }, options);
     editor->box()->setProperty("Index", i);
     grids_[static_cast<std::size_t>(i)] = grid;
@@ -112,7 +112,7 @@ frmCorner::frmCorner(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner)
 
   // Choosing another tab ends an edit on the tab left behind, in its own block.
   connect(SSTab1_, &QTabWidget::currentChanged, this, [this] {
-    for (editors::GridCellEditor* e : editors_) e->txtForEdit_LostFocus();
+    for (platform::GridCellEditor* e : editors_) e->txtForEdit_LostFocus();
   });
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -120,7 +120,7 @@ frmCorner::frmCorner(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner)
 
   Form_Load();
   adjustSize();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmCorner::Form_Load() {
@@ -140,7 +140,7 @@ void frmCorner::Form_Load() {
   }
   for (int i = 0; i < blocks; ++i) SSTab1_->setTabEnabled(i, true);
   for (int b = 1; b <= blocks; ++b) {
-    editors::FlexGrid* g = grid(b - 1);
+    platform::FlexGrid* g = grid(b - 1);
     g->SetShape(5, 3);
     g->SetRowHeightTwips(300);
     for (int c = 0; c < 3; ++c) g->SetColWidthTwips(c, 1200);
@@ -164,7 +164,7 @@ void frmCorner::Form_Load() {
 
 void frmCorner::BlockCountChanged() {
   if (model::Model().MeshBlockCount == loadedBlocks_) return;
-  for (editors::GridCellEditor* e : editors_) e->box()->hide();
+  for (platform::GridCellEditor* e : editors_) e->box()->hide();
   Form_Load();
 }
 
@@ -179,7 +179,7 @@ void frmCorner::txtForEdit_LostFocus(int index, int row, int col, const QString&
 
 void frmCorner::cmdOK_Click() {
   // An edit still open is committed first, whether or not the button took the focus.
-  for (editors::GridCellEditor* e : editors_) e->txtForEdit_LostFocus();
+  for (platform::GridCellEditor* e : editors_) e->txtForEdit_LostFocus();
   model::ThermalMesh& m = model::Model();
   const std::string refusal = editors::BlockCountRefusal(m.MeshBlockCount);
   if (!refusal.empty()) {
@@ -201,19 +201,19 @@ void frmCorner::cmdOK_Click() {
     return;
   }
   if (!model::WithErrorNumberBox([] { editors::WriteBlockCorners(); })) return;
-  frmDrawArea* open = editors::FindOpenWindow<frmDrawArea>();
-  frmDrawArea* area = editors::ShowWindow<frmDrawArea>(owner_);
+  frmDrawArea* open = workflow::FindOpenWindow<frmDrawArea>();
+  frmDrawArea* area = workflow::ShowWindow<frmDrawArea>(owner_);
   if (area == open) area->CornersChanged();
   close();
 }
 
 void frmCorner::cmdCancel_Click() {
-  editors::ShowWindow<frmBlock>(owner_);
+  workflow::ShowWindow<frmBlock>(owner_);
   close();
 }
 
 void frmCorner::mnuHelp_Click() {
-  app::HelpMessageBox({
+  workflow::HelpMessageBox({
       "各ブロックのコーナーの座標を入力します。",
       "表の上のタブをクリックすると、ブロックを切り替えられます。",
       "",

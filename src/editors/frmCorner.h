@@ -7,10 +7,10 @@
 
 class QTabWidget;
 
-namespace editors {
+namespace platform {
 class FlexGrid;
 class GridCellEditor;
-}  // namespace editors
+}  // namespace platform
 
 class frmCorner : public QWidget {
   Q_OBJECT
@@ -29,14 +29,14 @@ class frmCorner : public QWidget {
   // The commit of tab i's edit box.
   void txtForEdit_LostFocus(int index, int row, int col, const QString& text);
 
-  editors::FlexGrid* grid(int index) const { return grids_[static_cast<std::size_t>(index)]; }
-  editors::GridCellEditor* cellEditor(int index) const { return editors_[static_cast<std::size_t>(index)]; }
+  platform::FlexGrid* grid(int index) const { return grids_[static_cast<std::size_t>(index)]; }
+  platform::GridCellEditor* cellEditor(int index) const { return editors_[static_cast<std::size_t>(index)]; }
 
  private:
   QWidget* owner_;
   QTabWidget* SSTab1_ = nullptr;
-  std::array<editors::FlexGrid*, kTabs> grids_{};
-  std::array<editors::GridCellEditor*, kTabs> editors_{};
+  std::array<platform::FlexGrid*, kTabs> grids_{};
+  std::array<platform::GridCellEditor*, kTabs> editors_{};
   // The block count the tabs and BlockCornerPoint were prepared for.
   int loadedBlocks_ = 0;
 };

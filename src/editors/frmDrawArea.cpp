@@ -10,8 +10,6 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-#include "app/help.h"
-#include "app/menu_chain.h"
 #include "editors/block_files.h"
 #include "editors/block_picture.h"
 #include "editors/division_points.h"
@@ -19,13 +17,15 @@
 #include "editors/frmInputDividedPoint.h"
 #include "editors/mesh_viewport.h"
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "model/errorbox.h"
 #include "model/model.h"
 #include "model/section_mesh.h"
 #include "platform/errors.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "workflow/help.h"
+#include "workflow/menu_chain.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::NamedAction;
 using platform::NamedMenu;
@@ -112,7 +112,7 @@ frmDrawArea::frmDrawArea(QWidget* owner) : QMainWindow(owner) {
           [this](Qt::MouseButtons, Qt::KeyboardModifiers, double x, double y) { Form_MouseMove(x, y); });
 
   Form_Load();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 QAction* frmDrawArea::Action(const char* name) const { return findChild<QAction*>(QString::fromUtf8(name)); }
@@ -138,7 +138,7 @@ void frmDrawArea::Form_Load() {
 void frmDrawArea::CornersChanged() {
   if (model::Model().MeshBlockCount != loadedBlockCount_) {
     // A division dialog still open may be working on a block that no longer exists.
-    if (frmInputDividedPoint* open = editors::FindOpenWindow<frmInputDividedPoint>()) open->close();
+    if (frmInputDividedPoint* open = workflow::FindOpenWindow<frmInputDividedPoint>()) open->close();
     Form_Load();
   } else {
     Form_GotFocus();
@@ -203,7 +203,7 @@ void frmDrawArea::Form_MouseDown(Qt::MouseButton button, double x, double y) {
 void frmDrawArea::DivisionCommand(int mode) {
   model::ThermalMesh& m = model::Model();
   // One division at a time: the open dialog keeps its block and count.
-  if (frmInputDividedPoint* open = editors::FindOpenWindow<frmInputDividedPoint>()) {
+  if (frmInputDividedPoint* open = workflow::FindOpenWindow<frmInputDividedPoint>()) {
     platform::UI().MessageBox(
         "分割座標の入力中です。\r開いている分割座標の入力画面を「ＯＫ」か「キャンセル」で閉じてから、次の分割を行ってく"
         "ださい。",
@@ -227,7 +227,7 @@ void frmDrawArea::DivisionCommand(int mode) {
   }
   (direction == 1 ? m.XDivisionEntry : m.YDivisionEntry) = *count;
   m.DivisionMode = static_cast<int16_t>(mode);
-  editors::ShowWindow<frmInputDividedPoint>(this);
+  workflow::ShowWindow<frmInputDividedPoint>(this);
 }
 
 void frmDrawArea::mnuXDivide_Regular_Click() { DivisionCommand(editors::kXEqualParts); }
@@ -265,7 +265,7 @@ void frmDrawArea::MeshGene_Click() {
 void frmDrawArea::MeshEnd_Click() {
   if (meshGenerated_ == 0 && !GenerateMesh()) return;
   if (!Report("分割デ－タを保存できませんでした。", [] { editors::WriteBlockDivisions(); })) return;
-  app::ApplyStepChain(app::StepWriter::DrawAreaMeshEnd);
+  workflow::ApplyStepChain(workflow::StepWriter::DrawAreaMeshEnd);
   close();
 }
 
@@ -276,7 +276,7 @@ void frmDrawArea::mnuEdit_Click() {
 }
 
 void frmDrawArea::mnuHelp_Click() {
-  app::HelpMessageBox({
+  workflow::HelpMessageBox({
       "要素の分割は、ブロックごとに行います。",
       "",
       "①マウスを分割したいブロックの上に移動し、右ボタンを押します。",

@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 #include "editors/frmDrawArea.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/numtext.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 
@@ -64,9 +64,9 @@ frmInputDividedPoint::frmInputDividedPoint(frmDrawArea* drawArea)
   figureY_ = DivisionFigure(this, false);
 
   auto* gridBox = new QWidget(this);
-  MSFlexGridDPoint_ = new editors::FlexGrid(gridBox);
+  MSFlexGridDPoint_ = new platform::FlexGrid(gridBox);
   MSFlexGridDPoint_->setObjectName(QStringLiteral("MSFlexGridDPoint"));
-  editor_ = new editors::GridCellEditor(
+  editor_ = new platform::GridCellEditor(
       MSFlexGridDPoint_, [this](int row, int col, const QString& text) { txtForEdit_LostFocus(row, col, text); });
 
   auto* cmdOK = new QPushButton(QStringLiteral("ＯＫ"), this);
@@ -99,7 +99,7 @@ frmInputDividedPoint::frmInputDividedPoint(frmDrawArea* drawArea)
   Form_Load();
   gridBox->setFixedSize(MSFlexGridDPoint_->size());
   adjustSize();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmInputDividedPoint::Form_Load() {
@@ -112,7 +112,7 @@ void frmInputDividedPoint::Form_Load() {
   editors::StartDivision(target_);
 
   const editors::DivisionGridLayout layout = editors::DivisionGridFor(n);
-  editors::FlexGrid* g = MSFlexGridDPoint_;
+  platform::FlexGrid* g = MSFlexGridDPoint_;
   g->setFixedSize(layout.widthTwips / 15, layout.heightTwips / 15);
   g->setVerticalScrollBarPolicy(layout.scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -10,10 +10,10 @@
 class frmDrawArea;
 class QLabel;
 
-namespace editors {
+namespace platform {
 class FlexGrid;
 class GridCellEditor;
-}  // namespace editors
+}  // namespace platform
 
 class frmInputDividedPoint : public QWidget {
   Q_OBJECT
@@ -28,14 +28,14 @@ class frmInputDividedPoint : public QWidget {
   void txtForEdit_LostFocus(int row, int col, const QString& text);
 
   const editors::DivisionTarget& target() const { return target_; }
-  editors::FlexGrid* grid() const { return MSFlexGridDPoint_; }
-  editors::GridCellEditor* cellEditor() const { return editor_; }
+  platform::FlexGrid* grid() const { return MSFlexGridDPoint_; }
+  platform::GridCellEditor* cellEditor() const { return editor_; }
 
  private:
   QPointer<frmDrawArea> drawArea_;
   editors::DivisionTarget target_;
-  editors::FlexGrid* MSFlexGridDPoint_ = nullptr;
-  editors::GridCellEditor* editor_ = nullptr;
+  platform::FlexGrid* MSFlexGridDPoint_ = nullptr;
+  platform::GridCellEditor* editor_ = nullptr;
   QWidget* figureX_ = nullptr;
   QWidget* figureY_ = nullptr;
 };

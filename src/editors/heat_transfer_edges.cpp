@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/menu_chain.h"
-#include "app/project_prompt.h"
 #include "editors/rubber_band.h"
 #include "model/attribute_files.h"
 #include "model/colors.h"
@@ -16,6 +14,8 @@
 #include "platform/numtext.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "workflow/menu_chain.h"
+#include "workflow/project_prompt.h"
 
 namespace editors {
 namespace {
@@ -142,7 +142,7 @@ LiftStep NextLift() {
       --m.BoundaryLift;
       return LiftStep::WriteFailed;
     }
-    app::ApplyStepChain(app::StepWriter::ConductivityPastLastLift);
+    workflow::ApplyStepChain(workflow::StepWriter::ConductivityPastLastLift);
     return LiftStep::Finished;
   }
   const int covered = std::min<int>(m.ElementCount, m.EdgeMark.UBound1());
@@ -153,7 +153,7 @@ LiftStep NextLift() {
 
 bool EndConductivity() {
   if (!WriteConductivityFile()) return false;
-  app::ApplyStepChain(app::StepWriter::ConductivityEnd);
+  workflow::ApplyStepChain(workflow::StepWriter::ConductivityEnd);
   return true;
 }
 
@@ -190,9 +190,9 @@ void ReadLiftDatesForEdges(const std::string& path) {
 }
 
 bool RunConductivityHandler(const std::function<void()>& show) {
-  return app::RunWithFileErrorHandler([&] {
+  return workflow::RunWithFileErrorHandler([&] {
     ThermalMesh& m = model::Model();
-    app::ProjectFilePrompt("mnuThermalConductivity");
+    workflow::ProjectFilePrompt("mnuThermalConductivity");
     m.MeshFileName = m.BasePath + kSectionMeshExt;
     // The reader reports its own failure; the editor still opens with the mesh in memory.
     (void)model::ReadSectionMesh();

@@ -12,7 +12,7 @@
 
 #include "editors/drawing.h"
 #include "editors/popup_items.h"
-#include "editors/qt_window_registry.h"
+#include "workflow/qt_window_registry.h"
 
 class QAction;
 class QMenu;
@@ -73,13 +73,13 @@ class MeshEditorWindow : public QMainWindow {
   // Shows the editor of kind W; one already open is loaded afresh and brought to the front.
   template <class W>
   static W* OpenAfresh(QWidget* owner) {
-    if (W* open = FindOpenWindow<W>()) {
+    if (W* open = workflow::FindOpenWindow<W>()) {
       open->Form_Load();
       open->raise();
       open->activateWindow();
       return open;
     }
-    return ShowWindow<W>(owner);
+    return workflow::ShowWindow<W>(owner);
   }
 
   void closeEvent(QCloseEvent* event) override;

@@ -1,19 +1,21 @@
 #include "editors/qt_thermal_menu.h"
 
-#include "app/frmMDImain.h"
-#include "app/project_prompt.h"
 #include "conditions/qt_condition_menus.h"
 #include "editors/boundary_modes.h"
 #include "editors/frmBlock.h"
 #include "editors/frmBoundary.h"
-#include "editors/qt_window_registry.h"
+#include "editors/frmConductivity.h"
+#include "editors/heat_transfer_edges.h"
+#include "workflow/project_prompt.h"
+#include "workflow/qt_main_window.h"
+#include "workflow/qt_window_registry.h"
 
 namespace editors {
 
 void mnuThermalMesh_Click(QWidget* owner) {
-  app::RunWithFileErrorHandler([owner] {
-    app::ProjectFilePrompt("mnuThermalMesh");
-    ShowWindow<frmBlock>(owner);
+  workflow::RunWithFileErrorHandler([owner] {
+    workflow::ProjectFilePrompt("mnuThermalMesh");
+    workflow::ShowWindow<frmBlock>(owner);
   });
 }
 
@@ -29,11 +31,13 @@ void mnuMaterial_Click(QWidget* owner) {
   RunAttributeModeHandler("mnuMaterial", [owner] { frmBoundary::Open(owner); });
 }
 
-void ConnectSectionEditorMenus(frmMDImain& mainWindow) {
-  mainWindow.connectMenu(QStringLiteral("mnuThermalMesh"), [w = &mainWindow] { mnuThermalMesh_Click(w); });
-  mainWindow.connectMenu(QStringLiteral("mnuInitialTemp"), [w = &mainWindow] { mnuInitialTemp_Click(w); });
-  mainWindow.connectMenu(QStringLiteral("mnuLift"), [w = &mainWindow] { mnuLift_Click(w); });
-  mainWindow.connectMenu(QStringLiteral("mnuMaterial"), [w = &mainWindow] { mnuMaterial_Click(w); });
+void ConnectSectionEditorMenus(workflow::MainWindow& mainWindow) {
+  mainWindow.connectMenu(QStringLiteral("mnuThermalMesh"), [w = mainWindow.widget()] { mnuThermalMesh_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuInitialTemp"), [w = mainWindow.widget()] { mnuInitialTemp_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuLift"), [w = mainWindow.widget()] { mnuLift_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuMaterial"), [w = mainWindow.widget()] { mnuMaterial_Click(w); });
+  mainWindow.connectMenu(QStringLiteral("mnuThermalConductivity"),
+                         [w = mainWindow.widget()] { RunConductivityHandler([w] { frmConductivity::Open(w); }); });
   conditions::ConnectThermalConditionMenus(mainWindow);
 }
 

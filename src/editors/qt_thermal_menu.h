@@ -2,7 +2,9 @@
 // The thermal chain's items of the main window that open the section editors and the
 // attribute editor.
 class QWidget;
-class frmMDImain;
+namespace workflow {
+class MainWindow;
+}
 
 namespace editors {
 
@@ -17,7 +19,8 @@ void mnuLift_Click(QWidget* owner);
 void mnuMaterial_Click(QWidget* owner);
 
 // Connects the main window's thermal-chain items: the section and attribute editors and
-// the condition windows, the deck and the heat run that follow them.
-void ConnectSectionEditorMenus(frmMDImain& mainWindow);
+// the heat-transfer edges, then the condition windows, the deck and the heat run that
+// follow them.
+void ConnectSectionEditorMenus(workflow::MainWindow& mainWindow);
 
 }  // namespace editors

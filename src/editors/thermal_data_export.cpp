@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "heat/result_files.h"
 #include "model/errorbox.h"
 #include "model/fem_crack_mesh.h"
@@ -20,6 +19,7 @@
 #include "platform/stream_reader.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "workflow/menu_chain.h"
 
 namespace editors {
 namespace {
@@ -378,7 +378,7 @@ bool CreateThermalData(ThermalDataMode mode) {
   m.ElementCount = shownElements;
   if (!refusal.empty()) Tell(refusal);
   if (!ran || !written) return false;
-  app::ApplyStepChain(app::StepWriter::CreateThermalData);
+  workflow::ApplyStepChain(workflow::StepWriter::CreateThermalData);
   return true;
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "app/menu_chain.h"
 #include "femcrack/crack_mesh.h"
 #include "femcrack/section_sketch.h"
 #include "model/errorbox.h"
@@ -13,6 +12,7 @@
 #include "platform/numtext.h"
 #include "platform/stream_reader.h"
 #include "platform/ui.h"
+#include "workflow/menu_chain.h"
 
 namespace femcrack {
 namespace {
@@ -193,7 +193,7 @@ bool AcceptVerticalDivision(const VerticalDivisionBoxes& boxes) {
   if (!model::WithErrorNumberBox([&] { WriteVerticalDivision(PathOf(kVerticalDivisionExt), v); })) return false;
   StoreVerticalDivision(v);
   model::Model().VerticalDivisionLoaded = true;
-  app::ApplyStepChain(app::StepWriter::FEMMesh1Accepted);
+  workflow::ApplyStepChain(workflow::StepWriter::FEMMesh1Accepted);
   return true;
 }
 
@@ -315,7 +315,7 @@ bool AcceptHorizontalDivision(const HorizontalDivisionBoxes& boxes) {
   StoreRebarRows(h.RebarRowCount, h.RebarRows);
   model::Model().HorizontalDivisionLoaded = true;
   (void)ReadStepCount();
-  app::ApplyStepChain(app::StepWriter::FEMMesh2Accepted);
+  workflow::ApplyStepChain(workflow::StepWriter::FEMMesh2Accepted);
   return true;
 }
 
@@ -407,7 +407,7 @@ bool AcceptCrackPriorities(const CrackPriorityBoxes& boxes) {
   if (!model::WithErrorNumberBox([&] { WriteCrackPriorities(PathOf(kCrackPriorityExt), f); })) return false;
   StorePriorities(f);
   if (!GenerateCrackMesh()) return false;
-  app::ApplyStepChain(app::StepWriter::FEMPriorityAccepted);
+  workflow::ApplyStepChain(workflow::StepWriter::FEMPriorityAccepted);
   return true;
 }
 

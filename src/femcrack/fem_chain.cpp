@@ -3,13 +3,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/project_prompt.h"
 #include "editors/boundary_modes.h"
 #include "editors/heat_transfer_edges.h"
 #include "model/attribute_files.h"
 #include "model/fem_crack_mesh.h"
 #include "model/model.h"
 #include "model/section_mesh.h"
+#include "workflow/project_prompt.h"
 
 namespace femcrack {
 namespace {
@@ -59,26 +59,26 @@ void CopyCrackMeshToEditor() {
 bool RunFEMChainHandler(std::string_view item, const std::function<void()>& show) {
   const FEMChainItem& row = FEMChainItemFor(item);
   try {
-    return app::RunWithFileErrorHandler([&] {
+    return workflow::RunWithFileErrorHandler([&] {
       model::ThermalMesh& m = model::Model();
       switch (row.kind) {
         case K::Condition:
           model::InitModelArrays();
-          app::ProjectFilePrompt(row.item);
+          workflow::ProjectFilePrompt(row.item);
           break;
-        case K::Dialog: app::ProjectFilePrompt(row.item); break;
+        case K::Dialog: workflow::ProjectFilePrompt(row.item); break;
         case K::Fixed:
-          app::ProjectFilePrompt(row.item);
+          workflow::ProjectFilePrompt(row.item);
           if (!model::ReadFEMCrackMesh()) throw Reported{};
           CopyCrackMeshToEditor();
           m.InputMode = editors::kFixMode;
           break;
         case K::Material:
           m.ElementProperty.ReDim(m.ElementCount, m.MaterialConstantCount);
-          app::ProjectFilePrompt(row.item);
+          workflow::ProjectFilePrompt(row.item);
           break;
         case K::ThermalInput:
-          app::ProjectFilePrompt(row.item);
+          workflow::ProjectFilePrompt(row.item);
           m.MeshFileName = m.BasePath + kSectionMeshExt;
           // The reader reports its own failure; the editor opens with the mesh in memory.
           (void)model::ReadSectionMesh();

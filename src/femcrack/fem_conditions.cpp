@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "femcrack/fem_files.h"
 #include "model/errorbox.h"
 #include "model/format.h"
@@ -12,6 +11,7 @@
 #include "platform/numtext.h"
 #include "platform/stream_reader.h"
 #include "platform/ui.h"
+#include "workflow/menu_chain.h"
 
 namespace femcrack {
 namespace {
@@ -99,7 +99,7 @@ bool AcceptConditionDialog(const ConditionChoice& choice) {
   FEMConditionState& st = FEMState();
   st.PlaneStressFlag = plane;
   st.ExternalLoadFlag = load;
-  app::ApplyStepChain(app::StepWriter::FEMConditionAccepted);
+  workflow::ApplyStepChain(workflow::StepWriter::FEMConditionAccepted);
   return true;
 }
 
@@ -134,7 +134,7 @@ bool AcceptCrossSectionDialog(const CrossSectionBoxes& boxes) {
     WriteFEMCrossSection(ProjectFile(kCrossSectionExt), values);
   });
   if (!written) return false;
-  app::ApplyStepChain(app::StepWriter::FEMCrossSectionAccepted);
+  workflow::ApplyStepChain(workflow::StepWriter::FEMCrossSectionAccepted);
   return true;
 }
 
@@ -192,7 +192,7 @@ bool AcceptFEMMaterialDialog() {
                              [&](int s) { return At(m.StrengthTable, s, 2); });
   });
   if (!written) return false;
-  app::ApplyStepChain(app::StepWriter::FEMMaterialAccepted);
+  workflow::ApplyStepChain(workflow::StepWriter::FEMMaterialAccepted);
   return true;
 }
 

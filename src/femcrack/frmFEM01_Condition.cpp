@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "editors/qt_window_registry.h"
 #include "femcrack/fem_conditions.h"
 #include "platform/qt_window.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 
@@ -55,7 +55,7 @@ frmFEM01_Condition::frmFEM01_Condition(QWidget* owner) : QWidget(owner, Qt::Dial
   connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
   Form_Load();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmFEM01_Condition::Form_Load() {

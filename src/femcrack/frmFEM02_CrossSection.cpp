@@ -8,8 +8,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "editors/qt_window_registry.h"
 #include "platform/qt_window.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 
@@ -68,7 +68,7 @@ frmFEM02_CrossSection::frmFEM02_CrossSection(QWidget* owner) : QWidget(owner, Qt
   connect(Command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
   Form_Load();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmFEM02_CrossSection::Form_Load() {

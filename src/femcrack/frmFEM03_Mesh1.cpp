@@ -9,11 +9,11 @@
 #include <string>
 
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "femcrack/section_sketch.h"
 #include "model/model.h"
 #include "platform/qt_window.h"
 #include "platform/textfile.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::MakeLabel;
 using platform::Q;
@@ -111,7 +111,7 @@ frmFEM03_Mesh1::frmFEM03_Mesh1(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
   Form_Load();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmFEM03_Mesh1::Form_Load() {

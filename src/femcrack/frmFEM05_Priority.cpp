@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "femcrack/section_sketch.h"
 #include "model/model.h"
 #include "platform/qt_window.h"
 #include "platform/textfile.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::MakeLabel;
 using platform::Q;
@@ -120,7 +120,7 @@ frmFEM05_Priority::frmFEM05_Priority(QWidget* owner) : QWidget(owner, Qt::Dialog
   connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
   Form_Load();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmFEM05_Priority::Form_Load() {

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "editors/qt_window_registry.h"
 #include "platform/qt_window.h"
 #include "stressinput/frmStressMaterialInput.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 
@@ -57,11 +57,11 @@ void frmFEMMaterial::Form_Load() {
 void frmFEMMaterial::Command1_Click(int index) {
   // A material window still open for another material would store its values under this
   // row's material: it gives way to a fresh one.
-  if (frmStressMaterialInput* open = editors::FindOpenWindow<frmStressMaterialInput>(); open && openedKind_ != index)
+  if (frmStressMaterialInput* open = workflow::FindOpenWindow<frmStressMaterialInput>(); open && openedKind_ != index)
     open->close();
   femcrack::ChooseFEMMaterialRow(index);
   openedKind_ = index;
-  editors::ShowWindow<frmStressMaterialInput>(parentWidget());
+  workflow::ShowWindow<frmStressMaterialInput>(parentWidget());
 }
 
 void frmFEMMaterial::cndOK_Click() {

@@ -1,8 +1,6 @@
 #include "femcrack/qt_fem_menu.h"
 
-#include "app/frmMDImain.h"
 #include "editors/frmBoundary.h"
-#include "editors/qt_window_registry.h"
 #include "femcrack/fem_chain.h"
 #include "femcrack/frmFEM01_Condition.h"
 #include "femcrack/frmFEM02_CrossSection.h"
@@ -10,6 +8,8 @@
 #include "femcrack/frmFEM04_Mesh2.h"
 #include "femcrack/frmFEM05_Priority.h"
 #include "femcrack/frmFEMMaterial.h"
+#include "workflow/qt_main_window.h"
+#include "workflow/qt_window_registry.h"
 
 namespace femcrack {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 // the front.
 template <class W>
 void Dialog(const char* item, QWidget* owner) {
-  RunFEMChainHandler(item, [owner] { editors::ShowWindow<W>(owner); });
+  RunFEMChainHandler(item, [owner] { workflow::ShowWindow<W>(owner); });
 }
 
 }  // namespace
@@ -38,8 +38,8 @@ void mnuTemperature_Click(QWidget* owner) {
   RunFEMChainHandler("mnuTemperature", [owner] { frmBoundary::Open(owner); });
 }
 
-void ConnectFEMMenus(frmMDImain& mainWindow) {
-  frmMDImain* w = &mainWindow;
+void ConnectFEMMenus(workflow::MainWindow& mainWindow) {
+  QWidget* w = mainWindow.widget();
   mainWindow.connectMenu(QStringLiteral("mnuFEMCondition"), [w] { mnuFEMCondition_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuFEMCrossSection"), [w] { mnuFEMCrossSection_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuMesh1"), [w] { mnuMesh1_Click(w); });

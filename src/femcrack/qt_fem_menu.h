@@ -2,7 +2,9 @@
 // The main window's items of the FEM crack-width chain, "解析条件" to "温度デ－タの読み込み":
 // each runs its handler (femcrack/fem_chain.h) and opens its window.
 class QWidget;
-class frmMDImain;
+namespace workflow {
+class MainWindow;
+}
 
 namespace femcrack {
 
@@ -16,6 +18,6 @@ void mnuFEMMaterial_Click(QWidget* owner);
 void mnuTemperature_Click(QWidget* owner);
 
 // Connects the eight items above.
-void ConnectFEMMenus(frmMDImain& mainWindow);
+void ConnectFEMMenus(workflow::MainWindow& mainWindow);
 
 }  // namespace femcrack

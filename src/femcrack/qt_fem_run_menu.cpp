@@ -1,28 +1,28 @@
 #include "femcrack/qt_fem_run_menu.h"
 
-#include "app/frmMDImain.h"
-#include "app/project_prompt.h"
-#include "conditions/qt_run_lock.h"
 #include "conditions/thermal_run.h"
 #include "cp/cp_run.h"
 #include "femcrack/fem_run.h"
 #include "platform/ui.h"
+#include "workflow/project_prompt.h"
+#include "workflow/qt_main_window.h"
+#include "workflow/qt_run_lock.h"
 
 namespace femcrack {
 
-void mnuFEMCalcStart_Click(frmMDImain& mainWindow) {
+void mnuFEMCalcStart_Click(workflow::MainWindow& mainWindow) {
   if (FEMRunActive() || cp::CPRunActive() || conditions::ThermalRunActive()) return;
-  if (!app::RunWithFileErrorHandler([] { app::ProjectFilePrompt("mnuFEMCalcStart"); })) return;
+  if (!workflow::RunWithFileErrorHandler([] { workflow::ProjectFilePrompt("mnuFEMCalcStart"); })) return;
   FEMRunOutcome outcome;
   {
-    conditions::RunLock lock(mainWindow);
+    workflow::RunLock lock(mainWindow);
     outcome = RunFEMCrackAnalysis();
   }
   if (outcome == FEMRunOutcome::Finished)
     platform::UI().MessageBox(kFEMRunFinishedMessage, platform::MsgButtons::OK, platform::MsgIcon::None, {});
 }
 
-void ConnectFEMRunMenu(frmMDImain& mainWindow) {
+void ConnectFEMRunMenu(workflow::MainWindow& mainWindow) {
   mainWindow.connectMenu(QStringLiteral("mnuFEMCalcStart"), [w = &mainWindow] { mnuFEMCalcStart_Click(*w); });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The main window's "ＦＥＭひび割れ幅解析" run item.
-class frmMDImain;
+namespace workflow {
+class MainWindow;
+}
 
 namespace femcrack {
 
@@ -11,9 +13,9 @@ inline constexpr const char* kFEMRunFinishedMessage = "計算終了";
 // analysis with the items that start a run or change the model disabled until it ends. A
 // start while any run is under way is refused. The run reports its own failures; a
 // finished run ends with "計算終了".
-void mnuFEMCalcStart_Click(frmMDImain& mainWindow);
+void mnuFEMCalcStart_Click(workflow::MainWindow& mainWindow);
 
 // Connects the item.
-void ConnectFEMRunMenu(frmMDImain& mainWindow);
+void ConnectFEMRunMenu(workflow::MainWindow& mainWindow);
 
 }  // namespace femcrack

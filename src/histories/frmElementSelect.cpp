@@ -1,8 +1,8 @@
 #include "histories/frmElementSelect.h"
 
-#include "editors/qt_window_registry.h"
 #include "histories/frmTimeHistory.h"
 #include "platform/qt_window.h"
+#include "workflow/qt_window_registry.h"
 
 using namespace histories;
 
@@ -12,7 +12,7 @@ frmElementSelect::frmElementSelect(QWidget* owner, frmTimeHistory* graph)
 }
 
 frmElementSelect* frmElementSelect::Open(frmTimeHistory* graph) {
-  return editors::ShowWindow<frmElementSelect>(graph, graph);
+  return workflow::ShowWindow<frmElementSelect>(graph, graph);
 }
 
 PickerMeshSource frmElementSelect::MeshSource() const { return ElementPickerMeshOf(mode()); }

@@ -1,9 +1,9 @@
 #include "histories/frmNodeSelect.h"
 
-#include "editors/qt_window_registry.h"
 #include "histories/frmTimeHistory.h"
 #include "model/model.h"
 #include "platform/qt_window.h"
+#include "workflow/qt_window_registry.h"
 
 using namespace histories;
 
@@ -20,13 +20,13 @@ frmNodeSelect::frmNodeSelect(QWidget* owner, frmTimeHistory* graph)
 
 frmNodeSelect* frmNodeSelect::Open(frmTimeHistory* graph) {
   // A picker left open for another mode (the bar view) gives way.
-  if (frmNodeSelect* open = editors::FindOpenWindow<frmNodeSelect>(); open && open->mode() != ModeOf(graph))
+  if (frmNodeSelect* open = workflow::FindOpenWindow<frmNodeSelect>(); open && open->mode() != ModeOf(graph))
     open->close();
-  return editors::ShowWindow<frmNodeSelect>(graph, graph);
+  return workflow::ShowWindow<frmNodeSelect>(graph, graph);
 }
 
 frmNodeSelect* frmNodeSelect::OpenWithoutGraph(QWidget* owner) {
-  return editors::ShowWindow<frmNodeSelect>(owner, nullptr);
+  return workflow::ShowWindow<frmNodeSelect>(owner, nullptr);
 }
 
 PickerMeshSource frmNodeSelect::MeshSource() const { return NodePickerMeshOf(mode()); }

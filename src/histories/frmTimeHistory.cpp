@@ -9,7 +9,6 @@
 #include <QMenuBar>
 
 #include "editors/qt_renderer.h"
-#include "editors/qt_window_registry.h"
 #include "histories/frmElementSelect.h"
 #include "histories/frmNodeSelect.h"
 #include "histories/qt_history_plot.h"
@@ -18,6 +17,7 @@
 #include "model/model.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "workflow/qt_window_registry.h"
 
 using namespace histories;
 
@@ -152,8 +152,8 @@ void frmTimeHistory::Reload() {
 }
 
 void frmTimeHistory::ClosePickers() {
-  if (frmNodeSelect* w = editors::FindOpenWindow<frmNodeSelect>(); w && w->graph() == this) w->close();
-  if (frmElementSelect* w = editors::FindOpenWindow<frmElementSelect>(); w && w->graph() == this) w->close();
+  if (frmNodeSelect* w = workflow::FindOpenWindow<frmNodeSelect>(); w && w->graph() == this) w->close();
+  if (frmElementSelect* w = workflow::FindOpenWindow<frmElementSelect>(); w && w->graph() == this) w->close();
 }
 
 void frmTimeHistory::ClearGraph() {

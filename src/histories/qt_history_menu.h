@@ -4,7 +4,9 @@
 #include <string_view>
 
 class QWidget;
-class frmMDImain;
+namespace workflow {
+class MainWindow;
+}
 class frmTimeHistory;
 
 namespace histories {
@@ -19,6 +21,6 @@ frmTimeHistory* OpenTimeHistoryWindow(QWidget* owner);
 void HistoryItem_Click(std::string_view item, QWidget* owner);
 
 // Connects the sixteen graph items of the main window.
-void ConnectHistoryMenus(frmMDImain& mainWindow);
+void ConnectHistoryMenus(workflow::MainWindow& mainWindow);
 
 }  // namespace histories

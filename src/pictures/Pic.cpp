@@ -12,7 +12,6 @@
 
 #include "editors/mesh_viewport.h"
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "model/colors.h"
 #include "model/errorbox.h"
 #include "model/model.h"
@@ -29,6 +28,7 @@
 #include "pictures/thermal_results.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
+#include "workflow/qt_window_registry.h"
 
 using pictures::Drawer;
 using pictures::PictureState;

@@ -17,6 +17,7 @@
 #include "pictures/picture_data.h"
 #include "pictures/picture_drawing.h"
 #include "pictures/picture_modes.h"
+#include "pictures/qt_stepped_picture.h"
 
 class QAction;
 class QMenu;
@@ -26,7 +27,7 @@ namespace editors {
 class MeshCanvas;
 }
 
-class Pic : public QMainWindow {
+class Pic : public QMainWindow, public SteppedPicture {
   Q_OBJECT
  public:
   // Builds the window; Form_Load reads the files.
@@ -80,14 +81,17 @@ class Pic : public QMainWindow {
 
   const pictures::PictureData& data() const { return data_; }
   const std::string& loadedMode() const { return data_.LoadedMode; }
-  const std::string& loadedBasePath() const { return data_.BasePath; }
+  const std::string& loadedBasePath() const override { return data_.BasePath; }
   // Counts the loads of every picture window of the run, so that the dialogs of a load can
   // tell that the window has since been loaded afresh.
   long long loadSerial() const { return loadSerial_; }
   // The last step the results hold, when the mode read per-step results (temperatures, CP
   // or hybrid histories, FEM crack indices, Gauss-point stresses, displacements); the step
   // dialog offers no step beyond it, and the drawers draw none beyond it.
-  std::optional<int> ResultStepCount() const;
+  std::optional<int> ResultStepCount() const override;
+  // The step dialog's drawing of the chosen step: the drawer of the loaded mode.
+  void DrawChosenStep() override { Draw(pictures::StepDialogDrawer(loadedMode())); }
+  QWidget* pictureWidget() override { return this; }
 
   editors::MeshCanvas* canvas() const { return canvas_; }
   QMenu* popupMenu() const { return mnuPopup_; }

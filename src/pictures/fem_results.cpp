@@ -4,11 +4,11 @@
 #include <climits>
 #include <cmath>
 
-#include "app/project_prompt.h"
 #include "model/errorbox.h"
 #include "pictures/reader_support.h"
 #include "platform/stream_reader.h"
 #include "platform/ui.h"
+#include "workflow/project_prompt.h"
 
 namespace pictures {
 
@@ -333,7 +333,7 @@ void LoadFEMCrackIndex(platform::StreamReader& in, PictureData& d) {
 
 bool ReadFEMCrackIndex(const std::string& basePath, PictureData& d) {
   d.BasePath = basePath;
-  return app::RunWithFileErrorHandler([&] {
+  return workflow::RunWithFileErrorHandler([&] {
     d.FEMCrackIndexLoaded = false;
     platform::StreamReader in(basePath + ".fem");
     const platform::BusyCursor busy;

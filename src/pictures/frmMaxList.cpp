@@ -5,14 +5,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "app/help.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/errorbox.h"
 #include "pictures/Pic.h"
 #include "pictures/max_list.h"
 #include "pictures/picture_modes.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
+#include "workflow/help.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 
@@ -27,7 +27,7 @@ frmMaxList::frmMaxList(Pic* picture, QWidget* owner) : QMainWindow(owner), pictu
   QAction* end = platform::NamedAction(menuBar(), "mnuEnd", "終了");
 
   auto* central = new QWidget(this);
-  MSFlexGrid1_ = new editors::FlexGrid(central);
+  MSFlexGrid1_ = new platform::FlexGrid(central);
   MSFlexGrid1_->setObjectName(QStringLiteral("MSFlexGrid1"));
   MSFlexGrid1_->setGeometry(Px(120), Px(180), Px(7692), Px(6312));
   for (const char* name : {"Line1", "Line2"}) {
@@ -61,9 +61,9 @@ frmMaxList::frmMaxList(Pic* picture, QWidget* owner) : QMainWindow(owner), pictu
 }
 
 frmMaxList* frmMaxList::Show(Pic* picture) {
-  frmMaxList* open = editors::FindOpenWindow<frmMaxList>();
+  frmMaxList* open = workflow::FindOpenWindow<frmMaxList>();
   // The list does not outlive the picture window's owner, but does outlive the window.
-  frmMaxList* shown = editors::ShowWindow<frmMaxList>(picture, picture->parentWidget());
+  frmMaxList* shown = workflow::ShowWindow<frmMaxList>(picture, picture->parentWidget());
   if (shown == open && (shown->picture_ != picture || shown->filledFrom_ != picture->loadSerial())) {
     // Rows of another load would not match the map its button draws.
     shown->picture_ = picture;
@@ -73,7 +73,7 @@ frmMaxList* frmMaxList::Show(Pic* picture) {
 }
 
 void frmMaxList::Form_Load() {
-  editors::FlexGrid* g = MSFlexGrid1_;
+  platform::FlexGrid* g = MSFlexGrid1_;
   g->SetShape(0, 0);
   extremeNode_ = 0;
   if (!picture_) return;
@@ -110,7 +110,7 @@ void frmMaxList::cmdCancel_Click() { close(); }
 void frmMaxList::mnuEnd_Click() { close(); }
 
 void frmMaxList::mnuHelp_Click() {
-  app::HelpMessageBox({
+  workflow::HelpMessageBox({
       "全期間を通じての最高温度、最大応力、最小ひび割れ指数を表示します。",
       "",
       "",

@@ -9,9 +9,9 @@
 class Pic;
 class QPushButton;
 
-namespace editors {
+namespace platform {
 class FlexGrid;
-}
+}  // namespace platform
 
 class frmMaxList : public QMainWindow {
   Q_OBJECT
@@ -28,7 +28,7 @@ class frmMaxList : public QMainWindow {
   void mnuEnd_Click();
   void mnuHelp_Click();
 
-  editors::FlexGrid* grid() const { return MSFlexGrid1_; }
+  platform::FlexGrid* grid() const { return MSFlexGrid1_; }
   // The node whose row holds the current cell (0: none beat the start value).
   int extremeNode() const { return extremeNode_; }
 
@@ -37,7 +37,7 @@ class frmMaxList : public QMainWindow {
   long long filledFrom_ = 0;  // the picture window's load the rows come from
   std::string shownMode_;
   int extremeNode_ = 0;
-  editors::FlexGrid* MSFlexGrid1_ = nullptr;
+  platform::FlexGrid* MSFlexGrid1_ = nullptr;
   QPushButton* cmdDraw_ = nullptr;
   QPushButton* cmdCancel_ = nullptr;
 };

@@ -8,25 +8,26 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "editors/qt_gridcelleditor.h"
 #include "model/errorbox.h"
 #include "model/model.h"
-#include "pictures/Pic.h"
-#include "pictures/picture_modes.h"
 #include "pictures/picture_state.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
 
 namespace {
 constexpr int kColumnTwips[7] = {800, 1200, 1200, 600, 600, 600, 600};
 }  // namespace
 
-frmStepSelect::frmStepSelect(Pic* picture) : QWidget(picture, Qt::Dialog), picture_(picture) {
+frmStepSelect::frmStepSelect(SteppedPicture* picture)
+    : QWidget(picture ? picture->pictureWidget() : nullptr, Qt::Dialog),
+      picture_(picture),
+      pictureWidget_(picture ? picture->pictureWidget() : nullptr) {
   setObjectName(QStringLiteral("frmStepSelect"));
   setWindowTitle(QStringLiteral("解析ステップ"));
   setAttribute(Qt::WA_DeleteOnClose);
 
   auto* layout = new QVBoxLayout(this);
-  MSFlexGrid1_ = new editors::FlexGrid(this);
+  MSFlexGrid1_ = new platform::FlexGrid(this);
   MSFlexGrid1_->setObjectName(QStringLiteral("MSFlexGrid1"));
   MSFlexGrid1_->SetMinimumSizeForColumns(kColumnTwips, 360);
   layout->addWidget(MSFlexGrid1_, 1);
@@ -66,18 +67,18 @@ frmStepSelect::frmStepSelect(Pic* picture) : QWidget(picture, Qt::Dialog), pictu
 
 void frmStepSelect::ReadStepData() {
   // The steps of the project the picture shows, whatever project has been opened since.
-  pictures::ReadStepData(picture_ ? picture_->loadedBasePath() : model::Model().BasePath, table_);
+  pictures::ReadStepData(pictureWidget_ ? picture_->loadedBasePath() : model::Model().BasePath, table_);
 }
 
 void frmStepSelect::Form_Load() {
   ReadStepData();
   lastStep_ = table_.StepCount;
-  if (picture_)
+  if (pictureWidget_)
     if (const std::optional<int> results = picture_->ResultStepCount()) lastStep_ = std::min(lastStep_, *results);
   // A table cut short offers the steps it holds.
   lastStep_ = std::min(lastStep_, table_.StepsRead - 1);
 
-  editors::FlexGrid* g = MSFlexGrid1_;
+  platform::FlexGrid* g = MSFlexGrid1_;
   g->SetShape(lastStep_ + 2, 7);
   g->SetRowHeightTwips(300);
   for (int c = 0; c < 7; ++c) {
@@ -96,7 +97,7 @@ void frmStepSelect::Form_Load() {
 }
 
 void frmStepSelect::DrawPictureStep() {
-  if (picture_) picture_->Draw(pictures::StepDialogDrawer(picture_->loadedMode()));
+  if (pictureWidget_) picture_->DrawChosenStep();
 }
 
 void frmStepSelect::cndOK_Click() {
@@ -122,7 +123,7 @@ void frmStepSelect::CmdAll_Click() {
 
 void frmStepSelect::Timer1_Timer() {
   // Nothing is drawn on a picture window that has closed.
-  if (!picture_ || !picture_->isVisible()) {
+  if (!pictureWidget_ || !pictureWidget_->isVisible()) {
     StopAnimation();
     close();
     return;

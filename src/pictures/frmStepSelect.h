@@ -6,21 +6,21 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "pictures/qt_stepped_picture.h"
 #include "pictures/step_table.h"
 
-class Pic;
 class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace editors {
+namespace platform {
 class FlexGrid;
-}
+}  // namespace platform
 
 class frmStepSelect : public QWidget {
   Q_OBJECT
  public:
-  explicit frmStepSelect(Pic* picture);
+  explicit frmStepSelect(SteppedPicture* picture);
 
   // Reads the step table and fills the grid; the current cell is left on the last row.
   void Form_Load();
@@ -35,7 +35,7 @@ class frmStepSelect : public QWidget {
   int LastStep() const { return lastStep_; }
   // Closed (and on its way out): the picture window makes a new dialog.
   bool IsClosed() const { return closed_; }
-  editors::FlexGrid* grid() const { return MSFlexGrid1_; }
+  platform::FlexGrid* grid() const { return MSFlexGrid1_; }
   QTimer* timer() const { return Timer1_; }
   const pictures::StepTable& table() const { return table_; }
 
@@ -45,8 +45,9 @@ class frmStepSelect : public QWidget {
  private:
   void DrawPictureStep();
 
-  QPointer<Pic> picture_;
-  editors::FlexGrid* MSFlexGrid1_ = nullptr;
+  SteppedPicture* picture_ = nullptr;
+  QPointer<QWidget> pictureWidget_;  // the picture window while it exists
+  platform::FlexGrid* MSFlexGrid1_ = nullptr;
   QLabel* Label1_ = nullptr;
   QPushButton* cndOK_ = nullptr;
   QPushButton* CmdAll_ = nullptr;

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "app/project_prompt.h"
 #include "pictures/reader_support.h"
 #include "pictures/stress_results.h"
 #include "platform/stream_reader.h"
 #include "platform/ui.h"
+#include "workflow/project_prompt.h"
 
 namespace pictures {
 
@@ -64,7 +64,7 @@ void LoadMaxStressF(platform::StreamReader& in, PictureData& d) {
 
 bool ReadMaxStressF(const std::string& basePath, PictureData& d) {
   d.BasePath = basePath;
-  return app::RunWithFileErrorHandler([&] {
+  return workflow::RunWithFileErrorHandler([&] {
     platform::StreamReader in(basePath + ".fmx");
     const platform::BusyCursor busy;
     LoadMaxStressF(in, d);
@@ -135,7 +135,7 @@ void DeriveMaxStressC(PictureData& d) {
 bool ReadMaxStressC(const std::string& basePath, PictureData& d) {
   d.BasePath = basePath;
   bool derived = false;
-  const bool ok = app::RunWithFileErrorHandler([&] {
+  const bool ok = workflow::RunWithFileErrorHandler([&] {
     d.MaxStressLoaded = false;
     {
       platform::StreamReader cm(basePath + ".cm");

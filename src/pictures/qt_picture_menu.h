@@ -4,7 +4,9 @@
 #include <string_view>
 
 class QWidget;
-class frmMDImain;
+namespace workflow {
+class MainWindow;
+}
 class Pic;
 
 namespace pictures {
@@ -19,6 +21,6 @@ Pic* OpenPictureWindow(QWidget* owner);
 void PictureItem_Click(std::string_view item, QWidget* owner);
 
 // Connects the twelve picture items of the main window.
-void ConnectPictureMenus(frmMDImain& mainWindow);
+void ConnectPictureMenus(workflow::MainWindow& mainWindow);
 
 }  // namespace pictures

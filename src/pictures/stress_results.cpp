@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/project_prompt.h"
 #include "pictures/reader_support.h"
 #include "platform/stream_reader.h"
 #include "platform/ui.h"
+#include "workflow/project_prompt.h"
 
 namespace pictures {
 
@@ -147,7 +147,7 @@ void CheckCPResultsFitTheMesh(platform::StreamReader& nnn, const PictureData& d)
 
 template <class F>
 bool RunResultReader(F&& steps) {
-  return app::RunWithFileErrorHandler([&] { steps(); });
+  return workflow::RunWithFileErrorHandler([&] { steps(); });
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/project_prompt.h"
 #include "pictures/reader_support.h"
 #include "platform/stream_reader.h"
 #include "platform/ui.h"
+#include "workflow/project_prompt.h"
 
 namespace pictures {
 
@@ -64,7 +64,7 @@ void ReadStepRecord(platform::StreamReader& in, PictureData& d, int n, Extremes&
 
 template <class F>
 bool RunResultReader(const std::string& file, F&& load) {
-  return app::RunWithFileErrorHandler([&] {
+  return workflow::RunWithFileErrorHandler([&] {
     platform::StreamReader in(file);
     const platform::BusyCursor busy;
     load(in);

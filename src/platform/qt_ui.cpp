@@ -10,8 +10,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "model/frmCalc.h"
 #include "platform/errors.h"
+#include "platform/frmCalc.h"
 #include "platform/qt_window.h"
 #include "platform/qt_worksheet.h"
 

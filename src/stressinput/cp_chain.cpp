@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/project_prompt.h"
 #include "cp/cp_dataset_reader.h"
 #include "cp/cp_listing.h"
 #include "cp/cp_run.h"
@@ -17,11 +16,12 @@
 #include "platform/textfile.h"
 #include "platform/ui.h"
 #include "stressinput/cpm_window.h"
+#include "workflow/project_prompt.h"
 
 namespace stressinput {
 namespace {
 
-using W = app::StepWriter;
+using W = workflow::StepWriter;
 
 constexpr CPChainItem kItems[] = {
     {"mnuCP_Condition", CPItemKind::Conditions, {}, W::CP_Condition},
@@ -63,8 +63,8 @@ const CPChainItem& CPChainItemFor(std::string_view item) {
 
 bool RunCPChainHandler(std::string_view item, const std::function<void()>& show) {
   const CPChainItem& row = CPChainItemFor(item);
-  return app::RunWithFileErrorHandler([&] {
-    app::ProjectFilePrompt(row.item);
+  return workflow::RunWithFileErrorHandler([&] {
+    workflow::ProjectFilePrompt(row.item);
     model::ThermalMesh& m = model::Model();
     if (row.kind != CPItemKind::Conditions) model::InitModelArrays();
     switch (row.kind) {
@@ -91,7 +91,7 @@ bool RunCPChainHandler(std::string_view item, const std::function<void()>& show)
     // Each rebar opening starts with no bar registered, although the loader has just read
     // the bar file: the bars come back only through the window's load item.
     if (row.kind == CPItemKind::Rebar) m.BarCount = 0;
-    app::ApplyStepChain(row.chain);
+    workflow::ApplyStepChain(row.chain);
   });
 }
 
@@ -104,8 +104,8 @@ SurfaceProject SplitSurfaceProject(const std::string& basePath) {
 
 bool StartSurfaceProgram(const std::string& folderLink) {
   bool started = false;
-  const bool ran = app::RunWithFileErrorHandler([&] {
-    app::ProjectFilePrompt("mnuSurfaceCalcStart");
+  const bool ran = workflow::RunWithFileErrorHandler([&] {
+    workflow::ProjectFilePrompt("mnuSurfaceCalcStart");
     model::ThermalMesh& m = model::Model();
     const SurfaceProject project = SplitSurfaceProject(m.BasePath);
     m.ProjectFolder = project.folder;
@@ -126,12 +126,12 @@ bool StartSurfaceProgram(const std::string& folderLink) {
 }
 
 bool RunHybridControlHandler(const std::function<void()>& show) {
-  return app::RunWithFileErrorHandler([&] {
-    app::ProjectFilePrompt("mnuHybridCP_Control");
+  return workflow::RunWithFileErrorHandler([&] {
+    workflow::ProjectFilePrompt("mnuHybridCP_Control");
     model::InitModelArrays();
     // The window reads the region mesh and the control file itself.
     show();
-    app::ApplyStepChain(app::StepWriter::HybridCP_Control);
+    workflow::ApplyStepChain(workflow::StepWriter::HybridCP_Control);
   });
 }
 
@@ -139,8 +139,8 @@ std::string HybridCommandArguments(const std::string& basePath) { return "\"" + 
 
 bool StartHybridProgram() {
   bool started = false;
-  const bool ran = app::RunWithFileErrorHandler([&] {
-    app::ProjectFilePrompt("mnuHybridCPCalcStart");
+  const bool ran = workflow::RunWithFileErrorHandler([&] {
+    workflow::ProjectFilePrompt("mnuHybridCPCalcStart");
     // The program computes from the CP data set: a set that cannot be read whole is named
     // file by file and the program is not started on it.
     std::vector<cp::CPFileFault> faults;

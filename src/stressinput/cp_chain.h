@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/menu_chain.h"
 #include "platform/paths.h"
+#include "workflow/menu_chain.h"
 
 namespace stressinput {
 
@@ -25,7 +25,7 @@ struct CPChainItem {
   std::string_view item;  // the main window's menu item
   CPItemKind kind;
   std::string_view inputMode;  // what the opened window edits (empty: left as it is)
-  app::StepWriter chain;       // the workflow row written once the window is shown
+  workflow::StepWriter chain;  // the workflow row written once the window is shown
 };
 
 // "mnuCP_Condition", "mnuCPMMesh", "mnuReinforcingBar", "mnuCPMMaterial", "mnuSurface_Condition",

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cp/cp_dataset_reader.h"
 #include "model/model.h"
 
 namespace stressinput {
@@ -23,16 +24,17 @@ class CPDataSetRefusal : public std::runtime_error {
 // The CP engine's tables of levels, groups and bars hold at most this many entries.
 inline constexpr int kCPTableCapacity = 500;
 
-inline constexpr const char* kCPNodeXExt = ".-px";
-inline constexpr const char* kCPNodeLevelsExt = ".-py";
-inline constexpr const char* kCPRebarPlacementExt = ".-pz";
-inline constexpr const char* kCPNodeGroupsExt = ".-ps";
-inline constexpr const char* kCPRebarLevelsExt = ".-pl";
-inline constexpr const char* kCPRebarGroupsExt = ".-ph";
-inline constexpr const char* kCPControlExt = ".-pj";
-inline constexpr const char* kCPStrengthsExt = ".-pf";
-inline constexpr const char* kCPYoungModuliExt = ".-pe";
-inline constexpr const char* kCPLiftDataExt = ".-pn";
+// The data set's files are named by the reader that reads them back.
+using cp::kCPControlExt;
+using cp::kCPLiftDataExt;
+using cp::kCPNodeGroupsExt;
+using cp::kCPNodeLevelsExt;
+using cp::kCPNodeXExt;
+using cp::kCPRebarGroupsExt;
+using cp::kCPRebarLevelsExt;
+using cp::kCPRebarPlacementExt;
+using cp::kCPStrengthsExt;
+using cp::kCPYoungModuliExt;
 inline constexpr const char* kLiftStageMeshExt = ".cpm";
 inline constexpr const char* kLiftStageCountsExt = ".nnn";
 

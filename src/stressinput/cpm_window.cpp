@@ -6,7 +6,6 @@
 #include <set>
 #include <utility>
 
-#include "app/project_prompt.h"
 #include "editors/element_mesh_view.h"
 #include "editors/rubber_band.h"
 #include "model/colors.h"
@@ -17,6 +16,7 @@
 #include "platform/errors.h"
 #include "platform/numtext.h"
 #include "platform/ui.h"
+#include "workflow/project_prompt.h"
 
 namespace stressinput {
 namespace {
@@ -219,8 +219,8 @@ bool LoadRebarFile() {
     model::ReadRebarTable(m.BasePath + model::kRebarTableExt);
   } catch (const platform::PlatformError& e) {
     if (e.number() == platform::kErrFileNotFound)
-      ui.MessageBox(app::kFileNotFoundMessage, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
-                    app::kFileErrorTitle);
+      ui.MessageBox(workflow::kFileNotFoundMessage, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                    workflow::kFileErrorTitle);
     else if (e.number() == platform::kErrSubscript)
       ui.MessageBox(kBarNumberTooLargeMessage, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
     return false;

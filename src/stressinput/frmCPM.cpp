@@ -4,9 +4,7 @@
 #include <QEvent>
 #include <QTimer>
 
-#include "app/help.h"
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/qt_window.h"
 #include "stressinput/cp_dataset.h"
@@ -14,6 +12,8 @@
 #include "stressinput/frmHyBarProp.h"
 #include "stressinput/frmR_Bar.h"
 #include "stressinput/frmStrength.h"
+#include "workflow/help.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 
@@ -33,17 +33,17 @@ frmCPM::frmCPM(QWidget* owner) : MeshEditorWindow(owner, "frmCPM", "Numbering") 
   canvas()->installEventFilter(this);
 
   Form_Load();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 frmCPM* frmCPM::Open(QWidget* owner) {
-  frmCPM* w = editors::FindOpenWindow<frmCPM>();
+  frmCPM* w = workflow::FindOpenWindow<frmCPM>();
   if (w) {
     if (w->loadedMode_ != model::Model().InputMode) w->Form_Load();
     w->raise();
     w->activateWindow();
   } else {
-    w = editors::ShowWindow<frmCPM>(owner);
+    w = workflow::ShowWindow<frmCPM>(owner);
   }
   // The menu handler changes the model after showing the window (no bar registered yet).
   QTimer::singleShot(0, w, [w] { Guarded([w] { w->DrawElementMesh(); }); });
@@ -117,9 +117,9 @@ void frmCPM::MeshEnd_Click() {
   if (stressinput::RunCPMeshEnd()) close();
 }
 
-void frmCPM::mnuHelp_Click() { app::HelpMessageBox(stressinput::CPMHelpLines()); }
+void frmCPM::mnuHelp_Click() { workflow::HelpMessageBox(stressinput::CPMHelpLines()); }
 
-void frmCPM::mnuBarSet_Click() { editors::ShowWindow<frmR_Bar>(this); }
+void frmCPM::mnuBarSet_Click() { workflow::ShowWindow<frmR_Bar>(this); }
 
 void frmCPM::mnuBarRead_Click() {
   (void)stressinput::LoadRebarFile();
@@ -131,4 +131,4 @@ void frmCPM::mnuBarEdit_Click() {
   if (stressinput::ReviewRebarFile()) close();
 }
 
-void frmCPM::mnuStrength_Click() { editors::ShowWindow<frmStrength>(this); }
+void frmCPM::mnuStrength_Click() { workflow::ShowWindow<frmStrength>(this); }

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editors/qt_window_registry.h"
 #include "platform/qt_window.h"
 #include "stressinput/conditions_input.h"
 #include "stressinput/qt_condition_form.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 using platform::S;
@@ -43,10 +43,10 @@ frmCP_Condition::frmCP_Condition(QWidget* owner) : QWidget(owner, Qt::Dialog) {
 
   Form_Load();
   adjustSize();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
-frmCP_Condition* frmCP_Condition::Open(QWidget* owner) { return editors::ShowWindow<frmCP_Condition>(owner); }
+frmCP_Condition* frmCP_Condition::Open(QWidget* owner) { return workflow::ShowWindow<frmCP_Condition>(owner); }
 
 void frmCP_Condition::Form_Load() {
   // The values confirmed earlier are not shown again: every opening starts from these.

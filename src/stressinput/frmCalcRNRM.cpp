@@ -15,15 +15,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/help.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/format.h"
 #include "model/model.h"
 #include "platform/numtext.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
 #include "stressinput/frmRNRM.h"
+#include "workflow/help.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::MakeButton;
 using platform::MakeLabel;
@@ -34,7 +34,7 @@ using platform::Q;
 namespace {
 
 // A cell of a chart: shown, not edited, its number to the right.
-void SetCell(editors::FlexGrid* grid, int row, int col, const std::string& text) {
+void SetCell(platform::FlexGrid* grid, int row, int col, const std::string& text) {
   grid->SetTextMatrix(row, col, Q(text));
   if (row > 0 && col > 0) {
     QTableWidgetItem* item = grid->item(row - 1, col - 1);
@@ -99,7 +99,7 @@ frmCalcRNRM::frmCalcRNRM(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   for (int c = 0; c < 3; ++c) {
     // The L/H row and the Ec/Er column are the grid's headers: they stay in sight while
     // the values scroll under them.
-    auto* grid = new editors::FlexGrid;
+    auto* grid = new platform::FlexGrid;
     grid->setObjectName(QStringLiteral("MSFlexGrid1_%1").arg(c));
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->horizontalHeader()->setDefaultSectionSize(56);
@@ -128,7 +128,7 @@ frmCalcRNRM::frmCalcRNRM(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   Form_Load();
   adjustSize();
   txtLH_->setFocus();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmCalcRNRM::Form_Load() {
@@ -139,7 +139,7 @@ void frmCalcRNRM::Form_Load() {
                      m.RestraintChartRows > 0 && m.RestraintChartRows <= m.RestraintChartEcEr.UBound();
   const int rows = sized ? m.RestraintChartRows : 0;
   for (int c = 0; c < 3; ++c) {
-    editors::FlexGrid* grid = MSFlexGrid1_[static_cast<std::size_t>(c)];
+    platform::FlexGrid* grid = MSFlexGrid1_[static_cast<std::size_t>(c)];
     const int points = sized && type >= 0 && type <= 2 ? m.RestraintChartPoints(type, c) : 0;
     const bool fits = points <= m.RestraintChartLH.UBound1() && points <= m.RestraintChartValue.UBound(2) &&
                       rows <= m.RestraintChartValue.UBound(1);
@@ -182,7 +182,7 @@ void frmCalcRNRM::Option_Click() {
 }
 
 void frmCalcRNRM::mnuOK_Click() {
-  if (frmRNRM* restraint = editors::FindOpenWindow<frmRNRM>()) {
+  if (frmRNRM* restraint = workflow::FindOpenWindow<frmRNRM>()) {
     const int page = RestraintLiftTab;
     if (page >= 0 && page < frmRNRM::kPages) {
       restraint->txtRN(page)->setText(txtRNRM_[0]->text());
@@ -197,11 +197,11 @@ void frmCalcRNRM::mnuCancel_Click() { close(); }
 
 void frmCalcRNRM::mnuHelp_Click() {
   if (RestraintStructureType == stressinput::kRestraintSlab)
-    app::HelpMessageBox({"L/H および Ec/Er を入力することにより外部拘束係数を自動で計算します。", "",
-                         "スラブ状構造物でリフトに分けて打ち込む場合の２リフト目以降の",
-                         "外部拘束係数は、RN, RM1,RM2ともに0.8倍したものを用います。"});
+    workflow::HelpMessageBox({"L/H および Ec/Er を入力することにより外部拘束係数を自動で計算します。", "",
+                              "スラブ状構造物でリフトに分けて打ち込む場合の２リフト目以降の",
+                              "外部拘束係数は、RN, RM1,RM2ともに0.8倍したものを用います。"});
   else
-    app::HelpMessageBox({"L/H および Ec/Er を入力することにより外部拘束係数を自動で計算します。"});
+    workflow::HelpMessageBox({"L/H および Ec/Er を入力することにより外部拘束係数を自動で計算します。"});
 }
 
 bool frmCalcRNRM::eventFilter(QObject* watched, QEvent* event) {

@@ -12,9 +12,9 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-namespace editors {
+namespace platform {
 class FlexGrid;
-}
+}  // namespace platform
 
 class frmCalcRNRM : public QWidget {
   Q_OBJECT
@@ -38,7 +38,7 @@ class frmCalcRNRM : public QWidget {
   QLineEdit* txtRNRM(int c) const { return txtRNRM_[static_cast<std::size_t>(c)]; }
   QRadioButton* Option1() const { return Option1_; }
   QRadioButton* Option2() const { return Option2_; }
-  editors::FlexGrid* MSFlexGrid1(int c) const { return MSFlexGrid1_[static_cast<std::size_t>(c)]; }
+  platform::FlexGrid* MSFlexGrid1(int c) const { return MSFlexGrid1_[static_cast<std::size_t>(c)]; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,7 +53,7 @@ class frmCalcRNRM : public QWidget {
   QRadioButton* Option1_ = nullptr;
   QRadioButton* Option2_ = nullptr;
   QTabWidget* SSTab1_ = nullptr;
-  std::array<editors::FlexGrid*, 3> MSFlexGrid1_{};
+  std::array<platform::FlexGrid*, 3> MSFlexGrid1_{};
   std::array<std::optional<stressinput::RestraintValue>, 3> ChartResult_{};
   bool ChartCalculated_ = false;
 };

@@ -10,14 +10,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/help.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/qt_window.h"
 #include "stressinput/frmCorrection.h"
 #include "stressinput/frmStrength.h"
 #include "stressinput/frmStressMaterialInput.h"
 #include "stressinput/strength_input.h"
+#include "workflow/help.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::MakeButton;
 using platform::MakeLabel;
@@ -118,7 +118,7 @@ frmCoefficient::frmCoefficient(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   Form_Load();
   adjustSize();
   txtCoefficient_[0]->setFocus();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmCoefficient::Form_Load() {
@@ -133,7 +133,7 @@ void frmCoefficient::txtCoefficient_KeyPress(int index) {
     cmdOK_->setFocus();
 }
 
-void frmCoefficient::cmdCorrection_Click() { editors::ShowWindow<frmCorrection>(parentWidget()); }
+void frmCoefficient::cmdCorrection_Click() { workflow::ShowWindow<frmCorrection>(parentWidget()); }
 
 void frmCoefficient::cmdOK_Click() {
   std::array<std::string, 6> boxes;
@@ -142,15 +142,15 @@ void frmCoefficient::cmdOK_Click() {
   close();
   const std::string& mode = model::Model().InputMode;
   if (mode == "StressMaterial")
-    FocusStrengthOf(editors::FindOpenWindow<frmStressMaterialInput>());
+    FocusStrengthOf(workflow::FindOpenWindow<frmStressMaterialInput>());
   else if (mode == "Strength")
-    FocusStrengthOf(editors::FindOpenWindow<frmStrength>());
+    FocusStrengthOf(workflow::FindOpenWindow<frmStrength>());
 }
 
 void frmCoefficient::cmdCancel_Click() { close(); }
 
 void frmCoefficient::mnuHelp_Click() {
-  app::HelpMessageBox({
+  workflow::HelpMessageBox({
       "強度係数を設定します。強度係数は要素ごとに設定することができます。",
       "",
       "a,b,c,d,e,f の各係数を設定してください。",

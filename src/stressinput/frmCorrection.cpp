@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/help.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
 #include "stressinput/strength_input.h"
+#include "workflow/help.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::NamedAction;
 using platform::Q;
@@ -35,11 +35,11 @@ frmCorrection::frmCorrection(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   QAction* popupHelp = NamedAction(mnuPopup_, "mnuPopupHelp", "ヘルプ");
 
   auto* gridArea = new QWidget(this);
-  MSFlexGrid1_ = new editors::FlexGrid(gridArea);
+  MSFlexGrid1_ = new platform::FlexGrid(gridArea);
   MSFlexGrid1_->setObjectName(QStringLiteral("MSFlexGrid1"));
   MSFlexGrid1_->setGeometry(0, 0, (1000 + 1200) / 15 + 6, 300 * 8 / 15 + 6);
   gridArea->setFixedSize(MSFlexGrid1_->size());
-  editor_ = new editors::GridCellEditor(MSFlexGrid1_, nullptr);
+  editor_ = new platform::GridCellEditor(MSFlexGrid1_, nullptr);
   editor_->setReformat([this](const QString& typed) {
     const int row = editor_->EditRow(), col = editor_->EditCol();
     const stressinput::CellCommit c = stressinput::CommitCorrectionCell(row, col, platform::S(typed));
@@ -67,12 +67,12 @@ frmCorrection::frmCorrection(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   Form_Load();
   adjustSize();
   MSFlexGrid1_->setFocus();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmCorrection::Form_Load() {
   stressinput::LoadYoungCorrectionFactors();
-  editors::FlexGrid* g = MSFlexGrid1_;
+  platform::FlexGrid* g = MSFlexGrid1_;
   g->SetShape(8, 2);
   g->SetRowHeightTwips(300);
   for (int c = 0; c < 2; ++c) g->SetColWidthTwips(c, kColumnTwips[c]);
@@ -95,7 +95,7 @@ void frmCorrection::cmdOK_Click() {
 void frmCorrection::cmdCancel_Click() { close(); }
 
 void frmCorrection::mnuHelp_Click() {
-  app::HelpMessageBox({
+  workflow::HelpMessageBox({
       "ヤング係数の補正係数を設定します。",
       "",
       "材齢７日までの補正係数を入力してください。",

@@ -6,10 +6,10 @@
 
 class QMenu;
 
-namespace editors {
+namespace platform {
 class FlexGrid;
 class GridCellEditor;
-}  // namespace editors
+}  // namespace platform
 
 class frmCorrection : public QWidget {
   Q_OBJECT
@@ -21,15 +21,15 @@ class frmCorrection : public QWidget {
   void cmdCancel_Click();
   void mnuHelp_Click();
 
-  editors::FlexGrid* grid() const { return MSFlexGrid1_; }
-  editors::GridCellEditor* cellEditor() const { return editor_; }
+  platform::FlexGrid* grid() const { return MSFlexGrid1_; }
+  platform::GridCellEditor* cellEditor() const { return editor_; }
   QMenu* popupMenu() const { return mnuPopup_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
-  editors::FlexGrid* MSFlexGrid1_ = nullptr;
-  editors::GridCellEditor* editor_ = nullptr;
+  platform::FlexGrid* MSFlexGrid1_ = nullptr;
+  platform::GridCellEditor* editor_ = nullptr;
   QMenu* mnuPopup_ = nullptr;
 };

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <utility>
 
-#include "editors/qt_window_registry.h"
 #include "platform/qt_window.h"
+#include "workflow/qt_window_registry.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ frmExternal::frmExternal(QWidget* owner) : QWidget(owner, Qt::Window) {
   layout->addWidget(new ExternalPicture(this));
   connect(end, &QAction::triggered, this, [this] { mnuEnd_Click(); });
   adjustSize();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmExternal::mnuEnd_Click() { close(); }

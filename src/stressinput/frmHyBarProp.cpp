@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "histories/frmNodeSelect.h"
 #include "model/model.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
 #include "stressinput/hybrid_control.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 using platform::S;
@@ -87,7 +87,7 @@ class BarPicture : public QWidget {
 
 // The value columns are narrower than a value of four whole digits in this font (the cell
 // keeps the blanks of its field): they are widened to it, the grid with them.
-void FitValueColumns(editors::FlexGrid* g, int from, int to) {
+void FitValueColumns(platform::FlexGrid* g, int from, int to) {
   const int need = g->fontMetrics().horizontalAdvance(QStringLiteral("  0000.000")) + 8;
   for (int c = from; c <= to; ++c)
     if (g->columnWidth(c - 1) < need) g->setColumnWidth(c - 1, need);
@@ -103,10 +103,10 @@ frmHyBarProp::frmHyBarProp(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setWindowTitle(QStringLiteral("ﾊｲﾌﾞﾘｯﾄﾞ法での鉄筋材料ﾊﾟﾗﾒｰﾀの設定"));
 
   auto* heading = new QLabel(QStringLiteral("鉄筋NOペア毎に材料パラメータを設定します"), this);
-  MSFlexGrid1_ = new editors::FlexGrid(this);
+  MSFlexGrid1_ = new platform::FlexGrid(this);
   MSFlexGrid1_->setObjectName(QStringLiteral("MSFlexGrid1"));
   MSFlexGrid1_->setFixedSize(7770 / 15, 260);
-  editor_ = new editors::GridCellEditor(MSFlexGrid1_, nullptr);
+  editor_ = new platform::GridCellEditor(MSFlexGrid1_, nullptr);
   editor_->setReformat([this](const QString& typed) {
     const stressinput::HybridCellCommit c = stressinput::CommitHybridCell(editor_->EditCol(), S(typed));
     return c.accepted ? Q(c.cellText) : MSFlexGrid1_->TextMatrix(editor_->EditRow(), editor_->EditCol());
@@ -140,16 +140,16 @@ frmHyBarProp::frmHyBarProp(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   Form_Load();
   adjustSize();
   MSFlexGrid1_->setFocus();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
-frmHyBarProp* frmHyBarProp::Open(QWidget* owner) { return editors::ShowWindow<frmHyBarProp>(owner); }
+frmHyBarProp* frmHyBarProp::Open(QWidget* owner) { return workflow::ShowWindow<frmHyBarProp>(owner); }
 
 void frmHyBarProp::Form_Load() {
   const stressinput::HyBarPropForm form = stressinput::LoadHyBarPropForm();
   Label5_->setText(Q(form.label5));
 
-  editors::FlexGrid* g = MSFlexGrid1_;
+  platform::FlexGrid* g = MSFlexGrid1_;
   g->setUpdatesEnabled(false);
   g->SetShape(stressinput::kHybridBarPairRows + 1, 9);
   g->SetRowHeightTwips(255);

@@ -5,10 +5,10 @@
 
 class QLabel;
 
-namespace editors {
+namespace platform {
 class FlexGrid;
 class GridCellEditor;
-}  // namespace editors
+}  // namespace platform
 
 class frmHyBarProp : public QWidget {
   Q_OBJECT
@@ -23,11 +23,11 @@ class frmHyBarProp : public QWidget {
   // "鉄筋番号-確認画面": the bars with their numbers in the node picker.
   void Command1_Click();
 
-  editors::FlexGrid* grid() const { return MSFlexGrid1_; }
-  editors::GridCellEditor* cellEditor() const { return editor_; }
+  platform::FlexGrid* grid() const { return MSFlexGrid1_; }
+  platform::GridCellEditor* cellEditor() const { return editor_; }
 
  private:
   QLabel* Label5_ = nullptr;
-  editors::FlexGrid* MSFlexGrid1_ = nullptr;
-  editors::GridCellEditor* editor_ = nullptr;
+  platform::FlexGrid* MSFlexGrid1_ = nullptr;
+  platform::GridCellEditor* editor_ = nullptr;
 };

@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/numtext.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
 #include "stressinput/frmHyBarProp.h"
 #include "stressinput/hybrid_control.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 using platform::S;
@@ -129,10 +129,10 @@ frmHybridCP_Control::frmHybridCP_Control(QWidget* owner) : QWidget(owner, Qt::Di
     values->addWidget(box, i, 1);
   }
 
-  MSFlexGrid1_ = new editors::FlexGrid(this);
+  MSFlexGrid1_ = new platform::FlexGrid(this);
   MSFlexGrid1_->setObjectName(QStringLiteral("MSFlexGrid1"));
   MSFlexGrid1_->setFixedSize(2750 / 15, 240);
-  editor_ = new editors::GridCellEditor(MSFlexGrid1_, nullptr);
+  editor_ = new platform::GridCellEditor(MSFlexGrid1_, nullptr);
   editor_->setReformat([this](const QString& typed) {
     const stressinput::HybridCellCommit c = stressinput::CommitHybridCell(editor_->EditCol(), S(typed));
     return c.accepted ? Q(c.cellText) : MSFlexGrid1_->TextMatrix(editor_->EditRow(), editor_->EditCol());
@@ -184,11 +184,11 @@ frmHybridCP_Control::frmHybridCP_Control(QWidget* owner) : QWidget(owner, Qt::Di
   Form_Load();
   adjustSize();
   MSFlexGrid1_->setFocus();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 frmHybridCP_Control* frmHybridCP_Control::Open(QWidget* owner) {
-  return editors::ShowWindow<frmHybridCP_Control>(owner);
+  return workflow::ShowWindow<frmHybridCP_Control>(owner);
 }
 
 void frmHybridCP_Control::Form_Load() {
@@ -196,7 +196,7 @@ void frmHybridCP_Control::Form_Load() {
   Label5_->setText(Q(form.label5));
   for (std::size_t i = 0; i < 6; ++i) boxes_[i]->setText(Q(form.boxes[i]));
 
-  editors::FlexGrid* g = MSFlexGrid1_;
+  platform::FlexGrid* g = MSFlexGrid1_;
   g->setUpdatesEnabled(false);
   g->SetShape(stressinput::kHybridLiftPairRows + 1, 4);
   g->SetRowHeightTwips(255);

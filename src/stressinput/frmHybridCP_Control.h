@@ -8,10 +8,10 @@
 class QLineEdit;
 class QLabel;
 
-namespace editors {
+namespace platform {
 class FlexGrid;
 class GridCellEditor;
-}  // namespace editors
+}  // namespace platform
 
 class frmHybridCP_Control : public QWidget {
   Q_OBJECT
@@ -25,8 +25,8 @@ class frmHybridCP_Control : public QWidget {
   void cmdCancel_Click();
   void cmdHyBar_Click();
 
-  editors::FlexGrid* grid() const { return MSFlexGrid1_; }
-  editors::GridCellEditor* cellEditor() const { return editor_; }
+  platform::FlexGrid* grid() const { return MSFlexGrid1_; }
+  platform::GridCellEditor* cellEditor() const { return editor_; }
   // 1 when the last save was refused or failed.
   int SaveFailed = 0;
 
@@ -36,6 +36,6 @@ class frmHybridCP_Control : public QWidget {
 
   std::array<QLineEdit*, 6> boxes_{};
   QLabel* Label5_ = nullptr;
-  editors::FlexGrid* MSFlexGrid1_ = nullptr;
-  editors::GridCellEditor* editor_ = nullptr;
+  platform::FlexGrid* MSFlexGrid1_ = nullptr;
+  platform::GridCellEditor* editor_ = nullptr;
 };

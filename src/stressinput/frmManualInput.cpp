@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
 #include "stressinput/strength_input.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 
@@ -25,10 +25,10 @@ frmManualInput::frmManualInput(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setObjectName(QStringLiteral("frmManualInput"));
   setWindowTitle(QStringLiteral("弾性係数、引張強度のマニュアル設定"));
 
-  MSFlexGrid1_ = new editors::FlexGrid(this);
+  MSFlexGrid1_ = new platform::FlexGrid(this);
   MSFlexGrid1_->setObjectName(QStringLiteral("MSFlexGrid1"));
   MSFlexGrid1_->SetMinimumSizeForColumns(kColumnTwips, 420);
-  editor_ = new editors::GridCellEditor(MSFlexGrid1_, nullptr);
+  editor_ = new platform::GridCellEditor(MSFlexGrid1_, nullptr);
   editor_->setReformat([this](const QString& typed) {
     const int row = editor_->EditRow(), col = editor_->EditCol();
     const stressinput::CellCommit c = stressinput::CommitManualCell(row, col, platform::S(typed));
@@ -51,13 +51,13 @@ frmManualInput::frmManualInput(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   Form_Load();
   adjustSize();
   MSFlexGrid1_->setFocus();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmManualInput::Form_Load() {
   const int positive = stressinput::LoadManualTable();
   const int rows = std::max<int>(model::Model().StrengthTableRows, 0);
-  editors::FlexGrid* g = MSFlexGrid1_;
+  platform::FlexGrid* g = MSFlexGrid1_;
   g->setUpdatesEnabled(false);
   g->SetShape(rows + 1, 8);
   g->SetRowHeightTwips(300);

@@ -4,10 +4,10 @@
 // makes it the next manual data set.
 #include <QWidget>
 
-namespace editors {
+namespace platform {
 class FlexGrid;
 class GridCellEditor;
-}  // namespace editors
+}  // namespace platform
 
 class frmManualInput : public QWidget {
   Q_OBJECT
@@ -18,10 +18,10 @@ class frmManualInput : public QWidget {
   void cmdOK_Click();
   void cmdCancel_Click();
 
-  editors::FlexGrid* grid() const { return MSFlexGrid1_; }
-  editors::GridCellEditor* cellEditor() const { return editor_; }
+  platform::FlexGrid* grid() const { return MSFlexGrid1_; }
+  platform::GridCellEditor* cellEditor() const { return editor_; }
 
  private:
-  editors::FlexGrid* MSFlexGrid1_ = nullptr;
-  editors::GridCellEditor* editor_ = nullptr;
+  platform::FlexGrid* MSFlexGrid1_ = nullptr;
+  platform::GridCellEditor* editor_ = nullptr;
 };

@@ -11,14 +11,14 @@
 #include <QVBoxLayout>
 #include <vector>
 
-#include "app/help.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/qt_window.h"
 #include "platform/ui.h"
 #include "stressinput/frmCalcRNRM.h"
 #include "stressinput/frmExternal.h"
 #include "stressinput/restraint_input.h"
+#include "workflow/help.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::MakeButton;
 using platform::MakeLabel;
@@ -93,7 +93,7 @@ frmRNRM::frmRNRM(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   Form_Load();
   adjustSize();
   txtRN_[0]->setFocus();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 frmRNRM* frmRNRM::Open(QWidget* owner) {
@@ -102,7 +102,7 @@ frmRNRM* frmRNRM::Open(QWidget* owner) {
     platform::UI().MessageBox(problem, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
     return nullptr;
   }
-  return editors::ShowWindow<frmRNRM>(owner);
+  return workflow::ShowWindow<frmRNRM>(owner);
 }
 
 void frmRNRM::Form_Load() {
@@ -116,7 +116,7 @@ void frmRNRM::Form_Load() {
 void frmRNRM::cmdCalcR_Click(int index) {
   frmCalcRNRM::RestraintLiftTab = SSTab1_->currentIndex();
   frmCalcRNRM::RestraintStructureType = index;
-  editors::ShowWindow<frmCalcRNRM>(this);
+  workflow::ShowWindow<frmCalcRNRM>(this);
 }
 
 void frmRNRM::cmdOK_Click() {
@@ -143,8 +143,8 @@ void frmRNRM::cmdOK_Click() {
 void frmRNRM::cmdCancel_Click() { close(); }
 
 void frmRNRM::mnuHelp_Click() {
-  editors::ShowWindow<frmExternal>(parentWidget());
-  app::HelpMessageBox({
+  workflow::ShowWindow<frmExternal>(parentWidget());
+  workflow::HelpMessageBox({
       "ＣＰ法により温度応力を計算するためには、岩盤や地盤などの拘束体が",
       "マスコンクリ－ト構造物を拘束する効果を表す外部拘束係数が必要になります。",
       "",

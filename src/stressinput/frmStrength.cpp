@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/qt_window.h"
 #include "stressinput/frmCoefficient.h"
 #include "stressinput/frmManualInput.h"
 #include "stressinput/strength_input.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::MakeButton;
 using platform::MakeLabel;
@@ -60,7 +60,7 @@ frmStrength::frmStrength(QWidget* owner) : QWidget(owner, Qt::Dialog) {
 
   Form_Load();
   cboMaterialType_->setFocus();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmStrength::Form_Load() {
@@ -87,12 +87,12 @@ void frmStrength::cboMaterialType_Click() {
   QWidget* owner = parentWidget();
   switch (stressinput::ChooseStrengthMaterial(materialType_)) {
     case stressinput::MaterialChoice::Cement:
-      editors::ShowWindow<frmCoefficient>(owner);
+      workflow::ShowWindow<frmCoefficient>(owner);
       ShowStrengthControls(true);
       break;
-    case stressinput::MaterialChoice::TypeCoefficients: editors::ShowWindow<frmCoefficient>(owner); break;
+    case stressinput::MaterialChoice::TypeCoefficients: workflow::ShowWindow<frmCoefficient>(owner); break;
     case stressinput::MaterialChoice::DirectInput:
-      editors::ShowWindow<frmManualInput>(owner);
+      workflow::ShowWindow<frmManualInput>(owner);
       ShowStrengthControls(false);
       break;
     case stressinput::MaterialChoice::Other: break;

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/qt_window.h"
 #include "stressinput/frmCoefficient.h"
 #include "stressinput/frmManualInput.h"
 #include "stressinput/strength_input.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::MakeButton;
 using platform::MakeLabel;
@@ -83,7 +83,7 @@ frmStressMaterialInput::frmStressMaterialInput(QWidget* owner) : QWidget(owner, 
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
   Form_Load();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void frmStressMaterialInput::Form_Load() {
@@ -139,11 +139,11 @@ void frmStressMaterialInput::cboMaterialType_Click() {
     case stressinput::MaterialChoice::TypeCoefficients:
       // After direct input the strength is typed again for the model.
       ShowStrengthControls(true);
-      editors::ShowWindow<frmCoefficient>(owner);
+      workflow::ShowWindow<frmCoefficient>(owner);
       break;
     case stressinput::MaterialChoice::DirectInput:
       ShowStrengthControls(false);
-      editors::ShowWindow<frmManualInput>(owner);
+      workflow::ShowWindow<frmManualInput>(owner);
       break;
     case stressinput::MaterialChoice::Other: break;
   }
@@ -156,7 +156,7 @@ void frmStressMaterialInput::cmdOK_Click() {
   switch (stressinput::AcceptStressMaterial(form)) {
     case stressinput::StressMaterialResult::Stored: close(); break;
     case stressinput::StressMaterialResult::TableWritten:
-      editors::ShowWindow<frmManualInput>(parentWidget());
+      workflow::ShowWindow<frmManualInput>(parentWidget());
       close();
       break;
     case stressinput::StressMaterialResult::Refused: break;

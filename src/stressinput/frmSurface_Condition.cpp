@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editors/qt_window_registry.h"
 #include "platform/qt_window.h"
 #include "stressinput/conditions_input.h"
 #include "stressinput/qt_condition_form.h"
+#include "workflow/qt_window_registry.h"
 
 using platform::Q;
 using platform::S;
@@ -43,11 +43,11 @@ frmSurface_Condition::frmSurface_Condition(QWidget* owner) : QWidget(owner, Qt::
 
   Form_Load();
   adjustSize();
-  editors::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 frmSurface_Condition* frmSurface_Condition::Open(QWidget* owner) {
-  return editors::ShowWindow<frmSurface_Condition>(owner);
+  return workflow::ShowWindow<frmSurface_Condition>(owner);
 }
 
 void frmSurface_Condition::Form_Load() {

@@ -1,6 +1,5 @@
 #include "stressinput/qt_cp_menu.h"
 
-#include "app/frmMDImain.h"
 #include "editors/frmBoundary.h"
 #include "stressinput/cp_chain.h"
 #include "stressinput/frmCPM.h"
@@ -8,6 +7,7 @@
 #include "stressinput/frmHybridCP_Control.h"
 #include "stressinput/frmRNRM.h"
 #include "stressinput/frmSurface_Condition.h"
+#include "workflow/qt_main_window.h"
 
 namespace stressinput {
 
@@ -80,8 +80,8 @@ void mnuSurfaceFixedCondition_Click(QWidget* owner) {
   RunCPChainHandler("mnuSurfaceFixedCondition", [owner] { frmRNRM::Open(owner); });
 }
 
-void ConnectCPMenus(frmMDImain& mainWindow) {
-  frmMDImain* w = &mainWindow;
+void ConnectCPMenus(workflow::MainWindow& mainWindow) {
+  QWidget* w = mainWindow.widget();
   mainWindow.connectMenu(QStringLiteral("mnuCP_Condition"), [w] { mnuCP_Condition_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuSurface_Condition"), [w] { mnuSurface_Condition_Click(w); });
   mainWindow.connectMenu(QStringLiteral("mnuHybridCP_Condition"), [w] { mnuHybridCP_Condition_Click(w); });

@@ -3,7 +3,9 @@
 // "基本条件設定", "メッシュ作成", "鉄筋設定", "強度設定" and the restraint item of each chain,
 // the hybrid chain's "ﾊｲﾌﾞﾘｯﾄﾞ用ﾃﾞｰﾀ", and the starts of the surface and hybrid programs.
 class QWidget;
-class frmMDImain;
+namespace workflow {
+class MainWindow;
+}
 
 namespace stressinput {
 
@@ -27,6 +29,6 @@ void mnuHybridCP_Control_Click(QWidget* owner);
 void mnuHybridCPCalcStart_Click();
 
 // Connects the items above.
-void ConnectCPMenus(frmMDImain& mainWindow);
+void ConnectCPMenus(workflow::MainWindow& mainWindow);
 
 }  // namespace stressinput

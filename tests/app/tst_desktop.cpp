@@ -12,29 +12,29 @@
 #include <QtTest>
 
 #include "app/frmMDImain.h"
-#include "app/help.h"
-#include "app/project_prompt.h"
 #include "editors/block_files.h"
 #include "editors/frmBlock.h"
 #include "editors/frmCorner.h"
 #include "editors/frmDrawArea.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/qt_desktop.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/textfile.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/help.h"
+#include "workflow/project_prompt.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
+using workflow::FindOpenWindow;
 
 namespace {
 
 template <class W>
 W* OpenAndActivate(QWidget* owner) {
-  W* w = editors::ShowWindow<W>(owner);
+  W* w = workflow::ShowWindow<W>(owner);
   w->activateWindow();
   if (!QTest::qWaitForWindowActive(w)) return nullptr;
   return w;
@@ -116,7 +116,7 @@ class TestDesktop : public QObject {
     m.MeshBlockCount = 1;
     auto* corner = OpenAndActivate<frmCorner>(main.get());
     QVERIFY(corner);
-    editors::FlexGrid* grid = corner->grid(0);
+    platform::FlexGrid* grid = corner->grid(0);
     grid->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
     // Ctrl+Tab leaves the grid; plain Tab then walks the buttons, and Ctrl+Shift+Tab comes back.
@@ -143,30 +143,30 @@ class TestDesktop : public QObject {
     // own then shows the same list with that choice.
     ui->fileAnswers.push_back(dir.file("wall.txt"));
     ui->fileFilterChoices.push_back(2);
-    app::FileOpen();
+    workflow::FileOpen();
     QCOMPARE(ui->fileRequests.back().filterIndex, 1);
-    QCOMPARE(app::MainFileDialog().filterIndex, 2);
+    QCOMPARE(workflow::MainFileDialog().filterIndex, 2);
     model::Model().BasePath.clear();
     ui->fileAnswers.push_back(dir.file("wall.dat"));
-    app::ProjectFilePrompt("mnuSaveTempDat");
-    QCOMPARE(ui->fileRequests.back().filter, std::string(app::kInitialFileFilter));
+    workflow::ProjectFilePrompt("mnuSaveTempDat");
+    QCOMPARE(ui->fileRequests.back().filter, std::string(workflow::kInitialFileFilter));
     QCOMPARE(ui->fileRequests.back().filterIndex, 2);
     // A prompt with a filter of its own starts on it.
     model::Model().BasePath.clear();
     ui->fileAnswers.push_back(dir.file("wall.dat"));
-    app::ProjectFilePrompt("mnuInitialTemp");
+    workflow::ProjectFilePrompt("mnuInitialTemp");
     QCOMPARE(ui->fileRequests.back().filterIndex, 1);
   }
 
   void helpSaysSoWhenNothingOpensAPageOrAMail() {
     ui->documentOpenerFound = false;
-    app::OpenSupportWebPage();
-    app::OpenSupportMail();
+    workflow::OpenSupportWebPage();
+    workflow::OpenSupportMail();
     ui->documentOpenerFound = true;
     QCOMPARE(ui->messages.size(), std::size_t{2});
-    QVERIFY(Shown(*ui, app::kNoWebBrowser) && Shown(*ui, app::kSupportWebPage));
-    QVERIFY(Shown(*ui, app::kNoMailProgram) && Shown(*ui, app::kSupportMailAddress));
-    app::OpenSupportWebPage();
+    QVERIFY(Shown(*ui, workflow::kNoWebBrowser) && Shown(*ui, workflow::kSupportWebPage));
+    QVERIFY(Shown(*ui, workflow::kNoMailProgram) && Shown(*ui, workflow::kSupportMailAddress));
+    workflow::OpenSupportWebPage();
     QCOMPARE(ui->messages.size(), std::size_t{2});
   }
 

@@ -20,13 +20,13 @@
 #include "app/frmOption.h"
 #include "app/frmVersion.h"
 #include "app/menu_tree.h"
-#include "app/project_prompt.h"
 #include "app/qt_appfont.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "support/test_support.h"
+#include "workflow/project_prompt.h"
 
 namespace {
 const std::set<QString> kStartEnabledSteps = {
@@ -101,7 +101,7 @@ class TestMainWindow : public QObject {
 
   void init() {
     model::ResetModel();
-    app::ResetMainFileDialog();
+    workflow::ResetMainFileDialog();
     ui_ = std::make_unique<platform::ScopedFakeUI>();
     exeDir_ = std::make_unique<testsupport::TempDir>();
     std::filesystem::copy_file(std::string(VARDELO_FIXTURES) + "/../../data/rnrm.dat", exeDir_->file("rnrm.dat"));
@@ -212,7 +212,7 @@ class TestMainWindow : public QObject {
     Trigger(*w, "mnuFileNew");
     QCOMPARE(ui().fileRequests.size(), size_t(1));
     QVERIFY(ui().fileRequests[0].save);
-    QCOMPARE(ui().fileRequests[0].filter, std::string(app::kInitialFileFilter));
+    QCOMPARE(ui().fileRequests[0].filter, std::string(workflow::kInitialFileFilter));
     QCOMPARE(ui().fileRequests[0].defaultExtension, std::string("dat"));
     QCOMPARE(model::Model().BasePath, std::string("/w/abc"));
     QCOMPARE(model::Model().DataFileName, std::string("/w/abc.dat"));
@@ -252,8 +252,8 @@ class TestMainWindow : public QObject {
     auto w = MakeWindow();
     int ran = 0;
     w->connectMenu("mnuThermalMesh", [&] {
-      app::RunWithFileErrorHandler([&] {
-        app::ProjectFilePrompt("mnuThermalMesh");
+      workflow::RunWithFileErrorHandler([&] {
+        workflow::ProjectFilePrompt("mnuThermalMesh");
         ++ran;
         platform::TextReader missing(model::Model().BasePath + ".wk2");
         ++ran;

@@ -30,18 +30,17 @@
 #include "editors/frmCorner.h"
 #include "editors/frmDrawArea.h"
 #include "editors/frmInputDividedPoint.h"
-#include "editors/qt_gridcelleditor.h"
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "heat/result_files.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_worksheet.h"
 #include "platform/textfile.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
 using testsupport::Activate;
 using testsupport::Choose;
 using testsupport::Click;
@@ -52,6 +51,7 @@ using testsupport::Type;
 using testsupport::TypeIntoCell;
 using testsupport::WaitForWindow;
 using testsupport::XY;
+using workflow::FindOpenWindow;
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "editors/frmBoundary.h"
 #include "editors/frmDrawArea.h"
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "histories/frmNodeSelect.h"
 #include "model/model.h"
 #include "pictures/Pic.h"
@@ -30,6 +29,7 @@
 #include "platform/qt_ui.h"
 #include "platform/qt_window.h"
 #include "support/qt_test_support.h"
+#include "workflow/qt_window_registry.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ class TestWindowOwnership : public QObject {
   void everyWindowIsATransientTopLevelWindowOfTheMainWindow() {
     QCOMPARE(platform::MainWindow(), main.get());
     // Whoever opens it, and whatever kind of window it was made as.
-    QPointer<PlainWindow> plain = editors::ShowWindow<PlainWindow>(nullptr);
+    QPointer<PlainWindow> plain = workflow::ShowWindow<PlainWindow>(nullptr);
     QVERIFY(plain->isWindow());
     QCOMPARE(plain->parentWidget(), main.get());
     // Only a dialog is made transient for its parent by the X11 window system.
@@ -173,11 +173,11 @@ class TestWindowOwnership : public QObject {
       std::function<editors::MeshCanvas*(QWidget*)> canvas;
     };
     const Case cases[] = {
-        {"Pic", [&] { return editors::ShowWindow<Pic>(main.get()); },
+        {"Pic", [&] { return workflow::ShowWindow<Pic>(main.get()); },
          [](QWidget* w) { return static_cast<Pic*>(w)->canvas(); }},
-        {"frmBoundary", [&] { return editors::ShowWindow<frmBoundary>(main.get()); },
+        {"frmBoundary", [&] { return workflow::ShowWindow<frmBoundary>(main.get()); },
          [](QWidget* w) { return static_cast<frmBoundary*>(w)->canvas(); }},
-        {"frmDrawArea", [&] { return editors::ShowWindow<frmDrawArea>(main.get()); },
+        {"frmDrawArea", [&] { return workflow::ShowWindow<frmDrawArea>(main.get()); },
          [](QWidget* w) { return static_cast<frmDrawArea*>(w)->canvas(); }},
         {"frmNodeSelect", [&] { return frmNodeSelect::OpenWithoutGraph(main.get()); },
          [](QWidget* w) { return static_cast<frmNodeSelect*>(w)->canvas(); }},

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "conditions/column_project.h"
 #include "model/model.h"
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
 
 using namespace conditions;
 
@@ -25,9 +25,9 @@ class AmbientInput : public ::testing::Test {
   void SetUp() override {
     model::ResetModel();
     model::InitConstants();
-    app::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
 
   // A step table of this run: steps at the given hours from 2004/05/10 00:00.
   void Steps(const std::vector<double>& hours) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "model/attribute_files.h"
 #include "model/model.h"
 #include "model/time_steps.h"
@@ -17,6 +16,7 @@
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
 
 using namespace conditions;
 using platform::DateSerial;
@@ -34,9 +34,9 @@ class StepInput : public ::testing::Test {
     model::InitConstants();
     model::InitModelArrays();
     model::Model().BasePath = dir.file("wall");
-    app::SetMenuEnabler([this](std::string_view item, bool on) { menu[std::string(item)] = on; });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { menu[std::string(item)] = on; });
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
 
   static void SetLifts(const std::vector<Date>& lifts) {
     model::ThermalMesh& m = model::Model();

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
 
 using namespace conditions;
 
@@ -25,9 +25,9 @@ class StressModel : public ::testing::Test {
     model::InitConstants();
     model::InitModelArrays();
     model::Model().BasePath = dir.file("wall");
-    app::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
 
   // Two lifts: element 1 (lift 1) spans nodes 1..30, element 2 (lift 2) nodes 29..60.
   void TwoStages(std::vector<int> supports, int dof) {

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "conditions/column_project.h"
 #include "heat/heat_run.h"
 #include "model/model.h"
@@ -16,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
 
 using namespace conditions;
 
@@ -27,9 +27,9 @@ class ThermalRun : public ::testing::Test {
     model::ResetModel();
     model::InitConstants();
     model::InitModelArrays();
-    app::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
 
   // The project as "開く " leaves it: the base path set, nothing of it in memory.
   void Opened(const testsupport::ColumnProject& project = {}) { model::Model().BasePath = project.WriteTo(dir); }
@@ -169,14 +169,4 @@ TEST_F(ThermalRun, RunWithoutTheDeckIsAFileErrorAndTheRunCanStartAgain) {
   ASSERT_FALSE(ui->messages.empty());
   EXPECT_EQ(ui->messages.back().text, "計算終了");
   EXPECT_TRUE(std::filesystem::exists(dir.file("strip.tmp")));
-}
-
-TEST(ThermalRunLock, EveryRunAndModelChangingItemIsLocked) {
-  const std::vector<std::string_view> items = RunLockedItems();
-  for (const char* name : {"mnuThermalMesh", "mnuAmbient", "mnuTemperatureRise", "mnuSaveTempDat",
-                           "mnuThermalCalcStart", "mnuFEMCalcStart", "mnuCPMCalcStart", "mnuSurfaceCalcStart",
-                           "mnuHybridCPCalcStart", "mnuFileNew", "mnuFileOpen", "mnuOption"})
-    EXPECT_NE(std::find(items.begin(), items.end(), name), items.end()) << name;
-  for (const char* name : {"mnuHelpDisp", "mnuFEMThermalContour", "mnuFileEnd"})
-    EXPECT_EQ(std::find(items.begin(), items.end(), name), items.end()) << name;
 }

@@ -15,20 +15,20 @@
 #include "conditions/column_project.h"
 #include "conditions/frmAmbient.h"
 #include "conditions/frmAmbientList.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/dates.h"
 #include "platform/fake_ui.h"
+#include "platform/qt_gridcelleditor.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
 using testsupport::Choose;
 using testsupport::Click;
 using testsupport::Get;
 using testsupport::Type;
 using testsupport::TypeIntoCell;
+using workflow::FindOpenWindow;
 
 class TestAmbientDialog : public QObject {
   Q_OBJECT
@@ -153,7 +153,7 @@ class TestAmbientDialog : public QObject {
 
   void aPlaceWithoutALiftTableIsRefusedAndTheBoxesStay() {
     M().BasePath = dir.file("p");
-    w = editors::ShowWindow<frmAmbient>(main.get());
+    w = workflow::ShowWindow<frmAmbient>(main.get());
     QVERIFY(QTest::qWaitForWindowActive(w));
     Choose(Places(), PlaceIndex("札幌"));
     QCOMPARE(ui->messages.size(), size_t(1));
@@ -234,7 +234,7 @@ class TestAmbientDialog : public QObject {
     QVERIFY(w);  // the dialog stays open
     // each step at its own date and hour, hand-computed: 10 May 06:00 gives 16.52492
     QVERIFY(std::fabs(M().StepAmbientTemperature(1) - 16.524917) < 1e-5);
-    editors::FlexGrid* g = list->grid();
+    platform::FlexGrid* g = list->grid();
     QCOMPARE(list->windowTitle(), QStringLiteral("外気温"));
     QCOMPARE(g->Rows(), 6);
     QCOMPARE(g->Cols(), 7);
@@ -267,8 +267,8 @@ class TestAmbientDialog : public QObject {
     frmAmbientList* list = List();
     if (!list) return;
     QVERIFY(QTest::qWaitForWindowActive(list));
-    editors::FlexGrid* g = list->grid();
-    editors::GridCellEditor* e = list->cellEditor();
+    platform::FlexGrid* g = list->grid();
+    platform::GridCellEditor* e = list->cellEditor();
 
     // row 5 is step 4
     TypeIntoCell(g, e, 5, 6, "12.345");

@@ -12,18 +12,18 @@
 #include "app/qt_appfont.h"
 #include "conditions/frmConductIn.h"
 #include "editors/heat_transfer_edges.h"
-#include "editors/qt_window_registry.h"
 #include "editors/section_fixture.h"
 #include "model/model.h"
 #include "platform/dates.h"
 #include "platform/fake_ui.h"
 #include "support/qt_test_support.h"
+#include "workflow/qt_window_registry.h"
 
 using conditions::EdgePick;
-using editors::FindOpenWindow;
 using platform::DateSerial;
 using testsupport::Choose;
 using testsupport::Click;
+using workflow::FindOpenWindow;
 
 class TestConductIn : public QObject {
   Q_OBJECT

@@ -6,11 +6,11 @@
 #include <QtTest>
 
 #include "conditions/frmInitialTemp.h"
-#include "editors/qt_window_registry.h"
 #include "editors/section_fixture.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "support/qt_test_support.h"
+#include "workflow/qt_window_registry.h"
 
 class TestInitialTempDialog : public QObject {
   Q_OBJECT

@@ -12,12 +12,12 @@
 #include <QtTest>
 
 #include "conditions/frmLift.h"
-#include "editors/qt_window_registry.h"
 #include "editors/section_fixture.h"
 #include "heat/frmHeatGeneration.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "support/qt_test_support.h"
+#include "workflow/qt_window_registry.h"
 
 using testsupport::Choose;
 using testsupport::Type;
@@ -48,7 +48,7 @@ class TestLiftDialog : public QObject {
 
   void cleanup() {
     if (w) w->close();
-    if (frmHeatGeneration* h = editors::FindOpenWindow<frmHeatGeneration>()) h->close();
+    if (frmHeatGeneration* h = workflow::FindOpenWindow<frmHeatGeneration>()) h->close();
     QTRY_VERIFY(w.isNull());
   }
 
@@ -137,12 +137,12 @@ class TestLiftDialog : public QObject {
              QStringLiteral("複合水和発熱モデルを使用するには、先にリフト番号（１以上）を選択してください。"));
     QVERIFY(!check->isChecked());
     QVERIFY(Shown("cboCement"));
-    QVERIFY(!editors::FindOpenWindow<frmHeatGeneration>());
+    QVERIFY(!workflow::FindOpenWindow<frmHeatGeneration>());
 
     Choose(Get<QComboBox>("cboLiftNo"), 3);
     check->click();
     QCOMPARE(model::Model().CurrentLift, 3);
-    frmHeatGeneration* composition = editors::FindOpenWindow<frmHeatGeneration>();
+    frmHeatGeneration* composition = workflow::FindOpenWindow<frmHeatGeneration>();
     QVERIFY(composition);
     QCOMPARE(composition->windowTitle(), QStringLiteral("リフト 3 のセメントの鉱物組成の設定"));
     for (const char* hidden :
@@ -156,7 +156,7 @@ class TestLiftDialog : public QObject {
     QVERIFY(Shown("cboCement"));
     Choose(Get<QComboBox>("cboLiftNo"), 4);
     check->click();
-    QCOMPARE(editors::FindOpenWindow<frmHeatGeneration>(), composition);
+    QCOMPARE(workflow::FindOpenWindow<frmHeatGeneration>(), composition);
     QCOMPARE(composition->windowTitle(), QStringLiteral("リフト 4 のセメントの鉱物組成の設定"));
     QCOMPARE(composition->Lift(), int16_t{4});
     // Choosing another lift without ticking again does not move the open dialog's lift.
@@ -170,7 +170,7 @@ class TestLiftDialog : public QObject {
     QTRY_VERIFY(w.isNull());
     QCOMPARE(model::Model().LiftData(4, 4), 999.0);
     QCOMPARE(model::Model().LiftData(4, 5), 999.0);
-    QVERIFY(editors::FindOpenWindow<frmHeatGeneration>());
+    QVERIFY(workflow::FindOpenWindow<frmHeatGeneration>());
   }
 
   void anEarlierPlacingDateIsWarnedAndRefused() {

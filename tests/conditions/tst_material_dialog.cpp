@@ -7,11 +7,11 @@
 #include <QtTest>
 
 #include "conditions/frmMaterialInput.h"
-#include "editors/qt_window_registry.h"
 #include "editors/section_fixture.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "support/qt_test_support.h"
+#include "workflow/qt_window_registry.h"
 
 namespace {
 

@@ -13,15 +13,16 @@
 #include "conditions/column_project.h"
 #include "conditions/frmTempRiseList.h"
 #include "conditions/thermal_run.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/dates.h"
 #include "platform/fake_ui.h"
+#include "platform/qt_gridcelleditor.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
+using workflow::FindOpenWindow;
 
 namespace {
 
@@ -107,7 +108,7 @@ class TestRunMenu : public QObject {
     if (!list) return;
     QVERIFY(ui.messages.empty());
     QCOMPARE(list->windowTitle(), QStringLiteral("断熱温度上昇量"));
-    editors::FlexGrid* g = list->grid();
+    platform::FlexGrid* g = list->grid();
     QCOMPARE(g->Rows(), 6);
     QCOMPARE(g->Cols(), 8);
     const QStringList header = {"ステップ", "経過時間(h)", "年", "月", "日", "時", "リフト  1", "リフト  2"};
@@ -139,7 +140,7 @@ class TestRunMenu : public QObject {
     for (int s = 0; s <= 100; ++s) m.StepDate(s) = platform::DateSerial(2004, 5, 10) + s / 24.0;
     m.AdiabaticRise.ReDim(100, 2);
     m.AdiabaticRise(100, 2) = 35.2;
-    auto* list = editors::ShowWindow<frmTempRiseList>(main.get());
+    auto* list = workflow::ShowWindow<frmTempRiseList>(main.get());
     QCOMPARE(list->grid()->Rows(), 102);
     QCOMPARE(list->grid()->Cols(), 8);
     QCOMPARE(list->grid()->TextMatrix(101, 0), QStringLiteral(" 100"));
@@ -149,7 +150,7 @@ class TestRunMenu : public QObject {
 
     // a rise table shorter than the steps: the message, and the rows filled so far
     m.AdiabaticRise.ReDim(1, 2);
-    list = editors::ShowWindow<frmTempRiseList>(main.get());
+    list = workflow::ShowWindow<frmTempRiseList>(main.get());
     QCOMPARE(ui.messages.size(), size_t(1));
     QCOMPARE(ui.messages[0].text,
              std::string("解析ステップの設定を行った後に、断熱温度上昇量の計算を行ってください。\r"));
@@ -200,7 +201,7 @@ class TestRunMenu : public QObject {
     std::map<std::string, bool> enabledDuringRun;
     int secondStarts = 0;
     auto look = [&] {
-      for (std::string_view name : conditions::RunLockedItems())
+      for (std::string_view name : workflow::RunLockedItems())
         if (QAction* a = main->menuAction(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))))
           enabledDuringRun[std::string(name)] = enabledDuringRun[std::string(name)] || a->isEnabled();
       Item("mnuThermalCalcStart")->trigger();

@@ -11,26 +11,26 @@
 #include <filesystem>
 
 #include "app/frmMDImain.h"
-#include "app/menu_chain.h"
 #include "conditions/frmStep.h"
 #include "conditions/frmStepList.h"
 #include "conditions/frmTimeStepCreate.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "editors/section_fixture.h"
 #include "model/attribute_files.h"
 #include "model/model.h"
 #include "model/section_mesh.h"
 #include "platform/fake_ui.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/textfile.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
 using testsupport::Click;
 using testsupport::Get;
 using testsupport::TypeIntoCell;
 using testsupport::WaitForWindow;
+using workflow::FindOpenWindow;
 
 namespace {
 
@@ -79,7 +79,7 @@ class TestStepDialogs : public QObject {
     model::ReadBlockCorners(File(model::kBlockCornersExt));
     model::ReadBlockDivisions(File(model::kBlockDivisionsExt));
     model::GenerateSectionMesh();
-    app::ApplyStepChain(app::StepWriter::FileOpen);
+    workflow::ApplyStepChain(workflow::StepWriter::FileOpen);
     ui->messages.clear();
   }
 
@@ -144,7 +144,7 @@ class TestStepDialogs : public QObject {
     // (1, 3, 6, 9, 12, 18, ..., 48, 60, 72, 96, 120, 144, 168 and 1, 3, ..., 18, 24).
     const model::ThermalMesh& m = model::Model();
     QCOMPARE(m.StepCount, int16_t{41});
-    editors::FlexGrid* g = list->grid();
+    platform::FlexGrid* g = list->grid();
     QCOMPARE(g->Rows(), 43);
     QCOMPARE(g->Cols(), 7);
     QCOMPARE(g->TextMatrix(0, 1), QStringLiteral("経過時間(h)"));
@@ -243,7 +243,7 @@ class TestStepDialogs : public QObject {
     frmTimeStepCreate* t = WaitForWindow<frmTimeStepCreate>();
     QVERIFY(t);
     QCOMPARE(t->windowTitle(), QStringLiteral("タイムステップのマニュアル設定"));
-    editors::FlexGrid* g = t->grid();
+    platform::FlexGrid* g = t->grid();
     QCOMPARE(g->Rows(), 25);
     QCOMPARE(g->TextMatrix(0, 1), QStringLiteral("時間増分(hour)"));
     QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("Step.  1"));
@@ -335,7 +335,7 @@ class TestStepDialogs : public QObject {
     m.StepCount = 4;
     m.StepHours.ReDim(2);
     m.StepDate.ReDim(2);
-    frmStepList* list = editors::ShowWindow<frmStepList>(main.get());
+    frmStepList* list = workflow::ShowWindow<frmStepList>(main.get());
     QCOMPARE(ui->messages.size(), std::size_t{1});
     QCOMPARE(ui->messages[0].text,
              std::string("タイムステップが正常に設定されていません。\rもう一度設定をやりなおしてください。"));

@@ -7,13 +7,13 @@
 #include <set>
 #include <utility>
 
-#include "app/menu_chain.h"
-#include "app/project_prompt.h"
 #include "editors/section_fixture.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
+#include "workflow/project_prompt.h"
 
 namespace editors {
 namespace {
@@ -29,11 +29,11 @@ class BoundaryModesTest : public ::testing::Test {
     editorstest::FreshModel();
     editorstest::SetGridMesh(2, 1, 1000, 1000);
     OpenBoundaryEditor();
-    app::ResetMainFileDialog();
+    workflow::ResetMainFileDialog();
     Model().BasePath = dir.file("wall");
-    app::SetMenuEnabler([this](std::string_view item, bool on) { enabled.emplace_back(std::string(item), on); });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { enabled.emplace_back(std::string(item), on); });
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
 
   std::string File(const char* ext) const { return dir.file(std::string("wall") + ext); }
   std::string Text(const char* ext) const { return platform::ReadTextFile(File(ext)); }
@@ -63,7 +63,7 @@ class BoundaryModesTest : public ::testing::Test {
 
 TEST_F(BoundaryModesTest, ModeRows) {
   using D = DragSelects;
-  using W = app::StepWriter;
+  using W = workflow::StepWriter;
   struct Row {
     const char* mode;
     const char* caption;

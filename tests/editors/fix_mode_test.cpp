@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "editors/boundary_modes.h"
 #include "editors/crack_mesh_fixture.h"
 #include "editors/element_mesh_view.h"
@@ -18,6 +17,7 @@
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
 
 namespace editors {
 namespace {
@@ -34,9 +34,9 @@ class FixModeTest : public ::testing::Test {
   void SetUp() override {
     editorstest::FreshModel();
     Model().BasePath = base;
-    app::SetMenuEnabler([this](std::string_view item, bool on) { enabled.emplace_back(std::string(item), on); });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { enabled.emplace_back(std::string(item), on); });
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
 
   void ShowGrid(const CrackGrid& grid) {
     model::ThermalMesh& m = Model();

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 
-#include "app/menu_chain.h"
 #include "editors/section_fixture.h"
 #include "model/attribute_files.h"
 #include "model/colors.h"
@@ -14,6 +13,7 @@
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
 
 namespace editors {
 namespace {
@@ -250,9 +250,9 @@ class EdgeWorkflowTest : public HeatTransferEdgesTest {
  protected:
   void SetUp() override {
     HeatTransferEdgesTest::SetUp();
-    app::SetMenuEnabler([this](std::string_view item, bool on) { enabled[std::string(item)] = on; });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { enabled[std::string(item)] = on; });
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
   std::string File() const { return platform::ReadTextFile(dir.file("dam.wk7")); }
   std::map<std::string, bool> enabled;
 };

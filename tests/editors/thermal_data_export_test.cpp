@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "editors/crack_mesh_fixture.h"
 #include "editors/section_fixture.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
 
 namespace editors {
 namespace {
@@ -30,9 +30,9 @@ class ThermalDataExportTest : public ::testing::Test {
   void SetUp() override {
     editorstest::FreshModel();
     Model().BasePath = base;
-    app::SetMenuEnabler([this](std::string_view item, bool on) { enabled.emplace_back(std::string(item), on); });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { enabled.emplace_back(std::string(item), on); });
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
 
   // The thermal mesh shown in the editor: nx by ny rectangles of sx by sy.
   void ThermalGrid(int nx, int ny, double sx, double sy) {

@@ -15,7 +15,6 @@
 #include <filesystem>
 
 #include "app/frmMDImain.h"
-#include "app/menu_chain.h"
 #include "app/qt_appfont.h"
 #include "conditions/frmInitialTemp.h"
 #include "conditions/frmLift.h"
@@ -23,7 +22,6 @@
 #include "editors/boundary_modes.h"
 #include "editors/frmBoundary.h"
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "editors/section_fixture.h"
 #include "model/model.h"
 #include "model/section_mesh.h"
@@ -32,8 +30,9 @@
 #include "stressinput/frmStressMaterialInput.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
 using testsupport::Activate;
 using testsupport::Choose;
 using testsupport::Click;
@@ -43,6 +42,7 @@ using testsupport::RightClick;
 using testsupport::Type;
 using testsupport::WaitForWindow;
 using testsupport::XY;
+using workflow::FindOpenWindow;
 
 class TestBoundary : public QObject {
   Q_OBJECT
@@ -123,7 +123,7 @@ class TestBoundary : public QObject {
     model::Model().BasePath = File("");
     editorstest::WallSections();
     model::GenerateSectionMesh();
-    app::ApplyStepChain(app::StepWriter::DrawAreaMeshEnd);
+    workflow::ApplyStepChain(workflow::StepWriter::DrawAreaMeshEnd);
     ui->messages.clear();
     ui->reviewedFiles.clear();
   }
@@ -248,7 +248,7 @@ class TestBoundary : public QObject {
 
   // Choosing another mode while the editor is open starts it afresh for that mode.
   void reopeningInAnotherModeStartsAfresh() {
-    app::ApplyStepChain(app::StepWriter::FileOpen);
+    workflow::ApplyStepChain(workflow::StepWriter::FileOpen);
     frmBoundary* w = OpenFromMenu("mnuLift");
     QVERIFY(w);
     RightClick(w);  // hides the initial-temperature items
@@ -275,7 +275,7 @@ class TestBoundary : public QObject {
 
   // A click without a drag empties the selection of the mode's kind and selects nothing.
   void aClickSelectsNothing() {
-    app::ApplyStepChain(app::StepWriter::FileOpen);
+    workflow::ApplyStepChain(workflow::StepWriter::FileOpen);
     frmBoundary* w = OpenFromMenu("mnuLift");
     QVERIFY(w);
     Drag(w, {-100, -100}, {4100, 1100});
@@ -341,7 +341,7 @@ class TestBoundary : public QObject {
   // A worksheet item with nothing entered opens the file as it is on disk; without one the
   // error-number box, and the editor goes on as before.
   void aWorksheetItemWithoutItsFile() {
-    app::ApplyStepChain(app::StepWriter::FileOpen);
+    workflow::ApplyStepChain(workflow::StepWriter::FileOpen);
     frmBoundary* w = OpenFromMenu("mnuMaterial");
     QVERIFY(w);
     w->popupItem("mnuMaterialEdit")->trigger();
@@ -371,7 +371,7 @@ class TestBoundary : public QObject {
 
   // The lift item with a selection that does not cover the mesh.
   void theLiftItemWithoutARegion() {
-    app::ApplyStepChain(app::StepWriter::FileOpen);
+    workflow::ApplyStepChain(workflow::StepWriter::FileOpen);
     frmBoundary* w = OpenFromMenu("mnuLift");
     QVERIFY(w);
     model::Model().ElementSelected.ReDim(3);

@@ -15,13 +15,11 @@
 #include <filesystem>
 
 #include "app/frmMDImain.h"
-#include "app/menu_chain.h"
 #include "app/qt_appfont.h"
 #include "conditions/frmConductIn.h"
 #include "editors/block_files.h"
 #include "editors/frmConductivity.h"
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "editors/section_fixture.h"
 #include "model/model.h"
 #include "model/section_mesh.h"
@@ -31,14 +29,16 @@
 #include "platform/textfile.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
 using testsupport::Activate;
 using testsupport::Choose;
 using testsupport::Drag;
 using testsupport::RightClick;
 using testsupport::WaitForWindow;
 using testsupport::XY;
+using workflow::FindOpenWindow;
 
 namespace {
 
@@ -123,7 +123,7 @@ class TestConductivity : public QObject {
       for (int k = 1; k <= 3; ++k) m.LiftData(l, k) = placed[l - 1][k - 1];
     m.StepMode = 0;
     QVERIFY(model::CreateTimeSteps(platform::DateSerial(2004, 6, 10)));
-    app::ApplyStepChain(app::StepWriter::AmbientListAccepted);
+    workflow::ApplyStepChain(workflow::StepWriter::AmbientListAccepted);
     // the editor is to load every one of these itself
     m.ElementCount = 0;
     m.LiftCount = 0;

@@ -9,15 +9,15 @@
 #include "app/qt_appfont.h"
 #include "editors/frmDrawArea.h"
 #include "editors/frmInputDividedPoint.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "editors/section_fixture.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
+#include "platform/qt_gridcelleditor.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
+using workflow::FindOpenWindow;
 
 class TestDivisionDialog : public QObject {
   Q_OBJECT
@@ -46,7 +46,7 @@ class TestDivisionDialog : public QObject {
     m.DivisionBlock = 1;
     (mode % 10 == 1 ? m.XDivisionEntry : m.YDivisionEntry) = static_cast<int16_t>(count);
     m.DivisionMode = static_cast<int16_t>(mode);
-    auto* d = editors::ShowWindow<frmInputDividedPoint>(area.get());
+    auto* d = workflow::ShowWindow<frmInputDividedPoint>(area.get());
     [&] { QVERIFY(QTest::qWaitForWindowActive(d)); }();
     return d;
   }
@@ -72,7 +72,7 @@ class TestDivisionDialog : public QObject {
     QCOMPARE(d->windowTitle(), QStringLiteral(" 1番目のブロックの分割座標を入力します。"));
     QVERIFY(FigureShown(d, "lblNumX"));
     QVERIFY(!FigureShown(d, "lblNumY"));
-    editors::FlexGrid* g = d->grid();
+    platform::FlexGrid* g = d->grid();
     QCOMPARE(g->Rows(), 6);
     QCOMPARE(g->Cols(), 2);
     QCOMPARE(g->size(), QSize(2424 / 15, 1848 / 15));
@@ -100,7 +100,7 @@ class TestDivisionDialog : public QObject {
     frmInputDividedPoint* d = OpenDialog(12, 2);
     QVERIFY(FigureShown(d, "lblNumY"));
     QVERIFY(!FigureShown(d, "lblNumX"));
-    editors::FlexGrid* g = d->grid();
+    platform::FlexGrid* g = d->grid();
     const QRect corner(g->frameWidth(), g->frameWidth(), 1200 / 15 - 2, 300 / 15 - 2);
     const QImage withText = g->grab(corner).toImage();
     g->SetTextMatrix(0, 0, QString());
@@ -111,7 +111,7 @@ class TestDivisionDialog : public QObject {
   void elevenTypedPointsScrollAndAMissedCornerWarns() {
     OpenPicture();
     frmInputDividedPoint* d = OpenDialog(21, 11);
-    editors::FlexGrid* g = d->grid();
+    platform::FlexGrid* g = d->grid();
     QCOMPARE(g->Rows(), 13);
     QCOMPARE(g->size(), QSize(2724 / 15, 3696 / 15));
     QCOMPARE(g->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

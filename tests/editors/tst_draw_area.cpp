@@ -8,13 +8,13 @@
 #include "app/qt_appfont.h"
 #include "editors/frmDrawArea.h"
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "editors/section_fixture.h"
 #include "platform/fake_ui.h"
 #include "platform/qt_worksheet.h"
 #include "platform/textfile.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/qt_window_registry.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class TestDrawArea : public QObject {
     testsupport::WriteBytes(dir.file("wall.wk3"),
                             " 1 \r\n 2 \r\n 0 \r\n 0 \r\n 1000 \r\n 1000 \r\n 2000 \r\n 2000 \r\n"
                             " 1 \r\n 0 \r\n 0 \r\n 1000 \r\n 1000 \r\n");
-    return editors::ShowWindow<frmDrawArea>();
+    return workflow::ShowWindow<frmDrawArea>();
   }
 
   QAction* Item(frmDrawArea* area, const char* name) { return area->findChild<QAction*>(name); }

@@ -11,21 +11,20 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "app/menu_chain.h"
 #include "app/qt_appfont.h"
 #include "editors/boundary_modes.h"
 #include "editors/crack_mesh_fixture.h"
 #include "editors/frmBoundary.h"
 #include "editors/frmFixedCondition.h"
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "editors/section_fixture.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
 using editorstest::CrackGrid;
 using testsupport::Activate;
 using testsupport::Click;
@@ -33,6 +32,7 @@ using testsupport::Drag;
 using testsupport::FromPopup;
 using testsupport::RightClick;
 using testsupport::XY;
+using workflow::FindOpenWindow;
 
 class TestFixMode : public QObject {
   Q_OBJECT
@@ -100,13 +100,13 @@ class TestFixMode : public QObject {
     base = dir->file("wall");
     model::Model().BasePath = base;
     enabled.clear();
-    app::SetMenuEnabler([this](std::string_view item, bool on) { enabled.emplace_back(std::string(item), on); });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { enabled.emplace_back(std::string(item), on); });
     ui->messages.clear();
   }
 
   void cleanup() {
     testsupport::CloseTopLevelWindows();
-    app::SetMenuEnabler(nullptr);
+    workflow::SetMenuEnabler(nullptr);
     dir.reset();
   }
 

@@ -9,13 +9,13 @@
 
 #include "app/qt_appfont.h"
 #include "editors/frmCorner.h"
-#include "editors/qt_gridcelleditor.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
+#include "platform/qt_gridcelleditor.h"
 #include "support/test_support.h"
 
-using editors::FlexGrid;
-using editors::GridCellEditor;
+using platform::FlexGrid;
+using platform::GridCellEditor;
 
 struct Committed {
   int row, col;
@@ -30,7 +30,7 @@ class TestGridCellEditor : public QObject {
   GridCellEditor* editor = nullptr;
   std::vector<Committed> commits;
 
-  void Make(int rows, editors::GridCellEditorOptions options = {}) {
+  void Make(int rows, platform::GridCellEditorOptions options = {}) {
     container = std::make_unique<QWidget>();
     container->resize(400, 300);
     grid = new FlexGrid(container.get());
@@ -172,7 +172,7 @@ class TestGridCellEditor : public QObject {
   }
 
   void ATypedKeyCanStartInAFixedColumn() {
-    editors::GridCellEditorOptions options;
+    platform::GridCellEditorOptions options;
     options.forceColumn = 2;
     Make(5, options);
     grid->SetCurrentCell(2, 1);

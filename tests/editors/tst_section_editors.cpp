@@ -13,26 +13,26 @@
 #include <QtTest>
 
 #include "app/frmMDImain.h"
-#include "app/menu_chain.h"
 #include "app/qt_appfont.h"
 #include "editors/frmBlock.h"
 #include "editors/frmCorner.h"
 #include "editors/frmDrawArea.h"
 #include "editors/frmInputDividedPoint.h"
-#include "editors/qt_gridcelleditor.h"
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/textfile.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
 using testsupport::Click;
 using testsupport::SendMouse;
 using testsupport::TypeIntoCell;
 using testsupport::WaitUntilActive;
+using workflow::FindOpenWindow;
 
 namespace {
 
@@ -302,10 +302,10 @@ class TestSectionEditors : public QObject {
     QVERIFY(green);
 
     // ---- "終了": the divisions, and the thermal chain moves on by exactly its row
-    app::ApplyStepChain(app::StepWriter::FileOpen);  // every step item on, as after "開く "
+    workflow::ApplyStepChain(workflow::StepWriter::FileOpen);  // every step item on, as after "開く "
     main->menuAction("mnuFEMCondition")->setEnabled(false);
     QHash<QString, bool> before;
-    for (const app::StepItem& item : app::StepItems()) {
+    for (const workflow::StepItem& item : workflow::StepItems()) {
       const QString name = QString::fromUtf8(item.name.data(), static_cast<int>(item.name.size()));
       before[name] = main->menuAction(name)->isEnabled();
     }
@@ -320,7 +320,7 @@ class TestSectionEditors : public QObject {
                          " 2 \r\n 1000 \r\n 1000 \r\n 2000 \r\n 2000 \r\n 3000 \r\n 3000 \r\n"));
     QTRY_VERIFY(!FindOpenWindow<frmDrawArea>());
     QCOMPARE(model::Model().ViewWidthFactor, 1.3f);
-    for (const app::StepItem& item : app::StepItems()) {
+    for (const workflow::StepItem& item : workflow::StepItems()) {
       const QString name = QString::fromUtf8(item.name.data(), static_cast<int>(item.name.size()));
       bool expected = before[name];
       if (name == "mnuThermalMesh" || name == "mnuInitialTemp") expected = true;

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
 
 using namespace femcrack;
 using testsupport::CrlfLines;
@@ -29,9 +29,9 @@ class DivisionInput : public ::testing::Test {
     model::ResetModel();
     ResetDivisionDialog();
     model::Model().BasePath = dir.file("p");
-    app::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
 
   std::string File(const char* ext) const { return dir.file(std::string("p") + ext); }
   bool Exists(const char* ext) const { return std::filesystem::exists(File(ext)); }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_chain.h"
-#include "app/project_prompt.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
+#include "workflow/project_prompt.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ class FEMChainHandlers : public ::testing::Test {
     model::ResetModel();
     model::InitConstants();
     model::InitModelArrays();
-    app::ResetMainFileDialog();
-    app::SetMenuEnabler([this](std::string_view item, bool) { chain.emplace_back(item); });
+    workflow::ResetMainFileDialog();
+    workflow::SetMenuEnabler([this](std::string_view item, bool) { chain.emplace_back(item); });
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
 
   bool Run(const char* item) {
     return fc::RunFEMChainHandler(item, [this] { ++shown; });
@@ -64,7 +64,7 @@ TEST_F(FEMChainHandlers, PromptsWithTheItemsFilterAndCut) {
     (void)Run(c.item);
     ASSERT_EQ(ui->fileRequests.size(), 1u) << c.item;
     EXPECT_EQ(ui->fileRequests[0].filter, c.filter) << c.item;
-    EXPECT_EQ(ui->fileRequests[0].title, app::kPromptTitle);
+    EXPECT_EQ(ui->fileRequests[0].title, workflow::kPromptTitle);
     EXPECT_EQ(model::Model().BasePath, dir.file("proj")) << c.item;
     EXPECT_EQ(model::Model().DataFileName, dir.file(c.chosen)) << c.item;
   }
@@ -141,7 +141,7 @@ TEST_F(FEMChainHandlers, TemperatureInputLoadsLikeTheHeatTransferItem) {
   m.BasePath = dir.file("p");
   // No lift dates: the file error, and the editor stays shut.
   EXPECT_FALSE(Run("mnuTemperature"));
-  EXPECT_TRUE(Shown(app::kFileNotFoundMessage));
+  EXPECT_TRUE(Shown(workflow::kFileNotFoundMessage));
   EXPECT_EQ(shown, 0);
 
   // No section mesh: its reader reports it and the editor opens with what is in memory.

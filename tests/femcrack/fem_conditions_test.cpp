@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "femcrack/fem_files.h"
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "stressinput/strength_input.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
 
 namespace {
 
@@ -41,9 +41,9 @@ class FEMDialogs : public ::testing::Test {
     model::InitModelArrays();
     fc::ResetFEMState();
     model::Model().BasePath = dir.file("p");
-    app::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
 
   std::string File(const char* ext) const { return dir.file(std::string("p") + ext); }
   std::vector<std::string> Lines(const char* ext) const { return CrlfLines(ReadBytes(File(ext))); }

@@ -14,11 +14,9 @@
 #include <filesystem>
 
 #include "app/frmMDImain.h"
-#include "app/menu_chain.h"
 #include "app/qt_appfont.h"
 #include "editors/frmBoundary.h"
 #include "editors/frmFixedCondition.h"
-#include "editors/qt_window_registry.h"
 #include "femcrack/division_input.h"
 #include "femcrack/fem_conditions.h"
 #include "femcrack/frmFEM01_Condition.h"
@@ -40,14 +38,16 @@
 #include "stressinput/frmStressMaterialInput.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
 using testsupport::Choose;
 using testsupport::Click;
 using testsupport::Drag;
 using testsupport::FromPopup;
 using testsupport::Get;
 using testsupport::Type;
+using workflow::FindOpenWindow;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -101,15 +101,15 @@ class TestFEMChain : public QObject {
   // The FEM items from `item` on are still disabled.
   void ExpectDisabledFrom(const char* item) {
     bool from = false;
-    for (const app::StepItem& s : app::StepItems()) {
-      if (s.chain != app::StepChain::FEMCrack) continue;
+    for (const workflow::StepItem& s : workflow::StepItems()) {
+      if (s.chain != workflow::StepChain::FEMCrack) continue;
       if (s.name == item) from = true;
       if (from) QVERIFY2(!Enabled(std::string(s.name).c_str()), std::string(s.name).c_str());
     }
   }
   // The items of a writer's row stand as it sets them.
-  void ExpectRow(app::StepWriter writer) {
-    const app::StepChainWrite& row = app::StepChainRow(writer);
+  void ExpectRow(workflow::StepWriter writer) {
+    const workflow::StepChainWrite& row = workflow::StepChainRow(writer);
     for (std::string_view item : row.on) QVERIFY2(Enabled(std::string(item).c_str()), std::string(item).c_str());
     for (std::string_view item : row.off) QVERIFY2(!Enabled(std::string(item).c_str()), std::string(item).c_str());
   }
@@ -166,7 +166,7 @@ class TestFEMChain : public QObject {
     Click(c, "cmdOK");
     QTRY_VERIFY(!FindOpenWindow<frmFEM01_Condition>());
     QCOMPARE(FileLines(".djk"), Lines{"    1    0"});
-    ExpectRow(app::StepWriter::FEMConditionAccepted);
+    ExpectRow(workflow::StepWriter::FEMConditionAccepted);
     ExpectDisabledFrom("mnuMesh1");
 
     // ---- 断面形状デ－タ: depths 100 cm, bar area 2.865 cm2
@@ -179,7 +179,7 @@ class TestFEMChain : public QObject {
     QTest::keyClick(Get<QPushButton>(s, "cmdOK"), Qt::Key_Return);
     QTRY_VERIFY(!FindOpenWindow<frmFEM02_CrossSection>());
     QCOMPARE(FileLines(".ek"), (Lines{"    5", "   100.000", "   100.000", "   100.000", "     2.865", "     0.000"}));
-    ExpectRow(app::StepWriter::FEMCrossSectionAccepted);
+    ExpectRow(workflow::StepWriter::FEMCrossSectionAccepted);
     ExpectDisabledFrom("mnuMesh2");
 
     // ---- 要素分割（縦方向）: rock 1 m, old concrete 0.5 m, the new lift of 3 rows
@@ -199,7 +199,7 @@ class TestFEMChain : public QObject {
     Click(v, "cmdOK");
     QTRY_VERIFY(!FindOpenWindow<frmFEM03_Mesh1>());
     QVERIFY(platform::FileExists(File(".f03")));
-    ExpectRow(app::StepWriter::FEMMesh1Accepted);
+    ExpectRow(workflow::StepWriter::FEMMesh1Accepted);
     ExpectDisabledFrom("mnuPriority");
 
     // ---- 要素分割（横方向）: ND 4 of 0.5 and 1.0 m (mirrored), one rebar row at row 1
@@ -216,7 +216,7 @@ class TestFEMChain : public QObject {
     QTRY_VERIFY(!FindOpenWindow<frmFEM04_Mesh2>());
     QVERIFY(platform::FileExists(File(".f04")));
     QCOMPARE(model::Model().CrackStepCount, int16_t{7});  // the steps of ".stp"
-    ExpectRow(app::StepWriter::FEMMesh2Accepted);
+    ExpectRow(workflow::StepWriter::FEMMesh2Accepted);
     ExpectDisabledFrom("mnuFixed");
 
     // ---- クラック優先度: two sections, a crack in the first, y direction
@@ -229,7 +229,7 @@ class TestFEMChain : public QObject {
     Get<QRadioButton>(p, "optY")->click();
     Click(p, "cmdOK");
     QTRY_VERIFY(!FindOpenWindow<frmFEM05_Priority>());
-    ExpectRow(app::StepWriter::FEMPriorityAccepted);
+    ExpectRow(workflow::StepWriter::FEMPriorityAccepted);
     ExpectDisabledFrom("mnuFEMMaterial");
     // NB 2, LLC 2, NLC 1, ND 4, 7 steps, NR 1; N = 6 rows x 9 = 54; E = 40 quadrilaterals +
     // 6 bars + 6 joints = 52; 1 x 3 prioritised crack nodes; LG 1, LC 1; 54 + 6 = 60.
@@ -250,7 +250,7 @@ class TestFEMChain : public QObject {
     Shot(b, "fem_restraints");
     Get<QAction>(b, "MeshEnd")->trigger();
     QTRY_VERIFY(!FindOpenWindow<frmBoundary>());
-    ExpectRow(app::StepWriter::BoundaryEndFix);
+    ExpectRow(workflow::StepWriter::BoundaryEndFix);
     ExpectDisabledFrom("mnuTemperature");
     const Lines nes = FileLines(".nes");
     QCOMPARE(nes.size(), std::size_t{54 + 52 + 1});  // nodes, one line per element, the steps
@@ -301,7 +301,7 @@ class TestFEMChain : public QObject {
     testsupport::Activate(mat);
     Click(mat, "cndOK");
     QTRY_VERIFY(!FindOpenWindow<frmFEMMaterial>());
-    ExpectRow(app::StepWriter::FEMMaterialAccepted);
+    ExpectRow(workflow::StepWriter::FEMMaterialAccepted);
     ExpectDisabledFrom("mnuFEMCalcStart");
     QCOMPARE(FileLines(".po"), (Lines{"    5", "     0.160", "     0.000", "     0.160", "     0.000", "     0.000",
                                       "  0.000010", "  0.000000", "  0.000010", "  0.000010", "  0.000000"}));
@@ -334,7 +334,7 @@ class TestFEMChain : public QObject {
     Drag(t, {-100, -100}, {1100, 1600});
     t->popupItem("mnuInputThermalAverage")->trigger();
     QTRY_VERIFY(!FindOpenWindow<frmBoundary>());
-    ExpectRow(app::StepWriter::CreateThermalData);
+    ExpectRow(workflow::StepWriter::CreateThermalData);
     QVERIFY(Enabled("mnuFEMCalcStart"));
     // 40 quadrilaterals and 6 bars take a value at each of the 7 steps: 10, 10, 10, 10 and
     // 6 values of 8 columns a step.

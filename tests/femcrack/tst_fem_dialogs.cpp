@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "editors/qt_window_registry.h"
 #include "femcrack/fem_conditions.h"
 #include "femcrack/frmFEM01_Condition.h"
 #include "femcrack/frmFEM02_CrossSection.h"
@@ -23,10 +22,11 @@
 #include "stressinput/frmStressMaterialInput.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
 using testsupport::Click;
 using testsupport::Get;
+using workflow::FindOpenWindow;
 
 class TestFEMDialogs : public QObject {
   Q_OBJECT

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "editors/qt_mesh_canvas.h"
 #include "editors/qt_renderer.h"
 #include "femcrack/division_input.h"
@@ -26,6 +25,7 @@
 #include "platform/fake_ui.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
 
 using testsupport::Choose;
 using testsupport::Get;
@@ -108,11 +108,11 @@ class TestFemDivision : public QObject {
     model::Model().BasePath = dir->file("p");
     chain.clear();
     ui->messages.clear();
-    app::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
   }
 
   void cleanup() {
-    app::SetMenuEnabler(nullptr);
+    workflow::SetMenuEnabler(nullptr);
     testsupport::CloseTopLevelWindows();
     delete dir;
     dir = nullptr;

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "app/project_prompt.h"
 #include "histories/history_data.h"
+#include "workflow/project_prompt.h"
 
 using namespace histories;
 
@@ -43,8 +43,8 @@ TEST(HistoryItems, SixteenItemsTheirModesAndTheirFilters) {
     EXPECT_EQ(item.item, rows[i].item);
     EXPECT_EQ(item.value, rows[i].mode);
     EXPECT_NE(FindHistoryMode(item.value), nullptr) << item.value;
-    const app::PromptRow& prompt = app::PromptFor(item.item);
-    EXPECT_EQ(app::PromptFilter(prompt), rows[i].filter) << item.item;
+    const workflow::PromptRow& prompt = workflow::PromptFor(item.item);
+    EXPECT_EQ(workflow::PromptFilter(prompt), rows[i].filter) << item.item;
     EXPECT_EQ(prompt.cut, 4) << item.item;
   }
 }

@@ -33,10 +33,10 @@
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
 
-using editors::FindOpenWindow;
 using testsupport::Drag;
 using testsupport::WaitForWindow;
 using testsupport::XY;
+using workflow::FindOpenWindow;
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QProgressBar>
 #include <QtTest>
 
-#include "model/frmCalc.h"
+#include "platform/frmCalc.h"
 #include "platform/qt_ui.h"
 
 class TestFrmCalc : public QObject {

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "app/project_prompt.h"
 #include "pictures/picture_modes.h"
+#include "workflow/project_prompt.h"
 
 namespace {
 
@@ -93,14 +93,14 @@ TEST(PictureModes, TwelvePictureItemsWithTheirPrompts) {
   int meshItems = 0;
   for (const auto& row : items) {
     // Every item has its file prompt, and loading knows its value.
-    EXPECT_NO_THROW(app::PromptFor(row.item)) << row.item;
+    EXPECT_NO_THROW(workflow::PromptFor(row.item)) << row.item;
     EXPECT_FALSE(pictures::LoadingSteps(row.value).empty()) << row.value;
     meshItems += row.value == "CPMStressMesh";
   }
   // The hybrid method's mesh item shows the CP method's mesh.
   EXPECT_EQ(meshItems, 2);
-  EXPECT_EQ(app::PromptFilter(app::PromptFor("mnuFEMThermalContour")), "デ－タ(*.dat|*.dat");
-  EXPECT_EQ(app::PromptFilter(app::PromptFor("mnuHybridCPMeshDisp")), "デ－タ(*.cm)|*.cm");
+  EXPECT_EQ(workflow::PromptFilter(workflow::PromptFor("mnuFEMThermalContour")), "デ－タ(*.dat|*.dat");
+  EXPECT_EQ(workflow::PromptFilter(workflow::PromptFor("mnuHybridCPMeshDisp")), "デ－タ(*.cm)|*.cm");
 }
 
 TEST(PictureModes, MagnificationAnswers) {

@@ -17,7 +17,6 @@
 
 #include "app/frmMDImain.h"
 #include "editors/drawing.h"
-#include "editors/qt_gridcelleditor.h"
 #include "editors/qt_mesh_canvas.h"
 #include "heat/heat_deck_writer.h"
 #include "heat/heat_run.h"
@@ -30,6 +29,7 @@
 #include "pictures/picture_state.h"
 #include "pictures/qt_picture_menu.h"
 #include "platform/fake_ui.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
 #include "platform/textfile.h"
 #include "support/qt_test_support.h"

@@ -17,7 +17,6 @@
 #include "app/frmMDImain.h"
 #include "editors/crack_mesh_fixture.h"
 #include "editors/drawing.h"
-#include "editors/qt_gridcelleditor.h"
 #include "editors/qt_mesh_canvas.h"
 #include "model/format.h"
 #include "model/model.h"
@@ -27,6 +26,7 @@
 #include "pictures/picture_state.h"
 #include "pictures/qt_picture_menu.h"
 #include "platform/fake_ui.h"
+#include "platform/qt_gridcelleditor.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
 

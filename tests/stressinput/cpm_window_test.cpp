@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "editors/element_mesh_view.h"
 #include "editors/section_fixture.h"
 #include "model/colors.h"
@@ -16,6 +15,7 @@
 #include "platform/textfile.h"
 #include "stressinput/cp_chain.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
 
 namespace stressinput {
 namespace {
@@ -419,9 +419,9 @@ class CPChainHandlerTest : public RebarFileTest {
  protected:
   void SetUp() override {
     RebarFileTest::SetUp();
-    app::SetMenuEnabler([this](std::string_view item, bool on) { enabled.emplace_back(std::string(item), on); });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { enabled.emplace_back(std::string(item), on); });
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
 
   // A region of one lift and 12 steps: 4 nodes, 1 element; two bars in its bar file.
   void WriteRegion() {
@@ -479,11 +479,11 @@ TEST_F(CPChainHandlerTest, MeshItemsLoadTheThermalModelWithoutBlocks) {
   struct Case {
     const char* item;
     const char* mode;
-    app::StepWriter row;
+    workflow::StepWriter row;
   };
-  const Case cases[] = {{"mnuCPMMesh", "CPMMesh", app::StepWriter::CPMMesh},
-                        {"mnuSurfaceMesh", "SurfaceMesh", app::StepWriter::SurfaceMesh},
-                        {"mnuHybridCPMesh", "CPMMesh", app::StepWriter::HybridCPMesh}};
+  const Case cases[] = {{"mnuCPMMesh", "CPMMesh", workflow::StepWriter::CPMMesh},
+                        {"mnuSurfaceMesh", "SurfaceMesh", workflow::StepWriter::SurfaceMesh},
+                        {"mnuHybridCPMesh", "CPMMesh", workflow::StepWriter::HybridCPMesh}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     m.MeshBlockCount = 3;
@@ -494,7 +494,7 @@ TEST_F(CPChainHandlerTest, MeshItemsLoadTheThermalModelWithoutBlocks) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(m.InputMode, c.mode);
     EXPECT_EQ(m.MeshBlockCount, 0);
-    const app::StepChainWrite& row = app::StepChainRow(c.row);
+    const workflow::StepChainWrite& row = workflow::StepChainRow(c.row);
     EXPECT_EQ(enabled.size(), row.on.size() + row.off.size());
   }
 }

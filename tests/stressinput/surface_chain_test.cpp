@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/menu_chain.h"
 #include "cp/cp_run_dataset.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "stressinput/cp_chain.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
 
 namespace {
 
@@ -36,13 +36,13 @@ class SurfaceChain : public ::testing::Test {
     model::ResetModel();
     model::InitConstants();
     model::InitModelArrays();
-    app::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
+    workflow::SetMenuEnabler([this](std::string_view item, bool on) { chain.emplace_back(std::string(item), on); });
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
 
-  static Chain RowOf(app::StepWriter writer) {
+  static Chain RowOf(workflow::StepWriter writer) {
     Chain row;
-    app::ApplyStepChain(writer, [&](std::string_view item, bool on) { row.emplace_back(std::string(item), on); });
+    workflow::ApplyStepChain(writer, [&](std::string_view item, bool on) { row.emplace_back(std::string(item), on); });
     return row;
   }
 
@@ -80,13 +80,13 @@ TEST_F(SurfaceChain, RebarAndStrengthItemsOpenTheMeshWindowInTheirModes) {
   const struct {
     const char* item;
     const char* mode;
-    app::StepWriter row;
+    workflow::StepWriter row;
     bool rebar;
   } cases[] = {
-      {"mnuSurfaceReinforcingBar", "ReinforcingBar", app::StepWriter::SurfaceReinforcingBar, true},
-      {"mnuSurfaceMaterial", "SurfaceStrength", app::StepWriter::SurfaceMaterial, false},
-      {"mnuHybridCPReinforcingBar", "ReinforcingBar", app::StepWriter::HybridCPReinforcingBar, true},
-      {"mnuHybridCPMaterial", "Strength", app::StepWriter::HybridCPMaterial, false},
+      {"mnuSurfaceReinforcingBar", "ReinforcingBar", workflow::StepWriter::SurfaceReinforcingBar, true},
+      {"mnuSurfaceMaterial", "SurfaceStrength", workflow::StepWriter::SurfaceMaterial, false},
+      {"mnuHybridCPReinforcingBar", "ReinforcingBar", workflow::StepWriter::HybridCPReinforcingBar, true},
+      {"mnuHybridCPMaterial", "Strength", workflow::StepWriter::HybridCPMaterial, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
@@ -155,7 +155,7 @@ TEST_F(SurfaceChain, HybridRestraintAndDataItemsWriteTheirRows) {
   std::string mode;
   EXPECT_TRUE(si::RunCPChainHandler("mnuHybridCPFixCondition", [&] { mode = model::Model().InputMode; }));
   EXPECT_EQ(mode, "RNRM");  // the hybrid method reads the CP method's ".-pr"
-  EXPECT_EQ(chain, RowOf(app::StepWriter::HybridCPFixCondition));
+  EXPECT_EQ(chain, RowOf(workflow::StepWriter::HybridCPFixCondition));
 
   chain.clear();
   model::Model().BasePath.clear();

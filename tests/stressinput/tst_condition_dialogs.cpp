@@ -9,9 +9,7 @@
 #include <filesystem>
 
 #include "app/frmMDImain.h"
-#include "app/menu_chain.h"
 #include "app/qt_appfont.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "stressinput/frmCP_Condition.h"
@@ -19,11 +17,13 @@
 #include "stressinput/qt_cp_menu.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
 using testsupport::Click;
 using testsupport::Get;
 using testsupport::Type;
+using workflow::FindOpenWindow;
 
 namespace {
 
@@ -49,8 +49,8 @@ class TestConditionDialogs : public QObject {
   std::string File(const char* ext) const { return dir->file(std::string("wall") + ext); }
   bool Enabled(const char* item) const { return main->menuAction(QString::fromUtf8(item))->isEnabled(); }
 
-  void ExpectRow(app::StepWriter writer) {
-    const app::StepChainWrite& row = app::StepChainRow(writer);
+  void ExpectRow(workflow::StepWriter writer) {
+    const workflow::StepChainWrite& row = workflow::StepChainRow(writer);
     for (std::string_view item : row.on) QVERIFY2(Enabled(std::string(item).c_str()), std::string(item).c_str());
     for (std::string_view item : row.off) QVERIFY2(!Enabled(std::string(item).c_str()), std::string(item).c_str());
   }
@@ -92,7 +92,7 @@ class TestConditionDialogs : public QObject {
     auto* d = Open<frmCP_Condition>("mnuCP_Condition");
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("計算条件設定"));
-    ExpectRow(app::StepWriter::CP_Condition);
+    ExpectRow(workflow::StepWriter::CP_Condition);
     QCOMPARE(model::Model().InputMode, std::string("RNRM"));  // the item leaves it
     QCOMPARE(Text(d, "txtAlpha"), QStringLiteral("0.00001"));
     QCOMPARE(Text(d, "txtLC"), QStringLiteral("2200"));
@@ -128,7 +128,7 @@ class TestConditionDialogs : public QObject {
     // changes nothing.
     d = Open<frmCP_Condition>("mnuHybridCP_Condition");
     QVERIFY(d);
-    ExpectRow(app::StepWriter::HybridCP_Condition);
+    ExpectRow(workflow::StepWriter::HybridCP_Condition);
     QCOMPARE(Text(d, "txtLC"), QStringLiteral("2200"));
     QVERIFY(Get<QCheckBox>(d, "CheckCrack")->isChecked());
     Type(Get<QLineEdit>(d, "txtLC"), "999");
@@ -143,7 +143,7 @@ class TestConditionDialogs : public QObject {
     auto* d = Open<frmSurface_Condition>("mnuSurface_Condition");
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("表面ひび割れ　計算条件設定"));
-    ExpectRow(app::StepWriter::Surface_Condition);
+    ExpectRow(workflow::StepWriter::Surface_Condition);
     // No ".s01" yet: the model's coefficient, zones at 0.
     QCOMPARE(Text(d, "txtAlpha"), QStringLiteral("2E-05"));
     QCOMPARE(Text(d, "txtLcb"), QStringLiteral("0"));

@@ -16,14 +16,12 @@
 #include <filesystem>
 
 #include "app/frmMDImain.h"
-#include "app/menu_chain.h"
 #include "app/qt_appfont.h"
 #include "app/restraint_charts.h"
 #include "cp/qt_cp_run_menu.h"
 #include "editors/boundary_modes.h"
 #include "editors/frmBoundary.h"
 #include "editors/qt_mesh_canvas.h"
-#include "editors/qt_window_registry.h"
 #include "heat/heat_deck_writer.h"
 #include "heat/heat_run.h"
 #include "model/model.h"
@@ -44,8 +42,9 @@
 #include "stressinput/qt_cp_menu.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/menu_chain.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
 using testsupport::Activate;
 using testsupport::Choose;
 using testsupport::Click;
@@ -56,6 +55,7 @@ using testsupport::RightClick;
 using testsupport::Type;
 using testsupport::WaitForWindow;
 using testsupport::XY;
+using workflow::FindOpenWindow;
 
 namespace {
 
@@ -96,8 +96,8 @@ class TestCPChain : public QObject {
   bool Enabled(const char* item) const { return main->menuAction(QString::fromUtf8(item))->isEnabled(); }
 
   // The items of a writer's row stand as it sets them.
-  void ExpectRow(app::StepWriter writer) {
-    const app::StepChainWrite& row = app::StepChainRow(writer);
+  void ExpectRow(workflow::StepWriter writer) {
+    const workflow::StepChainWrite& row = workflow::StepChainRow(writer);
     for (std::string_view item : row.on) QVERIFY2(Enabled(std::string(item).c_str()), std::string(item).c_str());
     for (std::string_view item : row.off) QVERIFY2(!Enabled(std::string(item).c_str()), std::string(item).c_str());
   }
@@ -157,7 +157,7 @@ class TestCPChain : public QObject {
 
   // ---- the steps of a chain, each through its menu item and window
 
-  void Region(const char* item, app::StepWriter row) {
+  void Region(const char* item, workflow::StepWriter row) {
     frmBoundary* b = Open<frmBoundary>(item);
     QVERIFY(b);
     ExpectRow(row);
@@ -168,7 +168,7 @@ class TestCPChain : public QObject {
   }
 
   // The bars from the bar file (three D19 in lift 1, one D13 in lift 2).
-  void Bars(const char* item, app::StepWriter row) {
+  void Bars(const char* item, workflow::StepWriter row) {
     testsupport::WriteBytes(File(".bar"),
                             "    1     100.0     100.0     286.5\r\n    2     400.0     100.0     286.5\r\n"
                             "    3     700.0     100.0     286.5\r\n    4     250.0     800.0     126.7\r\n");
@@ -198,7 +198,7 @@ class TestCPChain : public QObject {
   }
 
   // The strength item: every element selected and given OPC 24 N/mm² at 28 days.
-  void Strength(const char* item, app::StepWriter row) {
+  void Strength(const char* item, workflow::StepWriter row) {
     frmCPM* w = Open<frmCPM>(item);
     QVERIFY(w);
     ExpectRow(row);
@@ -208,7 +208,7 @@ class TestCPChain : public QObject {
   }
 
   // Lift 1 from the chart calculator (flat charts: 0.50, 0.60, 0.70), lift 2 typed.
-  void Restraint(const char* item, app::StepWriter row, const char* file) {
+  void Restraint(const char* item, workflow::StepWriter row, const char* file) {
     frmRNRM* r = Open<frmRNRM>(item);
     QVERIFY(r);
     ExpectRow(row);
@@ -263,7 +263,7 @@ class TestCPChain : public QObject {
     // ---- 基本条件設定: the lengths typed, the rest as the dialog offers them
     auto* cond = Open<frmCP_Condition>("mnuCP_Condition");
     QVERIFY(cond);
-    ExpectRow(app::StepWriter::CP_Condition);
+    ExpectRow(workflow::StepWriter::CP_Condition);
     QVERIFY(!Enabled("mnuReinforcingBar"));
     Type(Get<QLineEdit>(cond, "txtLC"), "100");
     Type(Get<QLineEdit>(cond, "txtLS"), "50");
@@ -274,7 +274,7 @@ class TestCPChain : public QObject {
     frmBoundary* b = Open<frmBoundary>("mnuCPMMesh");
     QVERIFY(b);
     QCOMPARE(b->windowTitle(), QStringLiteral("ＣＰ法で用いる解析領域の選択"));
-    ExpectRow(app::StepWriter::CPMMesh);
+    ExpectRow(workflow::StepWriter::CPMMesh);
     QCOMPARE(model::Model().NodeCount, int16_t{15});
     Drag(b, {-100, -100}, {1100, 1100});
     QCOMPARE(PixelAt(b->canvas(), 500, 500), QColor(255, 255, 0));  // selected nodes highlighted
@@ -288,13 +288,13 @@ class TestCPChain : public QObject {
     QCOMPARE(cm.at(0), std::string("    2    8"));
     QCOMPARE(cm.at(1), std::string("    3    4"));
     QCOMPARE(cm.at(2), std::string("   15    8"));
-    ExpectRow(app::StepWriter::CPMMesh);  // the editor's own items move nothing on
+    ExpectRow(workflow::StepWriter::CPMMesh);  // the editor's own items move nothing on
 
     // ---- 鉄筋設定
     frmCPM* w = Open<frmCPM>("mnuReinforcingBar");
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("鉄筋設定"));
-    ExpectRow(app::StepWriter::ReinforcingBar);
+    ExpectRow(workflow::StepWriter::ReinforcingBar);
     QCOMPARE(model::Model().BarCount, int16_t{0});
     QCOMPARE(RightClick(w), QStringList{"mnuBar"});
     QVERIFY(w->popupItem("mnuHyBarProp")->isEnabled());
@@ -350,7 +350,7 @@ class TestCPChain : public QObject {
                                        "    4     250.0     800.0     126.7\r\n"));
     for (const char* ext : {".-px", ".-py", ".-pz", ".-ps", ".-pl", ".-ph", ".-pj"})
       QVERIFY2(platform::FileExists(File(ext)), ext);
-    ExpectRow(app::StepWriter::ReinforcingBar);  // the window's own "終了" moves nothing on
+    ExpectRow(workflow::StepWriter::ReinforcingBar);  // the window's own "終了" moves nothing on
 
     // ---- 鉄筋設定 again: no bar until the file is loaded; the review closes the window
     w = Open<frmCPM>("mnuReinforcingBar");
@@ -367,7 +367,7 @@ class TestCPChain : public QObject {
     w = Open<frmCPM>("mnuCPMMaterial");
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("強度設定"));
-    ExpectRow(app::StepWriter::CPMMaterial);
+    ExpectRow(workflow::StepWriter::CPMMaterial);
     QCOMPARE(RightClick(w), QStringList{"mnuStrength"});
     ui->messages.clear();
     Get<QAction>(w, "mnuHelp")->trigger();
@@ -390,7 +390,7 @@ class TestCPChain : public QObject {
     QCOMPARE(Text(".-pn"), std::string("    500.00   1000.00     26.66    3    0    1\r\n"
                                        "    500.00   1000.00     26.66    3    4    1\r\n"));
     QCOMPARE(Text(".nnn"), std::string("    9    4\r\n   15    8\r\n"));
-    ExpectRow(app::StepWriter::CPMMaterial);
+    ExpectRow(workflow::StepWriter::CPMMaterial);
   }
 
   // The three chains walked to their ends through the menus: the CP chain to its run, then
@@ -404,10 +404,10 @@ class TestCPChain : public QObject {
     Type(Get<QLineEdit>(cond, "txtLS"), "50");
     Click(cond, "cmdOK");
     QTRY_VERIFY(!FindOpenWindow<frmCP_Condition>());
-    Region("mnuCPMMesh", app::StepWriter::CPMMesh);
-    Bars("mnuReinforcingBar", app::StepWriter::ReinforcingBar);
-    Strength("mnuCPMMaterial", app::StepWriter::CPMMaterial);
-    Restraint("mnuCPMFixCondition", app::StepWriter::CPMFixCondition, ".-pr");
+    Region("mnuCPMMesh", workflow::StepWriter::CPMMesh);
+    Bars("mnuReinforcingBar", workflow::StepWriter::ReinforcingBar);
+    Strength("mnuCPMMaterial", workflow::StepWriter::CPMMaterial);
+    Restraint("mnuCPMFixCondition", workflow::StepWriter::CPMFixCondition, ".-pr");
     QVERIFY(Enabled("mnuCPMCalcStart"));
     ui->messages.clear();
     ui->messageAnswers.assign(200, platform::MsgResult::No);  // no crack accepted
@@ -423,7 +423,7 @@ class TestCPChain : public QObject {
     // ---- surface
     auto* sc = Open<frmSurface_Condition>("mnuSurface_Condition");
     QVERIFY(sc);
-    ExpectRow(app::StepWriter::Surface_Condition);
+    ExpectRow(workflow::StepWriter::Surface_Condition);
     Click(sc, "cmdOK");
     QTRY_VERIFY(!FindOpenWindow<frmSurface_Condition>());
     QVERIFY(platform::FileExists(File(".s01")));
@@ -437,12 +437,12 @@ class TestCPChain : public QObject {
     QTRY_VERIFY(!FindOpenWindow<frmBoundary>());
     QCOMPARE(ui->messages.size(), std::size_t{2});
     QCOMPARE(ui->messages[1].buttons, platform::MsgButtons::YesNo);
-    ExpectRow(app::StepWriter::SurfaceMesh);
-    Bars("mnuSurfaceReinforcingBar", app::StepWriter::SurfaceReinforcingBar);
-    Strength("mnuSurfaceMaterial", app::StepWriter::SurfaceMaterial);
+    ExpectRow(workflow::StepWriter::SurfaceMesh);
+    Bars("mnuSurfaceReinforcingBar", workflow::StepWriter::SurfaceReinforcingBar);
+    Strength("mnuSurfaceMaterial", workflow::StepWriter::SurfaceMaterial);
     frmRNRM* r = Open<frmRNRM>("mnuSurfaceFixedCondition");
     QVERIFY(r);
-    ExpectRow(app::StepWriter::SurfaceFixedCondition);
+    ExpectRow(workflow::StepWriter::SurfaceFixedCondition);
     QCOMPARE(model::Model().LiftCount, 1);  // the whole section is the surface method's one region lift
     Type(r->txtRN(0), "1.0");
     Type(r->txtRM1(0), "0.5");
@@ -462,16 +462,16 @@ class TestCPChain : public QObject {
     // ---- hybrid: the CP data set made anew through its own items, then its control data
     cond = Open<frmCP_Condition>("mnuHybridCP_Condition");
     QVERIFY(cond);
-    ExpectRow(app::StepWriter::HybridCP_Condition);
+    ExpectRow(workflow::StepWriter::HybridCP_Condition);
     Click(cond, "cmdOK");
     QTRY_VERIFY(!FindOpenWindow<frmCP_Condition>());
-    Region("mnuHybridCPMesh", app::StepWriter::HybridCPMesh);
-    Bars("mnuHybridCPReinforcingBar", app::StepWriter::HybridCPReinforcingBar);
-    Strength("mnuHybridCPMaterial", app::StepWriter::HybridCPMaterial);
-    Restraint("mnuHybridCPFixCondition", app::StepWriter::HybridCPFixCondition, ".-pr");
+    Region("mnuHybridCPMesh", workflow::StepWriter::HybridCPMesh);
+    Bars("mnuHybridCPReinforcingBar", workflow::StepWriter::HybridCPReinforcingBar);
+    Strength("mnuHybridCPMaterial", workflow::StepWriter::HybridCPMaterial);
+    Restraint("mnuHybridCPFixCondition", workflow::StepWriter::HybridCPFixCondition, ".-pr");
     auto* control = Open<frmHybridCP_Control>("mnuHybridCP_Control");
     QVERIFY(control);
-    ExpectRow(app::StepWriter::HybridCP_Control);
+    ExpectRow(workflow::StepWriter::HybridCP_Control);
     Click(control, "cmdOK");
     QTRY_VERIFY(!FindOpenWindow<frmHybridCP_Control>());
     QVERIFY(platform::FileExists(File(".par")));
@@ -500,14 +500,14 @@ class TestCPChain : public QObject {
     const std::vector<std::string> cm = testsupport::CrlfLines(testsupport::ReadBytes(File(".cm")));
     QCOMPARE(cm.at(0), std::string("    1    7"));
     QCOMPARE(cm.at(2), std::string("   15    8"));
-    ExpectRow(app::StepWriter::SurfaceMesh);
+    ExpectRow(workflow::StepWriter::SurfaceMesh);
 
-    app::ApplyStepChain(app::StepWriter::HybridCP_Condition);
+    workflow::ApplyStepChain(workflow::StepWriter::HybridCP_Condition);
     b = Open<frmBoundary>("mnuHybridCPMesh");
     QVERIFY(b);
     QCOMPARE(model::Model().InputMode, std::string("CPMMesh"));
     QCOMPARE(b->windowTitle(), QStringLiteral("ＣＰ法で用いる解析領域の選択"));
-    ExpectRow(app::StepWriter::HybridCPMesh);
+    ExpectRow(workflow::StepWriter::HybridCPMesh);
     // A region the exporter refuses (no element) keeps the window open for another try.
     Drag(b, {-100, -100}, {100, 100});
     b->popupItem("mnuCPMMeshSelect")->trigger();

@@ -9,23 +9,23 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "histories/frmNodeSelect.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "platform/qt_desktop.h"
+#include "platform/qt_gridcelleditor.h"
 #include "platform/textfile.h"
 #include "stressinput/frmCPM.h"
 #include "stressinput/frmHyBarProp.h"
 #include "stressinput/frmHybridCP_Control.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
 using testsupport::Click;
 using testsupport::Get;
 using testsupport::TypeIntoCell;
+using workflow::FindOpenWindow;
 
 namespace {
 
@@ -104,7 +104,7 @@ class TestHybridDialogs : public QObject {
     QCOMPARE(Get<QLabel>(w, "Label5")->text(),
              QStringLiteral("注意）最終ﾘﾌﾄNOが最大ﾘﾌﾄ数[ 3]となるまで記入が必要！！"));
     QCOMPARE(Get<QPushButton>(w, "cmdHyBar")->text(), QStringLiteral("鉄筋別材料ﾊﾟﾗﾒｰﾀ"));
-    editors::FlexGrid* g = w->grid();
+    platform::FlexGrid* g = w->grid();
     QCOMPARE(g->Rows(), 51);
     QCOMPARE(g->Cols(), 4);
     // Twips to pixels (15 to one), rounded: 500 and 1000 twips.
@@ -175,7 +175,7 @@ class TestHybridDialogs : public QObject {
     QCOMPARE(Get<QLabel>(b, "Label5")->text(),
              QStringLiteral("注意）終了鉄筋NOが最大鉄筋番号[ 12]となるまで記入が必要！！"));
     QCOMPARE(Get<QPushButton>(b, "Command1")->text(), QStringLiteral("鉄筋番号-確認画面"));
-    editors::FlexGrid* g = b->grid();
+    platform::FlexGrid* g = b->grid();
     QCOMPARE(g->Rows(), 151);
     QCOMPARE(g->Cols(), 9);
     QCOMPARE(g->TextMatrix(0, 3), QStringLiteral("σy[N/mm2]"));
@@ -213,7 +213,7 @@ class TestHybridDialogs : public QObject {
   void rebarDialogRefusalsAndFailuresKeepItOpen() {
     QPointer<frmHyBarProp> b = frmHyBarProp::Open(nullptr);
     QVERIFY(QTest::qWaitForWindowActive(b));
-    editors::FlexGrid* g = b->grid();
+    platform::FlexGrid* g = b->grid();
     TypeIntoCell(g, b->cellEditor(), 1, 2, QStringLiteral("11"));
     Click(b, "cmdOK");
     QCOMPARE(ui->messages.size(), std::size_t{1});

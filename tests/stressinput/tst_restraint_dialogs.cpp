@@ -16,10 +16,9 @@
 #include "app/frmMDImain.h"
 #include "app/qt_appfont.h"
 #include "app/restraint_charts.h"
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
+#include "platform/qt_gridcelleditor.h"
 #include "stressinput/flat_charts.h"
 #include "stressinput/frmCalcRNRM.h"
 #include "stressinput/frmExternal.h"
@@ -29,11 +28,12 @@
 #include "stressinput/restraint_input.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/qt_window_registry.h"
 
-using editors::FindOpenWindow;
 using testsupport::Click;
 using testsupport::Get;
 using testsupport::Type;
+using workflow::FindOpenWindow;
 
 namespace {
 
@@ -117,7 +117,7 @@ class TestRestraintDialogs : public QObject {
     QVERIFY(calc);
     Shot(w, "rnrm_frmRNRM");
     QVERIFY(!calc->Option1()->isVisibleTo(calc));
-    editors::FlexGrid* chart = calc->MSFlexGrid1(0);
+    platform::FlexGrid* chart = calc->MSFlexGrid1(0);
     QCOMPARE(chart->Cols(), 28);  // 27 breakpoints and the Ec/Er column
     QCOMPARE(chart->Rows(), 27);
     QCOMPARE(chart->TextMatrix(0, 0), QStringLiteral("Ec/Er"));

@@ -12,11 +12,10 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "editors/qt_gridcelleditor.h"
-#include "editors/qt_window_registry.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "platform/qt_desktop.h"
+#include "platform/qt_gridcelleditor.h"
 #include "stressinput/frmCoefficient.h"
 #include "stressinput/frmCorrection.h"
 #include "stressinput/frmManualInput.h"
@@ -25,6 +24,7 @@
 #include "stressinput/strength_input.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/qt_window_registry.h"
 
 using testsupport::Get;
 
@@ -71,7 +71,7 @@ class TestStrengthDialogs : public QObject {
 
   void cleanup() {
     testsupport::CloseTopLevelWindows();
-    QTRY_VERIFY(!editors::FindOpenWindow<frmStrength>());
+    QTRY_VERIFY(!workflow::FindOpenWindow<frmStrength>());
   }
 
   void cementAndCoefficientsGiveTheDesignStrengthOfTheSelection() {
@@ -100,7 +100,7 @@ class TestStrengthDialogs : public QObject {
     QTRY_COMPARE(QApplication::focusWidget(), Get<QPushButton>(c, "cmdOK"));
     QVERIFY(c->isVisible());
     testsupport::Click(c, "cmdOK");
-    QTRY_VERIFY(!editors::FindOpenWindow<frmCoefficient>());
+    QTRY_VERIFY(!workflow::FindOpenWindow<frmCoefficient>());
     // In the CP method the strength box takes the focus next.
     QTRY_COMPARE(QApplication::focusWidget(), w->txtStrength());
 
@@ -134,7 +134,7 @@ class TestStrengthDialogs : public QObject {
     testsupport::Type(c->txtCoefficient(1), QStringLiteral("0.95"));
     // The "終了" menu's OK is the button's.
     Get<QAction>(c, "mnuOK")->trigger();
-    QTRY_VERIFY(!editors::FindOpenWindow<frmCoefficient>());
+    QTRY_VERIFY(!workflow::FindOpenWindow<frmCoefficient>());
     testsupport::Type(w->txtStrength(), QStringLiteral("24"));
     Get<QRadioButton>(w, "opt28")->click();
     testsupport::Click(w, "cmdOK");
@@ -152,7 +152,7 @@ class TestStrengthDialogs : public QObject {
     QCOMPARE(model::Model().ManualStrengthInput, int16_t(1));
 
     QCOMPARE(t->windowTitle(), QStringLiteral("弾性係数、引張強度のマニュアル設定"));
-    editors::FlexGrid* g = t->grid();
+    platform::FlexGrid* g = t->grid();
     QCOMPARE(g->Rows(), 4);
     QCOMPARE(g->Cols(), 8);
     QCOMPARE(g->TextMatrix(0, 6), QStringLiteral("弾性係数(N/mm2)"));
@@ -198,7 +198,7 @@ class TestStrengthDialogs : public QObject {
     QPointer<frmCorrection> k = testsupport::WaitAndActivate<frmCorrection>();
     QVERIFY(k);
     QCOMPARE(k->windowTitle(), QStringLiteral("ヤング係数の補正係数の入力"));
-    editors::FlexGrid* g = k->grid();
+    platform::FlexGrid* g = k->grid();
     QCOMPARE(g->TextMatrix(0, 0), QStringLiteral("材齢（日）"));
     QCOMPARE(g->TextMatrix(4, 0), QStringLiteral(" 4"));
     QCOMPARE(g->TextMatrix(4, 1), QStringLiteral("0.865"));
@@ -244,7 +244,7 @@ class TestStrengthDialogs : public QObject {
     QVERIFY(w->isVisible());
     QVERIFY(!std::filesystem::exists(File(".yng")));
     QCOMPARE(m.StressMaterialConstants(3, 1), 0.0f);
-    QVERIFY(!editors::FindOpenWindow<frmManualInput>());
+    QVERIFY(!workflow::FindOpenWindow<frmManualInput>());
   }
 
   void newConcreteComputesItsTableAndOpensTheManualTable() {
@@ -257,7 +257,7 @@ class TestStrengthDialogs : public QObject {
     frmCoefficient* c = testsupport::WaitAndActivate<frmCoefficient>();
     QVERIFY(c);
     testsupport::Click(c, "cmdOK");
-    QTRY_VERIFY(!editors::FindOpenWindow<frmCoefficient>());
+    QTRY_VERIFY(!workflow::FindOpenWindow<frmCoefficient>());
     testsupport::Type(w->txtStrength(), QStringLiteral("30"));
     testsupport::Click(w, "cmdOK");
     QTRY_VERIFY(w.isNull());

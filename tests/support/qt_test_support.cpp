@@ -12,13 +12,13 @@
 #include <chrono>
 
 #include "app/frmMDImain.h"
-#include "app/project_prompt.h"
 #include "editors/frmDrawArea.h"
-#include "editors/qt_gridcelleditor.h"
 #include "editors/qt_mesh_canvas.h"
 #include "editors/qt_thermal_menu.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
+#include "platform/qt_gridcelleditor.h"
+#include "workflow/project_prompt.h"
 
 namespace testsupport {
 
@@ -134,7 +134,7 @@ void Type(QComboBox* box, const QString& text) {
   QTest::keyClicks(box->lineEdit(), text);
 }
 
-bool ShowsWhole(const editors::FlexGrid* grid, int row, int col) {
+bool ShowsWhole(const platform::FlexGrid* grid, int row, int col) {
   const QString text = grid->TextMatrix(row, col);
   const bool heading = row == 0 || col == 0;
   const QWidget* painter = heading ? static_cast<const QWidget*>(grid->horizontalHeader()) : grid;
@@ -144,7 +144,7 @@ bool ShowsWhole(const editors::FlexGrid* grid, int row, int col) {
   return painter->fontMetrics().elidedText(text, Qt::ElideRight, width - 2 * margin) == text;
 }
 
-void TypeIntoCell(editors::FlexGrid* grid, editors::GridCellEditor* editor, int row, int col, const QString& text,
+void TypeIntoCell(platform::FlexGrid* grid, platform::GridCellEditor* editor, int row, int col, const QString& text,
                   Qt::Key last) {
   grid->SetCurrentCell(row, col);
   grid->setFocus();
@@ -159,7 +159,7 @@ void TypeIntoCell(editors::FlexGrid* grid, editors::GridCellEditor* editor, int 
 
 std::unique_ptr<frmMDImain> StartMainWindow() {
   model::ResetModel();
-  app::ResetMainFileDialog();
+  workflow::ResetMainFileDialog();
   MainWindowOptions options;
   options.showSplash = false;
   options.splashHold = std::chrono::milliseconds(0);

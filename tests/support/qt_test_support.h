@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "editors/qt_window_registry.h"
+#include "workflow/qt_window_registry.h"
 
 class QComboBox;
 class QLineEdit;
@@ -21,9 +21,11 @@ namespace platform {
 class FakeUI;
 }  // namespace platform
 
-namespace editors {
+namespace platform {
 class FlexGrid;
 class GridCellEditor;
+}  // namespace platform
+namespace editors {
 class MeshCanvas;
 }  // namespace editors
 
@@ -63,7 +65,7 @@ void DivideAt(frmDrawArea* area, XY at, const char* item, platform::FakeUI& ui, 
 template <class W>
 W* WaitForWindow() {
   W* w = nullptr;
-  [&] { QTRY_VERIFY((w = editors::FindOpenWindow<W>()) != nullptr); }();
+  [&] { QTRY_VERIFY((w = workflow::FindOpenWindow<W>()) != nullptr); }();
   return w;
 }
 // The same, once it has become the active window by itself.
@@ -77,7 +79,7 @@ W* WaitUntilActive() {
 // A dialog shown on its own, as its editor shows it, once it is the active window.
 template <class W>
 W* ShowDialog() {
-  W* w = editors::ShowWindow<W>(nullptr);
+  W* w = workflow::ShowWindow<W>(nullptr);
   [&] { QVERIFY(QTest::qWaitForWindowActive(w)); }();
   return w;
 }
@@ -127,12 +129,12 @@ void Type(QLineEdit* box, const QString& text);
 void Type(QComboBox* box, const QString& text);
 // Types a grid cell as the user does: the first key opens the floating box on the cell, the
 // rest goes into the box, and `last` (Enter, Down, Esc) ends the edit.
-void TypeIntoCell(editors::FlexGrid* grid, editors::GridCellEditor* editor, int row, int col, const QString& text,
+void TypeIntoCell(platform::FlexGrid* grid, platform::GridCellEditor* editor, int row, int col, const QString& text,
                   Qt::Key last = Qt::Key_Return);
 
 // Whether a grid shows the text of a cell (a heading for row or column 0) whole, not cut
 // off with "…" by the margins the style draws beside it.
-bool ShowsWhole(const editors::FlexGrid* grid, int row, int col);
+bool ShowsWhole(const platform::FlexGrid* grid, int row, int col);
 
 // The main window as the program opens it (without the splash, "終了" ending nothing) with
 // the thermal chain's items connected, on a fresh model. From then on every window shown is

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace workflow {
 
 // This program's own support addresses.
 inline constexpr const char* kSupportWebPage = "https://vardelo2.example.org/support";
@@ -32,4 +32,4 @@ void ShowHelpNotSupported();
 void OpenSupportWebPage();
 void OpenSupportMail();
 
-}  // namespace app
+}  // namespace workflow

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/frmMDImain.h"
-#include "conditions/thermal_run.h"
+#include "workflow/menu_chain.h"
+#include "workflow/qt_main_window.h"
 
-namespace conditions {
+namespace workflow {
 
 class RunLock {
  public:
-  explicit RunLock(frmMDImain& mainWindow) {
+  explicit RunLock(MainWindow& mainWindow) {
     for (std::string_view name : RunLockedItems()) {
       QAction* action = mainWindow.menuAction(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
       if (!action) continue;
@@ -35,4 +35,4 @@ class RunLock {
   std::vector<std::pair<QPointer<QAction>, bool>> held_;
 };
 
-}  // namespace conditions
+}  // namespace workflow

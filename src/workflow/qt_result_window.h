@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "editors/qt_window_registry.h"
 #include "platform/qt_window.h"
+#include "workflow/qt_window_registry.h"
 
-namespace app {
+namespace workflow {
 
 template <class W>
 W* OpenResultWindow(QWidget* owner, std::string_view mode, const std::string& basePath) {
-  if (W* open = editors::FindOpenWindow<W>()) {
+  if (W* open = workflow::FindOpenWindow<W>()) {
     if (open->loadedMode() != mode || open->loadedBasePath() != basePath) {
       try {
         open->Reload();
@@ -36,7 +36,7 @@ W* OpenResultWindow(QWidget* owner, std::string_view mode, const std::string& ba
     throw;
   }
   platform::OwnWindow(w);
-  editors::OpenWindowSlot<W>::instance = w;
+  workflow::OpenWindowSlot<W>::instance = w;
   // Showing the window sizes it; a picture draws on its first resize.
   w->show();
   w->raise();
@@ -44,4 +44,4 @@ W* OpenResultWindow(QWidget* owner, std::string_view mode, const std::string& ba
   return w;
 }
 
-}  // namespace app
+}  // namespace workflow

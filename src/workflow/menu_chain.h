@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace workflow {
 
 enum class StepChain { Thermal, FEMCrack, CP, Surface, Hybrid };
 
@@ -86,4 +86,8 @@ void ApplyStepChain(StepWriter writer, const SetMenuEnabled& setEnabled);
 void SetMenuEnabler(SetMenuEnabled setEnabled);
 void ApplyStepChain(StepWriter writer);
 
-}  // namespace app
+// Items that must not run while a run is under way: every step item of the workflow
+// (they start runs or change the shared model), "新規作成 ", "開く " and "オプション".
+std::vector<std::string_view> RunLockedItems();
+
+}  // namespace workflow

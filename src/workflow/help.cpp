@@ -1,8 +1,8 @@
-#include "app/help.h"
+#include "workflow/help.h"
 
 #include "platform/ui.h"
 
-namespace app {
+namespace workflow {
 namespace {
 template <class Range>
 std::string Join(const Range& lines) {
@@ -41,4 +41,4 @@ void OpenSupportMail() {
                               platform::MsgIcon::Exclamation);
 }
 
-}  // namespace app
+}  // namespace workflow

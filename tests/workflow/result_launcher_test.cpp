@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "app/project_prompt.h"
-#include "app/result_launcher.h"
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
+#include "workflow/project_prompt.h"
+#include "workflow/result_launcher.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class ResultLauncher : public ::testing::Test {
  protected:
   void SetUp() override {
     model::ResetModel();
-    app::ResetMainFileDialog();
+    workflow::ResetMainFileDialog();
   }
   platform::ScopedFakeUI ui;
   std::string mode = "old";
@@ -25,7 +25,7 @@ class ResultLauncher : public ::testing::Test {
 
 TEST_F(ResultLauncher, WithAProjectTheWindowOpensAtOnce) {
   model::Model().BasePath = "/p/wall";
-  EXPECT_TRUE(app::ResultWindowLauncher("mnuCPMStressContour", mode, "CPMStressColor", [&] { ++opened; }));
+  EXPECT_TRUE(workflow::ResultWindowLauncher("mnuCPMStressContour", mode, "CPMStressColor", [&] { ++opened; }));
   EXPECT_TRUE(ui->fileRequests.empty());
   EXPECT_EQ(mode, "CPMStressColor");
   EXPECT_EQ(opened, 1);
@@ -34,7 +34,7 @@ TEST_F(ResultLauncher, WithAProjectTheWindowOpensAtOnce) {
 
 TEST_F(ResultLauncher, WithoutAProjectTheItemsPromptComesFirst) {
   ui->fileAnswers = {"/p/wall.cm"};
-  EXPECT_TRUE(app::ResultWindowLauncher("mnuCPMStressMesh", mode, "CPMStressMesh", [&] {
+  EXPECT_TRUE(workflow::ResultWindowLauncher("mnuCPMStressMesh", mode, "CPMStressMesh", [&] {
     // The window loads from the project just chosen.
     EXPECT_EQ(model::Model().BasePath, "/p/wall");
     ++opened;
@@ -49,8 +49,8 @@ TEST_F(ResultLauncher, WithoutAProjectTheItemsPromptComesFirst) {
 
 TEST_F(ResultLauncher, AFailingLoadIsReportedByTheFileErrorTrap) {
   model::Model().BasePath = "/p/wall";
-  EXPECT_FALSE(app::ResultWindowLauncher("mnuFEMThermalContour", mode, "FEMThermalColor",
-                                         [] { platform::Raise(platform::kErrFileNotFound); }));
+  EXPECT_FALSE(workflow::ResultWindowLauncher("mnuFEMThermalContour", mode, "FEMThermalColor",
+                                              [] { platform::Raise(platform::kErrFileNotFound); }));
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, "ファイルが見つかりません。");
   EXPECT_EQ(ui->messages[0].title, "ファイルエラ－");

@@ -1,9 +1,9 @@
-#include "app/menu_chain.h"
+#include "workflow/menu_chain.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-namespace app {
+namespace workflow {
 namespace {
 
 constexpr StepItem kStepItems[] = {
@@ -251,4 +251,11 @@ void SetMenuEnabler(SetMenuEnabled setEnabled) { InstalledEnabler() = std::move(
 
 void ApplyStepChain(StepWriter writer) { ApplyStepChain(writer, InstalledEnabler()); }
 
-}  // namespace app
+std::vector<std::string_view> RunLockedItems() {
+  std::vector<std::string_view> items;
+  for (const StepItem& item : StepItems()) items.push_back(item.name);
+  items.insert(items.end(), {"mnuFileNew", "mnuFileOpen", "mnuOption"});
+  return items;
+}
+
+}  // namespace workflow

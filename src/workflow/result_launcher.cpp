@@ -1,8 +1,8 @@
-#include "app/result_launcher.h"
+#include "workflow/result_launcher.h"
 
-#include "app/project_prompt.h"
+#include "workflow/project_prompt.h"
 
-namespace app {
+namespace workflow {
 
 bool ResultWindowLauncher(std::string_view item, std::string& modeString, std::string_view value,
                           const std::function<void()>& openWindow) {
@@ -13,4 +13,4 @@ bool ResultWindowLauncher(std::string_view item, std::string& modeString, std::s
   });
 }
 
-}  // namespace app
+}  // namespace workflow

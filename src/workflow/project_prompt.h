@@ -9,7 +9,7 @@
 
 #include "platform/ui.h"
 
-namespace app {
+namespace workflow {
 
 // The filter the main window's file dialog starts with.
 inline constexpr const char* kInitialFileFilter = "デ－タ(*.dat)|*.dat|テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*";
@@ -83,4 +83,4 @@ void FileNew(FileDialogState& dialog = MainFileDialog());
 // thermal, FEM crack-width, CP and hybrid chains. Reads no file.
 void FileOpen(FileDialogState& dialog = MainFileDialog());
 
-}  // namespace app
+}  // namespace workflow

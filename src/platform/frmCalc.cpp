@@ -1,4 +1,4 @@
-#include "model/frmCalc.h"
+#include "platform/frmCalc.h"
 
 #include <algorithm>
 

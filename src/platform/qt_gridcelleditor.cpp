@@ -1,4 +1,4 @@
-#include "editors/qt_gridcelleditor.h"
+#include "platform/qt_gridcelleditor.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 #include <QStyleOptionHeader>
 #include <algorithm>
 
-namespace editors {
+namespace platform {
 namespace {
 
 // Platform key codes the editor reacts to.
@@ -352,4 +352,4 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-}  // namespace editors
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "app/project_prompt.h"
+#include "workflow/project_prompt.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,14 +8,14 @@
 #include <map>
 #include <set>
 
-#include "app/help.h"
-#include "app/menu_chain.h"
 #include "app/menu_tree.h"
 #include "model/errorbox.h"
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
+#include "workflow/help.h"
+#include "workflow/menu_chain.h"
 
 using platform::MsgIcon;
 
@@ -23,9 +23,9 @@ class ProjectPrompt : public ::testing::Test {
  protected:
   void SetUp() override {
     model::ResetModel();
-    app::ResetMainFileDialog();
+    workflow::ResetMainFileDialog();
   }
-  void TearDown() override { app::SetMenuEnabler(nullptr); }
+  void TearDown() override { workflow::SetMenuEnabler(nullptr); }
   platform::ScopedFakeUI ui;
 };
 
@@ -46,7 +46,7 @@ TEST(BasePath, RealExtensionIsRemoved) {
       {"/w/abc.", "/w/abc"},
       {"/w/abc.backup", "/w/abc"},
   };
-  for (const auto& c : cases) EXPECT_EQ(app::BasePathOf(c.chosen), c.base) << c.chosen;
+  for (const auto& c : cases) EXPECT_EQ(workflow::BasePathOf(c.chosen), c.base) << c.chosen;
 }
 
 TEST(PromptTable, FiltersAndCuts) {
@@ -72,18 +72,18 @@ TEST(PromptTable, FiltersAndCuts) {
       {"mnuHybridCPCrackContour", "デ－タ(*.dis)|*.dis", 4, false},
   };
   for (const auto& c : cases) {
-    const app::PromptRow& s = app::PromptFor(c.item);
-    EXPECT_EQ(app::PromptFilter(s), c.filter) << c.item;
+    const workflow::PromptRow& s = workflow::PromptFor(c.item);
+    EXPECT_EQ(workflow::PromptFilter(s), c.filter) << c.item;
     EXPECT_EQ(s.cut, c.cut) << c.item;
     EXPECT_EQ(s.save, c.save) << c.item;
   }
-  EXPECT_EQ(app::PromptFor("mnuStep").trap, app::PromptTrap::ErrorNumberBox);
-  EXPECT_THROW(app::PromptFor("mnuAmbient"), std::logic_error);  // never prompts
+  EXPECT_EQ(workflow::PromptFor("mnuStep").trap, workflow::PromptTrap::ErrorNumberBox);
+  EXPECT_THROW(workflow::PromptFor("mnuAmbient"), std::logic_error);  // never prompts
 }
 
 TEST(PromptTable, RowsAreConsistent) {
   std::set<std::string_view> items;
-  for (const app::PromptRow& s : app::PromptTable()) {
+  for (const workflow::PromptRow& s : workflow::PromptTable()) {
     SCOPED_TRACE(std::string(s.item));
     EXPECT_TRUE(items.insert(s.item).second);
     // The expected length of ".ext" agrees with the filter's extension.
@@ -100,7 +100,7 @@ TEST(PromptTable, RowsAreConsistent) {
 
 TEST_F(ProjectPrompt, AsksOnlyWhileNoProjectIsChosen) {
   ui->fileAnswers = {"/w/abc.cm"};
-  app::ProjectFilePrompt("mnuCPMStressMesh");
+  workflow::ProjectFilePrompt("mnuCPMStressMesh");
   ASSERT_EQ(ui->fileRequests.size(), 1u);
   const platform::FileDialogRequest& r = ui->fileRequests[0];
   EXPECT_FALSE(r.save);
@@ -112,19 +112,19 @@ TEST_F(ProjectPrompt, AsksOnlyWhileNoProjectIsChosen) {
   EXPECT_EQ(model::Model().BasePath, "/w/abc");
   EXPECT_EQ(model::Model().DataFileName, "/w/abc.cm");
 
-  app::ProjectFilePrompt("mnuThermalMesh");
-  app::ProjectFilePrompt("mnuFEMThermalContour");
+  workflow::ProjectFilePrompt("mnuThermalMesh");
+  workflow::ProjectFilePrompt("mnuFEMThermalContour");
   EXPECT_EQ(ui->fileRequests.size(), 1u);
   EXPECT_TRUE(ui->messages.empty());
 }
 
 TEST_F(ProjectPrompt, DialogKeepsTheLastFilterWhenARowSetsNone) {
-  EXPECT_EQ(app::MainFileDialog().filter, "デ－タ(*.dat)|*.dat|テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*");
+  EXPECT_EQ(workflow::MainFileDialog().filter, "デ－タ(*.dat)|*.dat|テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*");
   ui->fileAnswers = {"/w/p.ek", "/w/q.dat"};
-  app::ProjectFilePrompt("mnuFEMCrossSection");
+  workflow::ProjectFilePrompt("mnuFEMCrossSection");
   model::Model().BasePath.clear();
   model::Model().DataFileName = "kept";
-  app::ProjectFilePrompt("mnuSaveTempDat");
+  workflow::ProjectFilePrompt("mnuSaveTempDat");
   ASSERT_EQ(ui->fileRequests.size(), 2u);
   EXPECT_EQ(ui->fileRequests[1].filter, "デ－タ(*.ek)|*.ek");
   EXPECT_TRUE(ui->fileRequests[1].save);
@@ -134,7 +134,7 @@ TEST_F(ProjectPrompt, DialogKeepsTheLastFilterWhenARowSetsNone) {
 
 TEST_F(ProjectPrompt, CancelAsksAgainUntilAFileIsChosen) {
   ui->fileAnswers = {"", "", "", "/w/abc.dat"};
-  app::ProjectFilePrompt("mnuLift");
+  workflow::ProjectFilePrompt("mnuLift");
   EXPECT_EQ(ui->fileRequests.size(), 4u);
   ASSERT_EQ(ui->messages.size(), 3u);
   for (const platform::ShownMessage& m : ui->messages) {
@@ -147,7 +147,7 @@ TEST_F(ProjectPrompt, CancelAsksAgainUntilAFileIsChosen) {
 
 TEST_F(ProjectPrompt, StepPromptCancelEndsWithTheErrorNumberBox) {
   ui->fileAnswers = {""};
-  const bool ok = model::WithErrorNumberBox([] { app::ProjectFilePrompt("mnuStep"); });
+  const bool ok = model::WithErrorNumberBox([] { workflow::ProjectFilePrompt("mnuStep"); });
   EXPECT_FALSE(ok);
   EXPECT_EQ(ui->fileRequests.size(), 1u);
   ASSERT_EQ(ui->messages.size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(ProjectPrompt, FileErrorHandlerByNumber) {
   for (const auto& c : cases) {
     ui->messages.clear();
     int after = 0;
-    const bool ok = app::RunWithFileErrorHandler([&] {
+    const bool ok = workflow::RunWithFileErrorHandler([&] {
       platform::Raise(c.number);
       ++after;
     });
@@ -184,8 +184,8 @@ TEST_F(ProjectPrompt, FileErrorHandlerByNumber) {
   }
   // The base path chosen before a failure stays.
   ui->fileAnswers = {"/w/x.dat"};
-  app::RunWithFileErrorHandler([] {
-    app::ProjectFilePrompt("mnuInitialTemp");
+  workflow::RunWithFileErrorHandler([] {
+    workflow::ProjectFilePrompt("mnuInitialTemp");
     platform::Raise(platform::kErrFileNotFound);
   });
   EXPECT_EQ(model::Model().BasePath, "/w/x");
@@ -193,13 +193,13 @@ TEST_F(ProjectPrompt, FileErrorHandlerByNumber) {
 
 TEST_F(ProjectPrompt, NewAndOpenAlwaysAskAndSetTheWorkflow) {
   std::map<std::string, bool> writes;
-  app::SetMenuEnabler([&](std::string_view item, bool on) { writes[std::string(item)] = on; });
+  workflow::SetMenuEnabler([&](std::string_view item, bool on) { writes[std::string(item)] = on; });
   model::Model().BasePath = "/old/project";
   model::Model().SolverChoice = 2;
   model::Model().MaxNodes = 7;
 
   ui->fileAnswers = {"/w/new.dat"};
-  app::FileNew();
+  workflow::FileNew();
   ASSERT_EQ(ui->fileRequests.size(), 1u);
   EXPECT_TRUE(ui->fileRequests[0].save);
   EXPECT_EQ(ui->fileRequests[0].title, "新規ファイルのファイル名を入力してください。");
@@ -212,7 +212,7 @@ TEST_F(ProjectPrompt, NewAndOpenAlwaysAskAndSetTheWorkflow) {
   writes.clear();
   model::Model().MaxNodes = 7;
   ui->fileAnswers = {"", "/w/other.cm"};
-  app::FileOpen();
+  workflow::FileOpen();
   EXPECT_EQ(ui->fileRequests.size(), 3u);
   EXPECT_FALSE(ui->fileRequests[2].save);
   EXPECT_EQ(ui->fileRequests[2].title, "ファイル名を入力してください。");
@@ -224,16 +224,16 @@ TEST_F(ProjectPrompt, NewAndOpenAlwaysAskAndSetTheWorkflow) {
 
 TEST(Help, LinesAreJoinedByCarriageReturns) {
   platform::ScopedFakeUI ui;
-  app::HelpMessageBox({"一行目", "", "三行目"});
-  app::ShowHelpNotSupported();
+  workflow::HelpMessageBox({"一行目", "", "三行目"});
+  workflow::ShowHelpNotSupported();
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_EQ(ui->messages[0].text, "一行目\r\r三行目");
   EXPECT_EQ(ui->messages[0].buttons, platform::MsgButtons::OK);
   EXPECT_EQ(ui->messages[0].icon, MsgIcon::None);
   EXPECT_EQ(ui->messages[0].title, "");
   EXPECT_EQ(ui->messages[1].text, "この機能は、現在サポ－トされておりません。");
-  app::OpenSupportWebPage();
-  app::OpenSupportMail();
+  workflow::OpenSupportWebPage();
+  workflow::OpenSupportMail();
   EXPECT_EQ(ui->openedDocuments,
             (std::vector<std::string>{"https://vardelo2.example.org/support", "mailto:support@vardelo2.example.org"}));
 }
@@ -250,7 +250,7 @@ TEST_F(ProjectPrompt, OpeningAProjectRemovesWhatAKilledRunLeftInItsFolder) {
   testsupport::WriteBytes(dir.file(".vd2-keep-" + dead + "-1"), "an earlier result");
   testsupport::WriteBytes(dir.file("wall.dat"), "deck");
   ui->fileAnswers.push_back(dir.file("wall.dat"));
-  app::ProjectFilePrompt("mnuFileOpen", app::MainFileDialog());
+  workflow::ProjectFilePrompt("mnuFileOpen", workflow::MainFileDialog());
   EXPECT_EQ(model::Model().BasePath, dir.file("wall"));
   EXPECT_FALSE(std::filesystem::exists(dir.file(".vd2-" + dead + "-4.tmp")));
   EXPECT_FALSE(std::filesystem::exists(dir.file(".vd2-keep-" + dead + "-1")));

@@ -4,11 +4,14 @@
 // shown, owned by the main window. Closing a window unloads (deletes) it.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/qt_window.h"
 
-namespace editors {
+namespace workflow {
 
 template <class W>
 struct OpenWindowSlot {
@@ -40,7 +43,12 @@ W* ShowWindow(Args&&... args) {
   return w;
 }
 
-// Centres a window on its screen, as the dialogs do when they load.
-void CentreOnScreen(QWidget* window);
+// A window that a window opens from a subsystem above its own (the attribute editor's
+// stress-material dialog): the application registers how to open it, by the window's
+// name, when it starts; the opener asks for it by that name. Registering a name again
+// replaces its opener.
+void RegisterWindowOpener(std::string name, std::function<void(QWidget* owner)> open);
+// Opens the window registered under name; false (and nothing opens) when none is.
+bool OpenRegisteredWindow(std::string_view name, QWidget* owner);
 
-}  // namespace editors
+}  // namespace workflow

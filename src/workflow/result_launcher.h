@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace workflow {
 
 // ResultWindowLauncher: with no base path, the file prompt of `item` (its filter from the
 // prompt table); then `modeString` takes `value` and `openWindow` loads the window (when it
@@ -16,4 +16,4 @@ namespace app {
 bool ResultWindowLauncher(std::string_view item, std::string& modeString, std::string_view value,
                           const std::function<void()>& openWindow);
 
-}  // namespace app
+}  // namespace workflow

@@ -1,15 +1,15 @@
-#include "app/project_prompt.h"
+#include "workflow/project_prompt.h"
 
 #include "model/errorbox.h"
 
 #include <stdexcept>
 
-#include "app/menu_chain.h"
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
+#include "workflow/menu_chain.h"
 
-namespace app {
+namespace workflow {
 namespace {
 
 using T = PromptTrap;
@@ -206,4 +206,4 @@ void FileOpen(FileDialogState& dialog) {
   });
 }
 
-}  // namespace app
+}  // namespace workflow

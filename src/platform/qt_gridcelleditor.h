@@ -19,7 +19,7 @@
 #include <functional>
 #include <span>
 
-namespace editors {
+namespace platform {
 
 class GridCellEditor;
 
@@ -138,4 +138,4 @@ class GridCellEditor : public QObject {
   bool committing_ = false;
 };
 
-}  // namespace editors
+}  // namespace platform

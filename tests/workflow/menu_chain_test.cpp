@@ -1,15 +1,16 @@
-#include "app/menu_chain.h"
+#include "workflow/menu_chain.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 
 #include "app/menu_tree.h"
 
-using app::ApplyStepChain;
-using app::StepWriter;
+using workflow::ApplyStepChain;
+using workflow::StepWriter;
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace {
 class Menu {
  public:
   Menu() {
-    for (const app::StepItem& s : app::StepItems()) state[std::string(s.name)] = true;
+    for (const workflow::StepItem& s : workflow::StepItems()) state[std::string(s.name)] = true;
   }
   void Apply(StepWriter w) {
     ApplyStepChain(w, [this](std::string_view item, bool on) {
@@ -35,9 +36,9 @@ class Menu {
   std::map<std::string, bool> state;
 };
 
-std::set<std::string> Chain(app::StepChain c) {
+std::set<std::string> Chain(workflow::StepChain c) {
   std::set<std::string> s;
-  for (const app::StepItem& i : app::StepItems())
+  for (const workflow::StepItem& i : workflow::StepItems())
     if (i.chain == c) s.insert(std::string(i.name));
   return s;
 }
@@ -51,20 +52,20 @@ std::set<std::string> Union(std::initializer_list<std::set<std::string>> sets) {
 }  // namespace
 
 TEST(MenuStepChain, TableNamesOnlyStepItemsOfTheMenu) {
-  EXPECT_EQ(app::StepItems().size(), 38u);
+  EXPECT_EQ(workflow::StepItems().size(), 38u);
   std::set<StepWriter> writers;
-  for (const app::StepChainWrite& row : app::MenuStepChain()) {
+  for (const workflow::StepChainWrite& row : workflow::MenuStepChain()) {
     SCOPED_TRACE(std::string(row.writerName));
     EXPECT_TRUE(writers.insert(row.writer).second) << "writer listed twice";
     std::set<std::string_view> seen;
     for (auto list : {&row.on, &row.off})
       for (std::string_view item : *list) {
-        EXPECT_TRUE(app::IsStepItem(item)) << item;
+        EXPECT_TRUE(workflow::IsStepItem(item)) << item;
         EXPECT_TRUE(seen.insert(item).second) << item << " written twice";
       }
   }
   // Every step item is a leaf of the menu tree.
-  for (const app::StepItem& s : app::StepItems()) {
+  for (const workflow::StepItem& s : workflow::StepItems()) {
     const app::MenuEntry* e = app::FindMenuEntry(s.name);
     ASSERT_NE(e, nullptr) << s.name;
     EXPECT_FALSE(e->submenu);
@@ -77,7 +78,7 @@ TEST(MenuStepChain, StartUpLeavesTheFirstItemsAndTheSurfaceChainOn) {
   m.Apply(StepWriter::MainWindowLoad);
   const std::set<std::string> expected = Union({{"mnuThermalMesh", "mnuFEMCondition", "mnuCP_Condition",
                                                  "mnuCPMCalcStart", "mnuHybridCP_Condition", "mnuHybridCPCalcStart"},
-                                                Chain(app::StepChain::Surface)});
+                                                Chain(workflow::StepChain::Surface)});
   EXPECT_EQ(m.Enabled(), expected);
   EXPECT_EQ(38 - m.Enabled().size(), 26u);
 }
@@ -106,7 +107,7 @@ TEST(MenuStepChain, ThermalChainEnablesStepByStep) {
   m.Apply(StepWriter::ConductivityEnd);
   m.Apply(StepWriter::TempRiseListAccepted);
   m.Apply(StepWriter::WriteThermalDeck);
-  EXPECT_EQ(m.Enabled(), Union({notThermal, Chain(app::StepChain::Thermal)}));
+  EXPECT_EQ(m.Enabled(), Union({notThermal, Chain(workflow::StepChain::Thermal)}));
   // Generating the steps again takes back "外気温" and everything after it.
   m.Apply(StepWriter::TimeStepsCreated);
   EXPECT_EQ(m.Enabled(), thermalOn({"mnuThermalMesh", "mnuInitialTemp", "mnuLift", "mnuMaterial", "mnuStep"}));
@@ -139,10 +140,10 @@ TEST(MenuStepChain, OpenEnablesFourChainsButNotTheSurfaceChain) {
   m.Apply(StepWriter::Surface_Condition);
   EXPECT_FALSE(m.state["mnuSurfaceCalcStart"]);
   m.Apply(StepWriter::FileOpen);
-  std::set<std::string> expected = Union({Chain(app::StepChain::Thermal),
-                                          Chain(app::StepChain::FEMCrack),
-                                          Chain(app::StepChain::CP),
-                                          Chain(app::StepChain::Hybrid),
+  std::set<std::string> expected = Union({Chain(workflow::StepChain::Thermal),
+                                          Chain(workflow::StepChain::FEMCrack),
+                                          Chain(workflow::StepChain::CP),
+                                          Chain(workflow::StepChain::Hybrid),
                                           {"mnuSurface_Condition", "mnuSurfaceMesh"}});
   EXPECT_EQ(m.Enabled(), expected);
   // "新規作成 " re-enables only the thermal mesh item.
@@ -181,12 +182,22 @@ TEST(MenuStepChain, CPCalculationComesBackOnlyThroughTheRestraintItems) {
 
 TEST(MenuStepChain, InstalledEnablerReceivesTheWrites) {
   std::map<std::string, bool> seen;
-  app::SetMenuEnabler([&](std::string_view item, bool on) { seen[std::string(item)] = on; });
+  workflow::SetMenuEnabler([&](std::string_view item, bool on) { seen[std::string(item)] = on; });
   ApplyStepChain(StepWriter::HybridCPFixCondition);
-  app::SetMenuEnabler(nullptr);
+  workflow::SetMenuEnabler(nullptr);
   ApplyStepChain(StepWriter::FileOpen);  // nobody listening: nothing happens
   const std::map<std::string, bool> expected = {{"mnuCPMMesh", true},          {"mnuCPMMaterial", true},
                                                 {"mnuCPMFixCondition", true},  {"mnuCPMCalcStart", true},
                                                 {"mnuHybridCP_Control", true}, {"mnuHybridCPCalcStart", false}};
   EXPECT_EQ(seen, expected);
+}
+
+TEST(RunLock, EveryRunAndModelChangingItemIsLocked) {
+  const std::vector<std::string_view> items = workflow::RunLockedItems();
+  for (const char* name : {"mnuThermalMesh", "mnuAmbient", "mnuTemperatureRise", "mnuSaveTempDat",
+                           "mnuThermalCalcStart", "mnuFEMCalcStart", "mnuCPMCalcStart", "mnuSurfaceCalcStart",
+                           "mnuHybridCPCalcStart", "mnuFileNew", "mnuFileOpen", "mnuOption"})
+    EXPECT_NE(std::find(items.begin(), items.end(), name), items.end()) << name;
+  for (const char* name : {"mnuHelpDisp", "mnuFEMThermalContour", "mnuFileEnd"})
+    EXPECT_EQ(std::find(items.begin(), items.end(), name), items.end()) << name;
 }
