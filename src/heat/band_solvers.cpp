@@ -119,6 +119,21 @@ const std::vector<double>& BandMatrix::Columns(int n, int w) const {
   return columns_;
 }
 
+const std::vector<int>& BandMatrix::Extents(int n, int w) const {
+  if (!extentsStale_ && extentsN_ == n && extentsW_ == w) return extents_;
+  extents_.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) {
+    const double* row = Row(i);
+    int j = std::min(w, n - i + 1);
+    while (j > 0 && row[j - 1] == 0.0) --j;
+    extents_[i] = j;
+  }
+  extentsN_ = n;
+  extentsW_ = w;
+  extentsStale_ = false;
+  return extents_;
+}
+
 void MultiplySymmetricBand(const BandMatrix& band, const double* x, double* y, int n, int w) {
   bool finite = true;
   for (int i = 1; i <= n; ++i) finite = finite && std::isfinite(x[i]);
@@ -196,13 +211,23 @@ VARDELO_WIDE_CLONES void SolveEliminatedBandGauss(const BandMatrix& band, const 
     const double bi = b[i];
     for (int k = i + 1; k <= last; ++k) b[k] = b[k] - mult[k - i] * bi;
   }
+  // The back-substitution is one chain of dependent subtractions, so its time is the
+  // number of terms: a row's terms past its last non-zero entry are left out while they
+  // cannot change the sum. Such a term is a zero of either sign when every b(k) is finite,
+  // and subtracting a zero gives any sum but -0 back to the bit (-0 - -0 is +0).
+  const std::vector<int>& extents = band.Extents(n, w);
   b[n] = b[n] / band(n, 1);
+  bool finite = std::isfinite(b[n]);
   for (int i = n - 1; i >= 1; --i) {
     const double* rowI = band.Row(i);
     const int last = std::min(n, i + w - 1);
+    const int kept = std::min(last, i + extents[i] - 1);
     double bi = b[i];
-    for (int k = i + 1; k <= last; ++k) bi = bi - rowI[k - i] * b[k];
+    for (int k = i + 1; k <= kept; ++k) bi = bi - rowI[k - i] * b[k];
+    if (kept < last && !(finite && bi != 0.0))
+      for (int k = kept + 1; k <= last; ++k) bi = bi - rowI[k - i] * b[k];
     b[i] = bi / rowI[0];
+    finite = finite && std::isfinite(b[i]);
   }
 }
 

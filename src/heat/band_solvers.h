@@ -63,6 +63,9 @@ class BandMatrix {
   // entry of row m - w + 1 + k in column m (k = 0..w - 2; 0 above row 1), gathered again
   // after any change, for solves that go through the matrix column by column.
   const std::vector<double>& Columns(int n, int w) const;
+  // Extents(n, w)[i] = the offset of row i's last non-zero entry among offsets 1..w (0 for
+  // a row of zeros), gathered again after any change.
+  const std::vector<int>& Extents(int n, int w) const;
 
  private:
   std::size_t Index(int i, int j) const {
@@ -71,11 +74,13 @@ class BandMatrix {
   std::vector<double> data_;
   int n_ = 0;
   int w_ = 1;
-  void Touch() { termsStale_ = columnsStale_ = true; }
+  void Touch() { termsStale_ = columnsStale_ = extentsStale_ = true; }
   mutable BandProductTerms terms_;
   mutable std::vector<double> columns_;
   mutable int columnsN_ = -1, columnsW_ = -1;
-  mutable bool termsStale_ = true, columnsStale_ = true;
+  mutable std::vector<int> extents_;
+  mutable int extentsN_ = -1, extentsW_ = -1;
+  mutable bool termsStale_ = true, columnsStale_ = true, extentsStale_ = true;
 };
 
 // y(i) = sum over j of a(i, j) x(j), i = 1..n (x and y indexed 1..n, apart). Each y(i) is
