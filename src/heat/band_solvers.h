@@ -5,6 +5,7 @@
 // its right. Only the upper triangle is stored; a(k, i) for k > i is a(i, k).
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace heat {
@@ -20,6 +21,10 @@ struct BandProductTerms {
 
 class BandMatrix {
  public:
+  // Counts the changes: equal counts of one matrix mean unchanged entries (taking another
+  // matrix's entries counts as a change too).
+  std::uint64_t changes() const { return changes_.count; }
+
   // Rows 1..n, offsets 1..w, all zero.
   void Resize(int n, int w) {
     Touch();
@@ -74,7 +79,20 @@ class BandMatrix {
   std::vector<double> data_;
   int n_ = 0;
   int w_ = 1;
-  void Touch() { termsStale_ = columnsStale_ = extentsStale_ = true; }
+  void Touch() {
+    termsStale_ = columnsStale_ = extentsStale_ = true;
+    ++changes_.count;
+  }
+  struct ChangeCount {
+    std::uint64_t count = 0;
+    ChangeCount() = default;
+    ChangeCount(const ChangeCount&) = default;
+    ChangeCount& operator=(const ChangeCount&) {
+      ++count;
+      return *this;
+    }
+  };
+  ChangeCount changes_;
   mutable BandProductTerms terms_;
   mutable std::vector<double> columns_;
   mutable int columnsN_ = -1, columnsW_ = -1;
@@ -101,8 +119,14 @@ void SolveBandGauss(BandMatrix& band, std::vector<double>& b, int n, int w);
 // band is eliminated once, keeping the multipliers; each solve repeats on b exactly the
 // operations SolveBandGauss does.
 void EliminateBandGauss(BandMatrix& band, BandMatrix& multiplier, int n, int w);
-void SolveEliminatedBandGauss(const BandMatrix& band, const BandMatrix& multiplier, std::vector<double>& b, int n,
-                              int w);
+//
+// Given product terms (BandMatrix::ProductTerms of n rows), the solve also forms y = B x of
+// MultiplySymmetricBand for the solution x, row by row as the rows it reads are solved:
+// the chain of the back-substitution leaves the processor room for that work. Returns
+// whether y was formed, which it is when every x(i) is finite (y is then exactly the
+// product of those terms).
+bool SolveEliminatedBandGauss(const BandMatrix& band, const BandMatrix& multiplier, std::vector<double>& b, int n,
+                              int w, const BandProductTerms* product = nullptr, double* y = nullptr);
 
 // Root-free Cholesky a = U^T D U: band receives U above the diagonal and D on it,
 // dinv(i) = 1 / d(i).

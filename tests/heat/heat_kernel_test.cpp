@@ -558,6 +558,31 @@ TEST(HeatBandSolvers, SplitSolveKeepsEveryBitWhereRowsEndInZeros) {
   }
 }
 
+TEST(HeatBandSolvers, SolveFormsTheProductOfItsSolutionToTheBit) {
+  // The product formed alongside the solve is MultiplySymmetricBand's for the solution, at
+  // every width (the product's matrix with zero entries of both signs); a solution that is
+  // not finite forms none.
+  const int n = 40;
+  for (const int w : {1, 2, 9, 40}) {
+    const BandMatrix a = RandomBand(n, w, 20 + w);
+    BandMatrix eliminated = a, multiplier;
+    heat::EliminateBandGauss(eliminated, multiplier, n, w);
+    BandMatrix b = RandomBand(n, w, 40 + w);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 2; j <= w && i + j - 1 <= n; ++j)
+        if ((i + j) % 3 == 0) b(i, j) = j % 2 ? 0.0 : -0.0;
+    std::vector<double> x(n + 1), y(n + 1, 7.0), expected(n + 1);
+    for (int i = 1; i <= n; ++i) x[i] = 10.0 * i - 133.0;
+    ASSERT_TRUE(heat::SolveEliminatedBandGauss(eliminated, multiplier, x, n, w, &b.ProductTerms(n, w), y.data()));
+    heat::MultiplySymmetricBand(b, x.data(), expected.data(), n, w);
+    for (int i = 1; i <= n; ++i)
+      ASSERT_EQ(std::memcmp(&y[i], &expected[i], sizeof y[i]), 0) << "w " << w << " row " << i;
+    x.assign(n + 1, 1.0);
+    x[n / 2] = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(heat::SolveEliminatedBandGauss(eliminated, multiplier, x, n, w, &b.ProductTerms(n, w), y.data()));
+  }
+}
+
 TEST(HeatBandSolvers, CholeskySolveSubtractsInTheStatedOrder) {
   // U^T y = b with each y(i) = b(i) - u(j, i) y(j) over j from the first row of the band
   // up, then z = D^-1 y, then U x = z from the last row up, a row whose x(m) is zero
