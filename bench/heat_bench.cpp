@@ -19,6 +19,7 @@
 #include "../tests/heat/heat_bench_sections.h"
 #include "heat/heat_engine.h"
 #include "heat/heat_run.h"
+#include "heat/result_files.h"
 #include "model/model.h"
 #include "platform/textfile.h"
 
@@ -391,5 +392,47 @@ void BM_IccgSolve(benchmark::State& state) {
   state.counters["iterations"] = f.iterations;
 }
 BENCHMARK(BM_IccgSolve)->Unit(benchmark::kMicrosecond);
+
+// The two records a step writes at the full capacity (temperatures, then increments of
+// both signs and several decades), formatted into a text that is emptied as the run's
+// writer empties it; beside them the copy of the same bytes.
+struct StepRecords {
+  std::vector<double> temperature, increment;
+  std::string text;
+  StepRecords() : temperature(2990), increment(2990) {
+    for (int j = 1; j <= 2989; ++j) {
+      temperature[j] = 15 + 40 * std::sin(0.0021 * j) * std::exp(-0.0003 * j);
+      increment[j] = 0.8 * std::sin(0.013 * j) * std::exp(-0.002 * j);
+    }
+    Write();
+  }
+  void Write() {
+    text.clear();
+    heat::AppendTemperatureRecord(text, 1234, 5, 51.5, temperature.data(), 2989);
+    heat::AppendTemperatureRecord(text, 1234, 10, 51.5, increment.data(), 2989);
+  }
+};
+
+void BM_StepRecords(benchmark::State& state) {
+  StepRecords r;
+  for (auto _ : state) {
+    r.Write();
+    benchmark::DoNotOptimize(r.text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * r.text.size()));
+}
+BENCHMARK(BM_StepRecords)->Unit(benchmark::kMicrosecond);
+
+void BM_StepRecordsCopy(benchmark::State& state) {
+  StepRecords r;
+  std::string copy;
+  for (auto _ : state) {
+    copy.clear();
+    copy.append(r.text);
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * r.text.size()));
+}
+BENCHMARK(BM_StepRecordsCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

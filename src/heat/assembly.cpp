@@ -2,6 +2,7 @@
 // the right-hand side and the prescribed temperatures.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "heat/heat_engine.h"
 #include "model/model.h"
@@ -68,7 +69,17 @@ void BuildRightHandSide() {
   const int n = model::Model().StageNodeCount;
   const double* F = E.LoadVector.data();
   double* R = E.RightHandSide.data();
-  MultiplySymmetricBand(E.StepStartMatrix, E.StepStartTemperature.data(), R, n, E.HalfBandwidth);
+  const double* x = E.StepStartTemperature.data();
+  const std::size_t size = static_cast<std::size_t>(n) + 1;
+  const bool formed =
+      E.FormedProductReady && n >= 1 && E.FormedProductMatrix == E.StepStartMatrix.changes() &&
+      E.FormedProduct.size() == size && E.FormedProductOf.size() == size &&
+      std::memcmp(x + 1, E.FormedProductOf.data() + 1, static_cast<std::size_t>(n) * sizeof(double)) == 0;
+  E.FormedProductReady = false;
+  if (formed)
+    std::copy(E.FormedProduct.begin() + 1, E.FormedProduct.end(), R + 1);
+  else
+    MultiplySymmetricBand(E.StepStartMatrix, x, R, n, E.HalfBandwidth);
   for (int i = 1; i <= n; ++i) R[i] = F[i] + R[i];
 }
 

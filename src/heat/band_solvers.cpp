@@ -119,6 +119,21 @@ const std::vector<double>& BandMatrix::Columns(int n, int w) const {
   return columns_;
 }
 
+const std::vector<int>& BandMatrix::Extents(int n, int w) const {
+  if (!extentsStale_ && extentsN_ == n && extentsW_ == w) return extents_;
+  extents_.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) {
+    const double* row = Row(i);
+    int j = std::min(w, n - i + 1);
+    while (j > 0 && row[j - 1] == 0.0) --j;
+    extents_[i] = j;
+  }
+  extentsN_ = n;
+  extentsW_ = w;
+  extentsStale_ = false;
+  return extents_;
+}
+
 void MultiplySymmetricBand(const BandMatrix& band, const double* x, double* y, int n, int w) {
   bool finite = true;
   for (int i = 1; i <= n; ++i) finite = finite && std::isfinite(x[i]);
@@ -187,23 +202,50 @@ void EliminateBandGauss(BandMatrix& band, BandMatrix& multiplier, int n, int w) 
 // forward pass take a vector of entries at a time, each entry's operations unchanged.
 #define VARDELO_WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 
-VARDELO_WIDE_CLONES void SolveEliminatedBandGauss(const BandMatrix& band, const BandMatrix& multiplier,
-                                                  std::vector<double>& b, int n, int w) {
-  if (n < 1) return;
+VARDELO_WIDE_CLONES bool SolveEliminatedBandGauss(const BandMatrix& band, const BandMatrix& multiplier,
+                                                  std::vector<double>& b, int n, int w, const BandProductTerms* product,
+                                                  double* y) {
+  if (n < 1) return false;
   for (int i = 1; i <= n - 1; ++i) {
     const int last = std::min(i + w - 1, n);
     const double* mult = multiplier.Row(i);
     const double bi = b[i];
     for (int k = i + 1; k <= last; ++k) b[k] = b[k] - mult[k - i] * bi;
   }
+  // The back-substitution is one chain of dependent subtractions, so its time is the
+  // number of terms: a row's terms past its last non-zero entry are left out while they
+  // cannot change the sum. Such a term is a zero of either sign when every b(k) is finite,
+  // and subtracting a zero gives any sum but -0 back to the bit (-0 - -0 is +0).
+  const std::vector<int>& extents = band.Extents(n, w);
+  // Row r of the product reads x(r - reach .. r + reach): it is formed once x(r - reach)
+  // is solved, each sum in the order MultiplySymmetricBand takes it.
+  const bool forming = product != nullptr && y != nullptr && product->n == n;
+  const int reach = forming ? product->w - 1 : 0;
+  const double* x = b.data();
+  auto productRow = [&](int r) {
+    double sum = 0.0;
+    for (int e = product->start[r]; e < product->start[r + 1]; ++e)
+      sum = sum + product->value[e] * x[product->column[e]];
+    y[r] = sum;
+  };
   b[n] = b[n] / band(n, 1);
+  bool finite = std::isfinite(b[n]);
+  if (forming && finite && reach == 0) productRow(n);
   for (int i = n - 1; i >= 1; --i) {
     const double* rowI = band.Row(i);
     const int last = std::min(n, i + w - 1);
+    const int kept = std::min(last, i + extents[i] - 1);
     double bi = b[i];
-    for (int k = i + 1; k <= last; ++k) bi = bi - rowI[k - i] * b[k];
+    for (int k = i + 1; k <= kept; ++k) bi = bi - rowI[k - i] * b[k];
+    if (kept < last && !(finite && bi != 0.0))
+      for (int k = kept + 1; k <= last; ++k) bi = bi - rowI[k - i] * b[k];
     b[i] = bi / rowI[0];
+    finite = finite && std::isfinite(b[i]);
+    if (forming && finite && i + reach <= n) productRow(i + reach);
   }
+  if (!forming || !finite) return false;
+  for (int r = std::min(n, reach); r >= 1; --r) productRow(r);
+  return true;
 }
 
 void DecomposeLDL(BandMatrix& band, std::vector<double>& dinv, int n, int w) {

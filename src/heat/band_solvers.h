@@ -5,6 +5,7 @@
 // its right. Only the upper triangle is stored; a(k, i) for k > i is a(i, k).
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace heat {
@@ -20,6 +21,10 @@ struct BandProductTerms {
 
 class BandMatrix {
  public:
+  // Counts the changes: equal counts of one matrix mean unchanged entries (taking another
+  // matrix's entries counts as a change too).
+  std::uint64_t changes() const { return changes_.count; }
+
   // Rows 1..n, offsets 1..w, all zero.
   void Resize(int n, int w) {
     Touch();
@@ -63,6 +68,9 @@ class BandMatrix {
   // entry of row m - w + 1 + k in column m (k = 0..w - 2; 0 above row 1), gathered again
   // after any change, for solves that go through the matrix column by column.
   const std::vector<double>& Columns(int n, int w) const;
+  // Extents(n, w)[i] = the offset of row i's last non-zero entry among offsets 1..w (0 for
+  // a row of zeros), gathered again after any change.
+  const std::vector<int>& Extents(int n, int w) const;
 
  private:
   std::size_t Index(int i, int j) const {
@@ -71,11 +79,26 @@ class BandMatrix {
   std::vector<double> data_;
   int n_ = 0;
   int w_ = 1;
-  void Touch() { termsStale_ = columnsStale_ = true; }
+  void Touch() {
+    termsStale_ = columnsStale_ = extentsStale_ = true;
+    ++changes_.count;
+  }
+  struct ChangeCount {
+    std::uint64_t count = 0;
+    ChangeCount() = default;
+    ChangeCount(const ChangeCount&) = default;
+    ChangeCount& operator=(const ChangeCount&) {
+      ++count;
+      return *this;
+    }
+  };
+  ChangeCount changes_;
   mutable BandProductTerms terms_;
   mutable std::vector<double> columns_;
   mutable int columnsN_ = -1, columnsW_ = -1;
-  mutable bool termsStale_ = true, columnsStale_ = true;
+  mutable std::vector<int> extents_;
+  mutable int extentsN_ = -1, extentsW_ = -1;
+  mutable bool termsStale_ = true, columnsStale_ = true, extentsStale_ = true;
 };
 
 // y(i) = sum over j of a(i, j) x(j), i = 1..n (x and y indexed 1..n, apart). Each y(i) is
@@ -96,8 +119,14 @@ void SolveBandGauss(BandMatrix& band, std::vector<double>& b, int n, int w);
 // band is eliminated once, keeping the multipliers; each solve repeats on b exactly the
 // operations SolveBandGauss does.
 void EliminateBandGauss(BandMatrix& band, BandMatrix& multiplier, int n, int w);
-void SolveEliminatedBandGauss(const BandMatrix& band, const BandMatrix& multiplier, std::vector<double>& b, int n,
-                              int w);
+//
+// Given product terms (BandMatrix::ProductTerms of n rows), the solve also forms y = B x of
+// MultiplySymmetricBand for the solution x, row by row as the rows it reads are solved:
+// the chain of the back-substitution leaves the processor room for that work. Returns
+// whether y was formed, which it is when every x(i) is finite (y is then exactly the
+// product of those terms).
+bool SolveEliminatedBandGauss(const BandMatrix& band, const BandMatrix& multiplier, std::vector<double>& b, int n,
+                              int w, const BandProductTerms* product = nullptr, double* y = nullptr);
 
 // Root-free Cholesky a = U^T D U: band receives U above the diagonal and D on it,
 // dinv(i) = 1 / d(i).

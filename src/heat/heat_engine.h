@@ -158,6 +158,12 @@ struct HeatEngine {
   std::vector<double> StepFilm;    // film coefficient of every edge in this step
   std::vector<FixedRhsOperation> FixedOperations;
   BandMatrix GaussMultiplier;  // multipliers of the band elimination
+  // The next right-hand side's product B x, formed by the band elimination's solve for
+  // its solution; BuildRightHandSide takes it while B and x are still those it was formed for.
+  std::vector<double> FormedProduct;      // (1..n)
+  std::vector<double> FormedProductOf;    // x(1..n)
+  std::uint64_t FormedProductMatrix = 0;  // StepStartMatrix.changes() then
+  bool FormedProductReady = false;
 
   // ---- run infrastructure
   platform::TextWriter* Listing = nullptr;  // the open ThermalListing, for the halt lines

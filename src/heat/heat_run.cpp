@@ -118,7 +118,17 @@ void SolveFactored(HeatEngine& E, int solver, int n, int w) {
       if (!SolvePreparedICCG(E.SparseValue, E.SparseRowStart, E.SparseColumn, n, E.Factor, E.SolutionTemperature))
         AbortNotConverged();
       break;
-    default: SolveEliminatedBandGauss(E.EffectiveMatrix, E.GaussMultiplier, E.SolutionTemperature, n, w); break;
+    default: {
+      const BandProductTerms& terms = E.StepStartMatrix.ProductTerms(n, w);
+      E.FormedProduct.resize(static_cast<std::size_t>(n) + 1);
+      E.FormedProductReady = SolveEliminatedBandGauss(E.EffectiveMatrix, E.GaussMultiplier, E.SolutionTemperature, n, w,
+                                                      &terms, E.FormedProduct.data());
+      if (E.FormedProductReady) {
+        E.FormedProductOf.assign(E.SolutionTemperature.begin(), E.SolutionTemperature.begin() + n + 1);
+        E.FormedProductMatrix = E.StepStartMatrix.changes();
+      }
+      break;
+    }
   }
   E.Statistics.solves++;
   E.Statistics.solveSeconds += SecondsSince(start);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "model/arrays.h"
 #include "model/format.h"
 #include "platform/numtext.h"
@@ -88,6 +90,127 @@ bool WriteExponentField(char* dst, double value) {
   return true;
 }
 
+// The same fields eight at a time, where the processor has 512-bit vectors: each value
+// goes through WriteExponentField's operations and tests, lane by lane. Field j is
+// head[j] (its first 8 characters) then tail[j] (the last 4) when bit j of the result is
+// set; a clear bit (or a lane past count) is a value for the general formatter.
+struct WideFields {
+  std::uint64_t head[8];
+  std::uint32_t tail[8];
+};
+
+// (GCC 12's vector headers warn about their own placeholder operands.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
+// x / 10 for x below 2^16, as x * 0xCCCD / 2^19.
+__attribute__((target("avx512f"), always_inline)) inline __m512i Tenth(__m512i x) {
+  return _mm512_srli_epi64(_mm512_mul_epu32(x, _mm512_set1_epi64(0xCCCD)), 19);
+}
+
+__attribute__((target("avx512f"))) unsigned WriteExponentFieldsWide(const double* values, int count, WideFields& f) {
+  const __mmask8 live = static_cast<__mmask8>((1u << count) - 1);
+  const __m512d v = _mm512_maskz_loadu_pd(live, values);
+  const __m512d a = _mm512_abs_pd(v);
+  const __m512i one = _mm512_set1_epi64(1);
+  const __mmask8 zero = _mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_EQ_OQ);
+  const __mmask8 inRange = _mm512_cmp_pd_mask(a, _mm512_set1_pd(1e-18), _CMP_GE_OQ) &
+                           _mm512_cmp_pd_mask(a, _mm512_set1_pd(1e18), _CMP_LT_OQ);
+  const __m512i binade = _mm512_srli_epi64(_mm512_castpd_si512(a), 52);
+  __m512i e = _mm512_srai_epi64(
+      _mm512_mul_epi32(_mm512_sub_epi64(binade, _mm512_set1_epi64(1023)), _mm512_set1_epi64(78913)), 18);
+  e = _mm512_min_epi64(_mm512_max_epi64(e, _mm512_set1_epi64(-20)), _mm512_set1_epi64(20));
+  const __m512d next = _mm512_i64gather_pd(binade, kTables.nextPower, 8);
+  e = _mm512_mask_add_epi64(e, _mm512_cmp_pd_mask(a, next, _CMP_GE_OQ), e, one);
+  const __m512i k = _mm512_sub_epi64(_mm512_set1_epi64(3), e);
+  const __mmask8 divide = _mm512_cmpgt_epi64_mask(_mm512_setzero_si512(), k) & inRange;
+  const __m512i power = _mm512_min_epi64(_mm512_abs_epi64(k), _mm512_set1_epi64(22));
+  const __m512d scale = _mm512_mask_i64gather_pd(_mm512_set1_pd(1.0), inRange, power, kPow10, 8);
+  __m512d x = _mm512_mul_pd(a, scale);
+  if (divide) x = _mm512_mask_div_pd(x, divide, a, scale);
+  const __mmask8 scaled = _mm512_cmp_pd_mask(x, _mm512_set1_pd(1000.0), _CMP_GE_OQ) &
+                          _mm512_cmp_pd_mask(x, _mm512_set1_pd(10000.0), _CMP_LT_OQ);
+  const __m512d shifted = _mm512_add_pd(x, _mm512_set1_pd(0.5));
+  const __m256i whole = _mm512_cvttpd_epi32(shifted);
+  const __m512d past = _mm512_sub_pd(shifted, _mm512_cvtepi32_pd(whole));
+  const __mmask8 clear = _mm512_cmp_pd_mask(past, _mm512_set1_pd(1e-7), _CMP_GE_OQ) &
+                         _mm512_cmp_pd_mask(past, _mm512_set1_pd(1 - 1e-7), _CMP_LE_OQ);
+  const __mmask8 done = static_cast<__mmask8>((zero | (inRange & scaled & clear)) & live);
+  __m512i d = _mm512_cvtepi32_epi64(whole);
+  const __mmask8 rolled = _mm512_cmpeq_epi64_mask(d, _mm512_set1_epi64(10000));
+  d = _mm512_mask_mov_epi64(d, rolled, _mm512_set1_epi64(1000));
+  e = _mm512_mask_add_epi64(e, rolled, e, one);
+  d = _mm512_maskz_mov_epi64(static_cast<__mmask8>(~zero), d);
+  e = _mm512_maskz_mov_epi64(static_cast<__mmask8>(~zero), e);
+  const __m512i ten = _mm512_set1_epi64(10);
+  const __m512i q1 = Tenth(d), q2 = Tenth(q1), q3 = Tenth(q2);
+  const __m512i c0 = _mm512_sub_epi64(d, _mm512_mul_epu32(q1, ten));
+  const __m512i c1 = _mm512_sub_epi64(q1, _mm512_mul_epu32(q2, ten));
+  const __m512i c2 = _mm512_sub_epi64(q2, _mm512_mul_epu32(q3, ten));
+  const __m512i ae = _mm512_abs_epi64(e);
+  const __m512i e1 = Tenth(ae);
+  const __m512i e0 = _mm512_sub_epi64(ae, _mm512_mul_epu32(e1, ten));
+  const __m512i sign = _mm512_mask_mov_epi64(
+      _mm512_set1_epi64(' '), _mm512_cmp_pd_mask(v, _mm512_setzero_pd(), _CMP_LT_OQ), _mm512_set1_epi64('-'));
+  const __m512i exponentSign = _mm512_mask_mov_epi64(
+      _mm512_set1_epi64('+'), _mm512_cmpgt_epi64_mask(_mm512_setzero_si512(), e), _mm512_set1_epi64('-'));
+  // "  s0.000" and "E+00" with the sign, digits and exponent put in
+  __m512i head = _mm512_set1_epi64(0x3030302E30002020LL);
+  head = _mm512_or_si512(head, _mm512_slli_epi64(sign, 16));
+  head = _mm512_or_si512(head, _mm512_slli_epi64(q3, 24));
+  head = _mm512_or_si512(head, _mm512_slli_epi64(c2, 40));
+  head = _mm512_or_si512(head, _mm512_slli_epi64(c1, 48));
+  head = _mm512_or_si512(head, _mm512_slli_epi64(c0, 56));
+  __m512i tail = _mm512_set1_epi64(0x30300045LL);
+  tail = _mm512_or_si512(tail, _mm512_slli_epi64(exponentSign, 8));
+  tail = _mm512_or_si512(tail, _mm512_slli_epi64(e1, 16));
+  tail = _mm512_or_si512(tail, _mm512_slli_epi64(e0, 24));
+  _mm512_storeu_si512(f.head, head);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(f.tail), _mm512_cvtepi64_epi32(tail));
+  return done;
+}
+
+#pragma GCC diagnostic pop
+
+bool HasWideVectors() {
+  static const bool wide = __builtin_cpu_supports("avx512f");
+  return wide;
+}
+
+// The values of a record, ten to a line, eight at a time straight into the text. False,
+// with the text as it was, when a value needs the general formatter.
+bool AppendValuesWide(std::string& out, const double* values, int n) {
+  const std::size_t start = out.size();
+  const std::size_t lines = static_cast<std::size_t>((n + 9) / 10);
+  out.resize(start + static_cast<std::size_t>(n) * 12 + 2 * lines);
+  char* p = out.data() + start;
+  int column = 0;
+  WideFields f;
+  for (int i = 1; i <= n; i += 8) {
+    const int count = std::min(8, n - i + 1);
+    if (WriteExponentFieldsWide(values + i, count, f) != (1u << count) - 1) {
+      out.resize(start);
+      return false;
+    }
+    for (int j = 0; j < count; ++j) {
+      std::memcpy(p, &f.head[j], 8);
+      std::memcpy(p + 8, &f.tail[j], 4);
+      p += 12;
+      if (++column == 10) {
+        p[0] = '\r';
+        p[1] = '\n';
+        p += 2;
+        column = 0;
+      }
+    }
+  }
+  if (column != 0) {
+    p[0] = '\r';
+    p[1] = '\n';
+  }
+  return true;
+}
+
 }  // namespace
 
 void AppendExponentField(std::string& out, double value) {
@@ -103,6 +226,7 @@ void AppendTemperatureRecord(std::string& out, int recordNumber, int numberWidth
   model::AppendField(out, recordNumber, "###0", numberWidth);
   model::AppendField(out, ageDays, "#0.0##", 10);
   out.append("\r\n");
+  if (n > 0 && HasWideVectors() && AppendValuesWide(out, values, n)) return;
   // The values, ten to a line, go through a local buffer that is appended a few thousand
   // characters at a time: these files are most of what the run writes.
   char buffer[4096];

@@ -532,6 +532,57 @@ TEST(HeatBandSolvers, SplitEliminationRepeatsTheCombinedOneExactly) {
   }
 }
 
+TEST(HeatBandSolvers, SplitSolveKeepsEveryBitWhereRowsEndInZeros) {
+  // Rows whose last entries are zeros of either sign, and right-hand sides that make the
+  // sums zeros of either sign or not finite: each unknown has the bits of the combined
+  // solve, which takes every term.
+  const int n = 50, w = 7;
+  BandMatrix a = RandomBand(n, w, 11);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 2 + i % 5; j <= w && i + j - 1 <= n; ++j) a(i, j) = j % 2 ? 0.0 : -0.0;
+  BandMatrix eliminated = a, multiplier;
+  heat::EliminateBandGauss(eliminated, multiplier, n, w);
+  const double inf = std::numeric_limits<double>::infinity();
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(-100, 100);
+  for (int trial = 0; trial < 4; ++trial) {
+    std::vector<double> b(n + 1);
+    for (int i = 1; i <= n; ++i)
+      b[i] = trial == 0 ? u(rng) : i % 3 == 0 ? -0.0 : i % 3 == 1 ? 0.0 : u(rng) * (trial - 1);
+    if (trial == 3) b[n - 2] = inf;
+    std::vector<double> split = b;
+    BandMatrix combined = a;
+    heat::SolveBandGauss(combined, b, n, w);
+    heat::SolveEliminatedBandGauss(eliminated, multiplier, split, n, w);
+    for (int i = 1; i <= n; ++i) ASSERT_EQ(std::memcmp(&b[i], &split[i], sizeof b[i]), 0) << trial << " " << i;
+  }
+}
+
+TEST(HeatBandSolvers, SolveFormsTheProductOfItsSolutionToTheBit) {
+  // The product formed alongside the solve is MultiplySymmetricBand's for the solution, at
+  // every width (the product's matrix with zero entries of both signs); a solution that is
+  // not finite forms none.
+  const int n = 40;
+  for (const int w : {1, 2, 9, 40}) {
+    const BandMatrix a = RandomBand(n, w, 20 + w);
+    BandMatrix eliminated = a, multiplier;
+    heat::EliminateBandGauss(eliminated, multiplier, n, w);
+    BandMatrix b = RandomBand(n, w, 40 + w);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 2; j <= w && i + j - 1 <= n; ++j)
+        if ((i + j) % 3 == 0) b(i, j) = j % 2 ? 0.0 : -0.0;
+    std::vector<double> x(n + 1), y(n + 1, 7.0), expected(n + 1);
+    for (int i = 1; i <= n; ++i) x[i] = 10.0 * i - 133.0;
+    ASSERT_TRUE(heat::SolveEliminatedBandGauss(eliminated, multiplier, x, n, w, &b.ProductTerms(n, w), y.data()));
+    heat::MultiplySymmetricBand(b, x.data(), expected.data(), n, w);
+    for (int i = 1; i <= n; ++i)
+      ASSERT_EQ(std::memcmp(&y[i], &expected[i], sizeof y[i]), 0) << "w " << w << " row " << i;
+    x.assign(n + 1, 1.0);
+    x[n / 2] = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(heat::SolveEliminatedBandGauss(eliminated, multiplier, x, n, w, &b.ProductTerms(n, w), y.data()));
+  }
+}
+
 TEST(HeatBandSolvers, CholeskySolveSubtractsInTheStatedOrder) {
   // U^T y = b with each y(i) = b(i) - u(j, i) y(j) over j from the first row of the band
   // up, then z = D^-1 y, then U x = z from the last row up, a row whose x(m) is zero

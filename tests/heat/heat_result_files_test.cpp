@@ -54,6 +54,41 @@ TEST(HeatResultFiles, TemperatureFieldAsTheFormatterWritesIt) {
   EXPECT_GT(checked, 500000);
 }
 
+// A record's values are written eight at a time where the processor allows: every value,
+// at every place in its group of eight, gives the general formatter's field.
+TEST(HeatResultFiles, RecordValuesAsTheFormatterWritesThem) {
+  std::vector<double> cases = {0.0,         -0.0,    20.0,   -5.0,     9999.5,    -9999.5,     9999.4999, 999.95,
+                               -0.00012345, 1e-18,   -1e-18, 9.9e-19,  1e18,      -1e18,       9.99e17,   1e-310,
+                               2.5e20,      -2.5e20, 1.2345, 1.5,      1e100,     -1e-100,     3.0e-5,    65.4321,
+                               1e-7,        1e7,     0.1,    HUGE_VAL, -HUGE_VAL, std::nan("")};
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> mant(1.0, 10.0);
+  std::uniform_int_distribution<int> exp(-19, 19);
+  for (int i = 0; i < 20000; ++i) cases.push_back((i % 2 ? -1 : 1) * mant(rng) * std::pow(10.0, exp(rng)));
+  for (int d = 1000; d < 10000; d += 7) {
+    for (int e : {-3, 0, 1}) {
+      const double tie = (d + 0.5) * std::pow(10.0, e - 3);
+      for (double v : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300), -tie}) cases.push_back(v);
+    }
+  }
+  // Each value alone among fast ones (zeros and ordinary temperatures), at places 1..11 of
+  // a record of 11: every lane of both groups of eight and the line break after ten.
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    std::vector<double> values(12);
+    for (int i = 1; i <= 11; ++i) values[i] = i % 3 ? 0.0 : 12.5 + i;
+    const int place = static_cast<int>(c % 11) + 1;
+    values[place] = cases[c];
+    std::string expected = model::FormatField(4, "###0", 5) + model::FormatField(0.5, "#0.0##", 10) + "\r\n";
+    for (int i = 1; i <= 11; ++i) {
+      expected += model::FormatField(values[i], "0.000E+00", 12);
+      if (i == 10 || i == 11) expected += "\r\n";
+    }
+    std::string s;
+    heat::AppendTemperatureRecord(s, 4, 5, 0.5, values.data(), 11);
+    ASSERT_EQ(s, expected) << cases[c] << " at " << place;
+  }
+}
+
 TEST(HeatResultFiles, RecordLayout) {
   // Step 3 at 30 hours of a 12-node stage at 20 °C.
   std::vector<double> t(13, 20.0);
