@@ -10,11 +10,6 @@ bool UserScale::Valid() const {
          height != 0;
 }
 
-PixelPoint ToPixels(const UserScale& s, int clientWidth, int clientHeight, double x, double y) {
-  return {(x - static_cast<double>(s.left)) * clientWidth / static_cast<double>(s.width),
-          (y - static_cast<double>(s.top)) * clientHeight / static_cast<double>(s.height)};
-}
-
 PixelPoint FromPixels(const UserScale& s, int clientWidth, int clientHeight, double px, double py) {
   const double w = clientWidth > 0 ? clientWidth : 1;
   const double h = clientHeight > 0 ? clientHeight : 1;

@@ -32,8 +32,12 @@ struct PixelPoint {
   double y = 0;
 };
 
-// Client-area pixels of a user point (not rounded), and back.
-PixelPoint ToPixels(const UserScale& scale, int clientWidth, int clientHeight, double x, double y);
+// Client-area pixels of a user point (not rounded), and back. Defined here so that painting
+// loops over tens of thousands of lines map their ends without a call.
+inline PixelPoint ToPixels(const UserScale& s, int clientWidth, int clientHeight, double x, double y) {
+  return {(x - static_cast<double>(s.left)) * clientWidth / static_cast<double>(s.width),
+          (y - static_cast<double>(s.top)) * clientHeight / static_cast<double>(s.height)};
+}
 PixelPoint FromPixels(const UserScale& scale, int clientWidth, int clientHeight, double px, double py);
 // Pixels per user unit along X (used for circle radii, which are measured along X).
 double PixelsPerUnitX(const UserScale& scale, int clientWidth);

@@ -29,6 +29,9 @@ double Clamp(double v) {
   return v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v);
 }
 
+// The pixel value of a colour, as ToQColor(c).rgb() gives it, without the calls.
+QRgb PixelOf(Color c) { return qRgb(model::RedOf(c), model::GreenOf(c), model::BlueOf(c)); }
+
 QPointF TopLeftFor(TextAnchor anchor, QPointF at, double w, double h) {
   double x = at.x(), y = at.y();
   switch (anchor) {
@@ -616,14 +619,14 @@ void RenderDrawList(QImage& image, const DrawList& list, UserScale& scale, const
       continue;
     }
     if (c.kind == DrawCommand::Kind::Line && c.lineWidth == 1 && pixelLines.Usable()) {
-      pixelLines.Draw(px(c.x1, c.y1), px(c.x2, c.y2), ToQColor(c.color).rgb());
+      pixelLines.Draw(px(c.x1, c.y1), px(c.x2, c.y2), PixelOf(c.color));
       continue;
     }
     if (c.kind == DrawCommand::Kind::Text) {
       const PlacedText& text = placed[k++];
       if (text.hidden) continue;
       if (c.opaque) p.fillRect(text.box, ToQColor(c.fill));
-      const QRgb color = ToQColor(c.color).rgb();
+      const QRgb color = PixelOf(c.color);
       if (!textPenSet || textPen != color) {
         p.setPen(QColor::fromRgb(color));
         textPen = color;
