@@ -24,10 +24,12 @@ class TestRenderLines : public QObject {
       if (i % 7 == 2) x1 = std::round(x1), y1 = std::round(y1), x2 = std::round(x2), y2 = std::round(y2);
       if (i % 7 == 3) x2 = x1, y2 = y1;
       if (i % 11 == 0) x2 = x1 + 1e6;  // far outside: clipped
+      // Every channel of its own, so that a colour packed into the wrong bits shows.
+      const int red = 40 + i % 200, green = (i * 37) % 256, blue = (i * 91 + 13) % 256;
       editors::DrawList list;
       list.Clear(model::RGB(0, 0, 0));
       list.SetScale(scale);
-      list.Line(x1, y1, x2, y2, model::RGB(255, 0, 0));
+      list.Line(x1, y1, x2, y2, model::RGB(red, green, blue));
       QImage ours(200, 200, QImage::Format_RGB32);
       editors::UserScale surface;
       editors::RenderDrawList(ours, list, surface, QFont());
@@ -36,7 +38,7 @@ class TestRenderLines : public QObject {
       theirs.fill(Qt::black);
       {
         QPainter p(&theirs);
-        QPen pen(QColor(255, 0, 0));
+        QPen pen(QColor(red, green, blue));
         pen.setWidth(1);
         pen.setCapStyle(Qt::SquareCap);
         p.setPen(pen);
