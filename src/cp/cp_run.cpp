@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <exception>
 #include <optional>
 
 #include "cp/cp_data.h"
@@ -914,8 +915,8 @@ void FinishCPRun(RunFiles& files) {
 CPRunOutcome Run(const ListingTime& when) {
   model::ThermalMesh& m = model::Model();
   platform::ProgressWindow& progress = platform::UI().Progress();
-  // What a killed run left in the project's folder goes before this one writes there.
-  platform::RemoveStaleTemporariesBeside(m.BasePath);
+  // The project is this run's until its files are in place; the lock goes with the process.
+  std::optional<platform::ProjectLock> lock;
   RunFiles files;
   g_files = &files;
   struct Detach {
@@ -928,7 +929,13 @@ CPRunOutcome Run(const ListingTime& when) {
     failure.emplace(e.number(), file ? file->path() : std::string(), e.description());
   };
   bool partial = false;
+  // The failure object itself, for what it says of the files it left.
+  std::exception_ptr commitFailure;
   try {
+    lock.emplace(m.BasePath);
+    // A commit in the project's folder that a killed process left unfinished is settled
+    // before this run writes there, and what no live process holds goes.
+    platform::RecoverFolderBeside(m.BasePath);
     for (int row = 2; row <= 3; ++row) progress.SetLabelVisible(row, false);
     for (int row = 1; row <= 3; ++row) progress.SetBarVisible(row, false);
     // Inputs that cannot be read whole, or that the run cannot compute, are named file by
@@ -1002,13 +1009,23 @@ CPRunOutcome Run(const ListingTime& when) {
       files.Commit();
     } catch (const platform::PlatformError& e) {
       failed(e);
-      partial = false;
+      commitFailure = std::current_exception();
+      // Only the durability of the set failed: its files are in place all the same.
+      partial = partial && files.set.committed();
     }
   }
   files.set.Discard();
   if (failure) {
     const bool replaced = partial && files.opened();
-    model::ShowErrorMessage(*failure, "", replaced ? model::kPartialResultsNote : model::kEarlierResultsKeptNote);
+    std::string note = replaced ? model::kPartialResultsNote : model::kEarlierResultsKeptNote;
+    if (commitFailure) {
+      try {
+        std::rethrow_exception(commitFailure);
+      } catch (const std::exception& e) {
+        note = model::ResultFilesNote(e, replaced);
+      }
+    }
+    model::ShowErrorMessage(*failure, "", note);
   }
   progress.Close();
   return CPRunOutcome::Stopped;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "femcrack/fem_run_input.h"
@@ -514,7 +515,7 @@ std::string FailureText(int number, const std::string& description, const std::e
   std::string text = "ＦＥＭひび割れ幅解析を中止しました。\r" + platform::ErrorNumberText(number, description);
   const std::string file = platform::FileLineOf(failure);
   if (!file.empty()) text += "\r" + file;
-  return text + "\r" + model::kEarlierResultsKeptNote;
+  return text + "\r" + model::ResultFilesNote(failure, false);
 }
 
 FEMRunOutcome RunProject(const std::string& base) {
@@ -524,8 +525,8 @@ FEMRunOutcome RunProject(const std::string& base) {
   progress.Show();
   progress.SetCaption(kFEMRunCaption);
   const auto start = Clock::now();
-  // What a killed run left in the project's folder goes before this one writes there.
-  platform::RemoveStaleTemporariesBeside(base);
+  // The project is this run's until its files are in place; the lock goes with the process.
+  std::optional<platform::ProjectLock> lock;
   RunFiles files;
   // After a failure in the computation, what this run wrote is put in place as one set;
   // a file that cannot be written replaces none of the earlier results.
@@ -535,6 +536,10 @@ FEMRunOutcome RunProject(const std::string& base) {
     return std::string("\r") + model::kPartialResultsNote;
   };
   try {
+    lock.emplace(base);
+    // A commit in the project's folder that a killed process left unfinished is settled
+    // before this run writes there, and what no live process holds goes.
+    platform::RecoverFolderBeside(base);
     {
       auto model = std::make_unique<FEMRunModel>();
       ReadFEMRunModel(base, *model);

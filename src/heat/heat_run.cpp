@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "heat/composite_heat_source.h"
 #include "heat/heat_engine.h"
@@ -265,14 +266,18 @@ void RunThermalAnalysis() {
   }
   HeatEngine& E = Engine();
   g_context = {};
-  // What a killed run left in the project's folder goes before this one writes there.
-  platform::RemoveStaleTemporariesBeside(m.BasePath);
+  // The project is this run's until its files are in place; the lock goes with the process.
+  std::optional<platform::ProjectLock> lock;
   RunFiles files;
   platform::ProgressWindow& progress = platform::UI().Progress();
   CompositeHeatSource* source = nullptr;
   bool progressShown = false;
 
   try {
+    lock.emplace(m.BasePath);
+    // A commit in the project's folder that a killed process left unfinished is settled
+    // before this run writes there, and what no live process holds goes.
+    platform::RecoverFolderBeside(m.BasePath);
     model::CheckCompositeHeat(m.CompositeHeatModel);
     SelectLiftHeatModels();
     const bool composite = m.CompositeHeatModel == 1;
@@ -452,7 +457,9 @@ void RunThermalAnalysis() {
         files.Commit();
         g_context.partial = true;
       } catch (...) {
-        // The set could not be put in place: that failure is the one to report.
+        // The set could not be put in place: that failure is the one to report (with the
+        // partial results in place all the same when only their durability failed).
+        g_context.partial = files.set.committed();
         if (progressShown) progress.Close();
         if (source) source->EndRun();
         throw;
@@ -468,7 +475,8 @@ void RunThermalAnalysis() {
   platform::UI().MessageBox("計算終了", platform::MsgButtons::OK, platform::MsgIcon::None, {});
 }
 
-std::string HeatRunFailureText(int errorNumber, const std::string& description, const std::string& file) {
+std::string HeatRunFailureText(int errorNumber, const std::string& description, const std::string& file,
+                               const std::exception* failure) {
   std::string text = "温度解析を中止しました。\r";
   text += platform::ErrorNumberText(errorNumber, description);
   if (!file.empty()) {
@@ -478,7 +486,8 @@ std::string HeatRunFailureText(int errorNumber, const std::string& description, 
   } else if (g_context.lift > 0) {
     text += "\rリフト " + std::to_string(g_context.lift) + "、ステップ " + std::to_string(model::Model().StepCounter);
   }
-  text += std::string("\r") + (g_context.partial ? model::kPartialResultsNote : model::kEarlierResultsKeptNote);
+  text += "\r" + (failure ? model::ResultFilesNote(*failure, g_context.partial)
+                         : std::string(g_context.partial ? model::kPartialResultsNote : model::kEarlierResultsKeptNote));
   return text;
 }
 
@@ -493,7 +502,7 @@ bool RunThermalAnalysisWithErrorBox() {
     if (g_context.partial) text += std::string("\r") + model::kPartialResultsNote;
     platform::UI().MessageBox(text, MsgButtons::OK, MsgIcon::Exclamation, e.title());
   } catch (const platform::FileError& e) {
-    platform::UI().MessageBox(HeatRunFailureText(e.number(), e.description(), e.path()), MsgButtons::OK,
+    platform::UI().MessageBox(HeatRunFailureText(e.number(), e.description(), e.path(), &e), MsgButtons::OK,
                               MsgIcon::Exclamation, kCalcErrorTitle);
   } catch (const platform::PlatformError& e) {
     platform::UI().MessageBox(HeatRunFailureText(e.number(), e.description()), MsgButtons::OK, MsgIcon::Exclamation,

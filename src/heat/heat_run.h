@@ -3,6 +3,7 @@
 // and the step table, solves lift stage by lift stage and step by step, and writes the
 // listing (".out"), the temperature history (".tmp"), the increments (".del"), the
 // all-period maxima (".mtp") and the empty ".qdt".
+#include <exception>
 #include <string>
 
 namespace heat {
@@ -26,7 +27,8 @@ bool RunThermalAnalysisWithErrorBox();
 // The text of the error box for a failure that is not the engine's own message.
 // It names the file of a file failure (file, or the input being read), else the lift and
 // step, and says whether the results so far were kept.
-std::string HeatRunFailureText(int errorNumber, const std::string& description, const std::string& file = {});
+std::string HeatRunFailureText(int errorNumber, const std::string& description, const std::string& file = {},
+                               const std::exception* failure = nullptr);
 
 // Headless run for tools, tests and the benchmark: sets the base path and solver choice
 // (0 band Gauss, 1 band Cholesky, 2 ICCG), makes sure the capacities are set, and runs

@@ -1,6 +1,7 @@
 #include "model/errorbox.h"
 
 #include "platform/errors.h"
+#include "platform/textfile.h"
 #include "platform/ui.h"
 
 namespace model {
@@ -42,6 +43,33 @@ void ErrorNumberBox(int number, const std::string& description) {
                             platform::MsgIcon::Exclamation, {});
 }
 
-void ErrorNumberBox(const platform::PlatformError& error) { ErrorNumberBox(error.number(), error.description()); }
+void ErrorNumberBox(const platform::PlatformError& error) {
+  std::string text = platform::ErrorNumberText(error.number(), error.description());
+  const std::string note = CommitNote(error);
+  if (!note.empty()) text += "\r" + note;
+  platform::UI().MessageBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, {});
+}
+
+namespace {
+std::string KeptLines(const platform::CommitError& e) {
+  std::string text = kEarlierFilesNotBackNote;
+  for (const std::string& line : e.kept()) text += "\r" + line;
+  return text;
+}
+}  // namespace
+
+std::string ResultFilesNote(const std::exception& failure, bool partial) {
+  if (const auto* commit = dynamic_cast<const platform::CommitError*>(&failure)) {
+    if (commit->state() == platform::CommitError::State::Mixed) return KeptLines(*commit);
+    return partial ? kPartialResultsNote : kNewResultsInPlaceNote;
+  }
+  return partial ? kPartialResultsNote : kEarlierResultsKeptNote;
+}
+
+std::string CommitNote(const std::exception& failure) {
+  const auto* commit = dynamic_cast<const platform::CommitError*>(&failure);
+  if (!commit) return {};
+  return commit->state() == platform::CommitError::State::Mixed ? KeptLines(*commit) : kNewFilesInPlaceNote;
+}
 
 }  // namespace model

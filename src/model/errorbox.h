@@ -1,5 +1,6 @@
 #pragma once
 // The shared error boxes.
+#include <exception>
 #include <string>
 
 namespace platform {
@@ -11,6 +12,19 @@ namespace model {
 // The last line of a run's failure box: what became of the result files.
 inline constexpr const char* kPartialResultsNote = "この解析の結果ファイルには、中止までの結果が保存されています。";
 inline constexpr const char* kEarlierResultsKeptNote = "前回の結果ファイルはそのまま残っています。";
+// When every new file was put in place but that could not be made sure on the disk.
+inline constexpr const char* kNewResultsInPlaceNote = "この解析の新しい結果ファイルは、すべて置き換えられています。";
+inline constexpr const char* kNewFilesInPlaceNote = "新しいファイルは、すべて置き換えられています。";
+// When an earlier file could not be put back; the files that hold them follow, a line each.
+inline constexpr const char* kEarlierFilesNotBackNote =
+    "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。";
+
+// The note of a failure box on what became of the files a failed action was putting in
+// place: for a run (results), partial when the run's results so far were to be kept.
+std::string ResultFilesNote(const std::exception& failure, bool partial);
+// The same for any other set of files: empty unless the failure came after the set had
+// begun to replace the earlier files.
+std::string CommitNote(const std::exception& failure);
 
 // An error box for an error number: the platform's text for it (or "コード<n>のエラーが
 // 発生しました" when it has none), exclamation icon, the title or "エラー". The code in that

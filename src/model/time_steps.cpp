@@ -83,6 +83,29 @@ bool PatternFor(int mode, Pattern& p) {
   }
 }
 
+// Puts a worked-out calendar in memory, tagged as the one on the disk.
+void TakeCalendar(const Pattern& pattern, int lifts, const std::vector<DateTime>& placing,
+                  const std::vector<int>& firstStep, const std::vector<double>& hours) {
+  ThermalMesh& m = Model();
+  const int stepCount = static_cast<int>(hours.size()) - 1;
+  if (m.StepMode != 3)
+    for (int k = 1; k <= pattern.n(); ++k) m.StepIncrement(k) = pattern.increments[static_cast<std::size_t>(k)];
+  m.LiftPlacingDate.ReDim(lifts + 1);
+  for (int i = 1; i <= lifts + 1; ++i) m.LiftPlacingDate(i) = placing[static_cast<std::size_t>(i)];
+  m.StepHours.ReDim(m.MaxSteps);
+  m.StepDate.ReDim(m.MaxSteps);
+  m.LiftStageTable.ReDim(lifts, 3);
+  for (int i = 1; i <= lifts; ++i) m.LiftStageTable(i, 1) = static_cast<int16>(firstStep[static_cast<std::size_t>(i)]);
+  for (int s = 0; s <= stepCount; ++s) {
+    m.StepHours(s) = hours[static_cast<std::size_t>(s)];
+    // The calendar moves in whole hours (halves to even, as the platform's date addition).
+    m.StepDate(s) = platform::DateAddHours(placing[1], platform::RoundHalfEven(hours[static_cast<std::size_t>(s)]));
+  }
+  m.StepCount = static_cast<int16>(stepCount);
+  m.StepDateBasePath = m.BasePath;
+  m.AdiabaticRiseBasePath.clear();  // a rise table of the old schedule no longer fits
+}
+
 }  // namespace
 
 std::string DateFileText(DateTime d) {
@@ -193,26 +216,18 @@ bool CreateTimeSteps(DateTime analysisEndDate) {
       out += "\r\n";
     }
   }
-  set.Commit();
-
-  if (m.StepMode != 3)
-    for (int k = 1; k <= pattern.n(); ++k) m.StepIncrement(k) = pattern.increments[static_cast<std::size_t>(k)];
-  m.LiftPlacingDate.ReDim(lifts + 1);
-  for (int i = 1; i <= lifts + 1; ++i) m.LiftPlacingDate(i) = placing[static_cast<std::size_t>(i)];
-  m.StepHours.ReDim(m.MaxSteps);
-  m.StepDate.ReDim(m.MaxSteps);
-  m.LiftStageTable.ReDim(lifts, 3);
-  for (int i = 1; i <= lifts; ++i) m.LiftStageTable(i, 1) = static_cast<int16>(firstStep[static_cast<std::size_t>(i)]);
-  for (int s = 0; s <= stepCount; ++s) {
-    m.StepHours(s) = hours[static_cast<std::size_t>(s)];
-    // The calendar moves in whole hours (halves to even, as the platform's date addition).
-    m.StepDate(s) = platform::DateAddHours(placing[1], platform::RoundHalfEven(hours[static_cast<std::size_t>(s)]));
+  // Memory follows the disk: a commit whose files are all in place, though that could not be
+  // made sure of, leaves the new calendar in memory as well.
+  try {
+    set.Commit();
+  } catch (const platform::CommitError& e) {
+    if (e.state() == platform::CommitError::State::InPlace) TakeCalendar(pattern, lifts, placing, firstStep, hours);
+    throw;
   }
-  m.StepCount = static_cast<int16>(stepCount);
-  m.StepDateBasePath = m.BasePath;
-  m.AdiabaticRiseBasePath.clear();  // a rise table of the old schedule no longer fits
+  TakeCalendar(pattern, lifts, placing, firstStep, hours);
   return true;
 }
+
 
 namespace {
 

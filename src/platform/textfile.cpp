@@ -16,9 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <system_error>
 #include <vector>
 
+#include "platform/commit_journal.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
 
@@ -328,11 +330,14 @@ std::string TextReader::ReadLine() {
 TextWriter::TextWriter(std::string path) : path_(std::move(path)) { buffer_.reserve(4096); }
 
 TextWriter::~TextWriter() {
+  // The file goes while it is still held, so that no one meanwhile takes it for another's.
+  if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
   if (fd_ >= 0) ::close(fd_);
-  if (!committed_ && !tempPath_.empty()) {
-    std::error_code ec;
-    fs::remove(tempPath_, ec);
-  }
+}
+
+void TextWriter::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 void TextWriter::Fail(int number) {
@@ -348,12 +353,8 @@ void TextWriter::ThrowIfFailed() const {
 }
 
 void TextWriter::Discard() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  if (!committed_ && !tempPath_.empty()) {
-    std::error_code ec;
-    fs::remove(tempPath_, ec);
-  }
+  if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
+  Release();
   tempPath_.clear();
   buffer_.clear();
   buffer_.shrink_to_fit();
@@ -402,21 +403,14 @@ void TextWriter::Open() {
     Fail(e.number());
   }
   // A short hidden name of this writer's own in the target's folder: the rename stays on one
-  // disk, and a target name as long as the file system allows still leaves room for it.
-  static std::atomic<unsigned long> counter{0};
-  const std::string prefix = ".vd2-" + std::to_string(::getpid()) + '-';
-  for (int attempt = 0;; ++attempt) {
-    const std::string name =
-        ((dir.empty() ? fs::path(".") : dir) / (prefix + std::to_string(++counter) + ".tmp")).string();
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      tempPath_ = name;
-      fd_ = fd;
-      return;
-    }
-    // A name left over by an earlier process of the same id: take the next one.
-    if (errno != EEXIST || attempt == 100) Fail(FileFailureOf(errno));
-  }
+  // disk, and a target name as long as the file system allows still leaves room for it. The
+  // file is held (locked) for as long as it is written, so that no cleaner takes it for a
+  // dead run's.
+  std::string name;
+  const int fd = CreateHeldFile(dir.empty() ? std::string(".") : dir.string(), ".vd2-", ".tmp", name);
+  if (fd < 0) Fail(FileFailureOf(errno));
+  tempPath_ = name;
+  fd_ = fd;
 }
 
 void TextWriter::WriteBytes(std::string_view bytes) {
@@ -488,9 +482,7 @@ void TextWriter::Finish() {
   // The data reach the disk before the new name does, so that a power cut leaves either the
   // old file or the whole new one, never an empty or partial file under the target's name.
   if (::fsync(fd_) != 0) Fail(kErrDeviceIO);
-  const bool closed = ::close(fd_) == 0;
-  fd_ = -1;
-  if (!closed) Fail(kErrDeviceIO);
+  // The descriptor stays open, and the file held, until the file is in place or dropped.
   finished_ = true;
 }
 
@@ -516,6 +508,7 @@ void TextWriter::Commit() {
   if (::rename(tempPath_.c_str(), target.c_str()) != 0) Fail(FileFailureOf(errno));
   committed_ = true;
   tempPath_.clear();
+  Release();
   RemoveOtherCaseTwins(target);
   if (!SyncFolder(FolderOf(target))) throw FileError(kErrDeviceIO, path_);
 }
@@ -533,32 +526,62 @@ void WriteTextFile(const std::string& path, std::string_view utf8WithCrlf) {
 
 // ---------------------------------------------------------------- FileSet
 
+CommitError::CommitError(State state, int number, std::string path, std::vector<std::string> kept)
+    : FileError(number, std::move(path)), state_(state), kept_(std::move(kept)) {}
+
 namespace {
 
 // A second name, in the same folder, for an earlier file while a set replaces it.
-std::string KeepName(const fs::path& file) {
-  static std::atomic<unsigned long> counter{0};
-  const std::string name = ".vd2-keep-" + std::to_string(::getpid()) + '-' + std::to_string(++counter);
-  return (FolderOf(file) / name).string();
-}
+std::string KeepName() { return ".vd2-keep-" + std::to_string(::getpid()) + '-' + std::to_string(NextSerial()); }
 
-// What one member's commit changed, so that it can be put back.
+// What one member's commit changes, so that it can be put back.
 struct Replacement {
-  std::string target;  // the name the set wrote, or the file it removed
+  std::string target;  // the name the set writes, or the file it removes
   std::string kept;    // the earlier file's contents under a second name; empty if none
   bool removal = false;
+  bool done = false;  // the change has been made
 };
 
-void PutBack(const std::vector<Replacement>& done) {
+// A second name for a file: a hard link, or a copy on the disk where the file system has no
+// links. Returns 0 or the errno of the failure (the link's own, when no copy was tried).
+int MakeKeep(const std::string& file, const std::string& kept) {
+  if (::link(file.c_str(), kept.c_str()) == 0) return 0;
+  const int linkError = errno;
+  if (linkError != EPERM && linkError != EMLINK && linkError != ENOTSUP && linkError != EOPNOTSUPP) return linkError;
   std::error_code ec;
-  for (auto it = done.rbegin(); it != done.rend(); ++it) {
+  if (!fs::copy_file(file, kept, ec)) {
+    ::unlink(kept.c_str());
+    return ec.value() != 0 ? ec.value() : linkError;
+  }
+  // The copy is the only earlier contents while the set is replaced: it reaches the disk first.
+  const int fd = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  const int syncError = errno;
+  if (fd >= 0) ::close(fd);
+  if (!synced) {
+    ::unlink(kept.c_str());
+    return syncError != 0 ? syncError : EIO;
+  }
+  return 0;
+}
+
+// Undoes what was done, latest first. Returns "<file> ← <keep name>" for each earlier file
+// that could not be put back: its keep file stays, the only copy of it.
+std::vector<std::string> PutBack(const std::vector<Replacement>& changes) {
+  std::vector<std::string> left;
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
     if (it->kept.empty()) {
-      if (!it->removal) fs::remove(it->target, ec);  // there was no earlier file
+      if (it->done && !it->removal) ::unlink(it->target.c_str());  // there was no earlier file
       continue;
     }
-    fs::rename(it->kept, it->target, ec);
-    fs::remove(it->kept, ec);  // only when the rename could not be made
+    if (!it->done) {
+      ::unlink(it->kept.c_str());  // a second name made for a file not yet replaced
+      continue;
+    }
+    if (::rename(it->kept.c_str(), it->target.c_str()) != 0)
+      left.push_back(fs::path(it->target).filename().string() + " ← " + fs::path(it->kept).filename().string());
   }
+  return left;
 }
 
 }  // namespace
@@ -592,118 +615,105 @@ void FileSet::Commit() {
     Discard();
     throw;
   }
-  std::vector<Replacement> done;
-  done.reserve(members_.size() + removed_.size());
-  std::string failing;
-  try {
-    for (const std::string& path : removed_) {
-      failing = path;
-      const std::string real = ResolveCaseInsensitive(path);
-      std::error_code ec;
-      if (!fs::is_regular_file(real, ec)) continue;
-      Replacement r{real, KeepName(real), true};
-      if (::rename(real.c_str(), r.kept.c_str()) != 0) RaiseOnFile(FileFailureOf(errno), path);
-      done.push_back(std::move(r));
-    }
-    for (auto& m : members_) {
-      failing = m->path();
-      Replacement r{m->path(), {}, false};
-      std::error_code ec;
-      if (fs::is_regular_file(r.target, ec)) {
-        // The earlier file keeps a second name until the whole set is in place.
-        r.kept = KeepName(r.target);
-        fs::create_hard_link(r.target, r.kept, ec);
-        if (ec) {
-          ec.clear();
-          fs::copy_file(r.target, r.kept, ec);
-        }
-        if (ec) {
-          fs::remove(r.kept, ec);
-          RaiseOnFile(FileFailureOf(ec.value()), m->path());
-        }
-      }
-      if (::rename(m->temporaryPath().c_str(), r.target.c_str()) != 0) {
-        const int error = errno;
-        if (!r.kept.empty()) fs::remove(r.kept, ec);
-        RaiseOnFile(FileFailureOf(error), m->path());
-      }
-      m->committed_ = true;
-      m->tempPath_.clear();
-      done.push_back(std::move(r));
-    }
-  } catch (...) {
-    for (auto& m : members_) m->committed_ = false;
-    PutBack(done);
-    Discard();
-    throw;
-  }
-  committed_ = true;
+
+  // The plan: every change the commit makes, with the second names of the earlier files,
+  // recorded in a journal of each folder before the first rename, so that a commit cut short
+  // by a kill or a power cut is completed or undone when the folder is next used.
+  std::vector<Replacement> changes;
+  std::vector<std::string> reportAs;  // the file a failure of each change names
+  changes.reserve(members_.size() + removed_.size());
   std::error_code ec;
+  for (const std::string& path : removed_) {
+    const std::string real = ResolveCaseInsensitive(path);
+    if (!fs::is_regular_file(real, ec)) continue;
+    changes.push_back({real, (FolderOf(real) / KeepName()).string(), true});
+    reportAs.push_back(path);
+  }
+  for (auto& m : members_) {
+    Replacement r{m->path(), {}, false};
+    if (fs::is_regular_file(r.target, ec)) r.kept = (FolderOf(r.target) / KeepName()).string();
+    changes.push_back(std::move(r));
+    reportAs.push_back(m->path());
+  }
+  std::map<std::string, Journal> journals;  // by folder
+  std::vector<JournalFile> journalFiles;
+  {
+    std::size_t member = 0;
+    for (const Replacement& r : changes) {
+      JournalEntry e;
+      e.removal = r.removal;
+      e.target = fs::path(r.target).filename().string();
+      e.keep = r.kept.empty() ? std::string() : fs::path(r.kept).filename().string();
+      if (!r.removal) e.temporary = fs::path(members_[member++]->temporaryPath()).filename().string();
+      journals[FolderOf(r.target).string()].entries.push_back(std::move(e));
+    }
+    try {
+      for (const auto& [folder, journal] : journals) journalFiles.push_back(WriteJournal(folder, journal));
+    } catch (const FileError& e) {
+      for (JournalFile& j : journalFiles) j.Remove();
+      Discard();
+      throw FileError(e.number(), reportAs.empty() ? e.path() : reportAs.front());
+    }
+  }
+
+  std::size_t current = 0;
+  try {
+    std::size_t member = 0;
+    for (current = 0; current < changes.size(); ++current) {
+      Replacement& r = changes[current];
+      if (r.removal) {
+        if (::rename(r.target.c_str(), r.kept.c_str()) != 0) RaiseOnFile(FileFailureOf(errno), reportAs[current]);
+        r.done = true;
+        continue;
+      }
+      TextWriter& m = *members_[member++];
+      if (!r.kept.empty()) {
+        // The earlier file keeps a second name until the whole set is in place.
+        const int error = MakeKeep(r.target, r.kept);
+        if (error != 0) {
+          r.kept.clear();
+          RaiseOnFile(FileFailureOf(error), reportAs[current]);
+        }
+      }
+      if (::rename(m.temporaryPath().c_str(), r.target.c_str()) != 0) RaiseOnFile(FileFailureOf(errno), reportAs[current]);
+      r.done = true;
+      m.committed_ = true;
+      m.tempPath_.clear();
+      m.Release();
+    }
+  } catch (const FileError& failure) {
+    // From here the set can only be undone, should this process be cut short too.
+    for (JournalFile& j : journalFiles) j.MarkUndoing();
+    const std::vector<std::string> left = PutBack(changes);
+    for (auto& m : members_) m->committed_ = false;
+    Discard();
+    if (left.empty()) {
+      // Every earlier file is back: the journals have nothing left to do.
+      for (JournalFile& j : journalFiles) j.Remove();
+      throw;
+    }
+    // Some earlier file could not be put back: its keep file is the only copy of it, and
+    // the journals stay, so that the next use of the folder puts it back.
+    throw CommitError(CommitError::State::Mixed, failure.number(), failure.path(), left);
+  }
+
+  committed_ = true;
   std::vector<fs::path> folders;
-  for (const Replacement& r : done) {
-    if (!r.kept.empty()) fs::remove(r.kept, ec);
-    if (!r.removal) RemoveOtherCaseTwins(r.target);
+  for (const Replacement& r : changes) {
     const fs::path folder = FolderOf(r.target);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
   }
-  for (const fs::path& folder : folders)
-    if (!SyncFolder(folder)) RaiseOnFile(kErrDeviceIO, done.front().target);
-}
-
-// ---------------------------------------------------------------- debris of killed runs
-
-namespace {
-
-// The process id in a name of this program's own temporary or keep files, or 0.
-long OwnerOfDebris(const std::string& name) {
-  std::string_view rest(name);
-  const bool keep = rest.rfind(".vd2-keep-", 0) == 0;
-  if (keep) {
-    rest.remove_prefix(10);
-  } else if (rest.rfind(".vd2-", 0) == 0) {
-    rest.remove_prefix(5);
-    if (rest.size() < 4 || rest.substr(rest.size() - 4) != ".tmp") return 0;
-    rest.remove_suffix(4);
-  } else {
-    return 0;
+  // Every member is in place: the renames reach the disk before the earlier files go.
+  bool durable = true;
+  for (const fs::path& folder : folders) durable = SyncFolder(folder) && durable;
+  for (const Replacement& r : changes) {
+    if (!r.kept.empty()) ::unlink(r.kept.c_str());
+    if (!r.removal) RemoveOtherCaseTwins(r.target);
   }
-  // "<pid>-<n>", both plain decimal numbers.
-  const size_t dash = rest.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == rest.size()) return 0;
-  long pid = 0;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    const char c = rest[i];
-    if (i == dash) continue;
-    if (c < '0' || c > '9') return 0;
-    if (i < dash) pid = pid * 10 + (c - '0');
-  }
-  return pid;
-}
-
-bool ProcessExists(long pid) {
-  if (pid == static_cast<long>(::getpid())) return true;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
-}  // namespace
-
-int RemoveStaleTemporaries(const std::string& folder) {
-  std::error_code ec;
-  int removed = 0;
-  const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const long pid = OwnerOfDebris(it->path().filename().string());
-    if (pid <= 0 || ProcessExists(pid)) continue;
-    std::error_code kind;
-    if (!it->is_regular_file(kind)) continue;
-    std::error_code gone;
-    if (fs::remove(it->path(), gone)) ++removed;
-  }
-  return removed;
-}
-
-int RemoveStaleTemporariesBeside(const std::string& path) {
-  return RemoveStaleTemporaries(fs::path(path).parent_path().string());
+  for (JournalFile& j : journalFiles) j.Remove();
+  for (const fs::path& folder : folders) durable = SyncFolder(folder) && durable;
+  if (!durable)
+    throw CommitError(CommitError::State::InPlace, kErrDeviceIO, reportAs.empty() ? std::string() : reportAs.front(), {});
 }
 
 }  // namespace platform

@@ -19,6 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/commit_journal.h"
+#include "platform/errors.h"
+
 namespace platform {
 
 // CP932 <-> UTF-8 through iconv.
@@ -143,6 +146,7 @@ class TextWriter {
   friend class FileSet;
   static constexpr std::size_t kFlushBytes = 1 << 20;
   void Open();
+  void Release();  // closes the temporary file's descriptor, and with it the file's lock
   void FlushLines();
   void WriteOut(std::string_view text);
   void WriteBytes(std::string_view bytes);
@@ -157,6 +161,23 @@ class TextWriter {
   bool convert_ = false;  // text that may need converting has been appended
   int failure_ = 0;       // the first failure met; the writer is done with
   bool cp932_ = false;    // text already converted has been appended
+};
+
+// A set's commit that failed after it had begun to put its members in place.
+class CommitError : public FileError {
+ public:
+  enum class State {
+    InPlace,  // every member is in place; only making that durable failed
+    Mixed,    // an earlier file could not be put back: it stays under a second name
+  };
+  CommitError(State state, int number, std::string path, std::vector<std::string> kept);
+  State state() const noexcept { return state_; }
+  // Mixed: "<file> ← <second name>" of each earlier file that could not be put back.
+  const std::vector<std::string>& kept() const noexcept { return kept_; }
+
+ private:
+  State state_;
+  std::vector<std::string> kept_;
 };
 
 // Files written by one action that belong together (a run's results, a deck, a pair):
@@ -178,9 +199,14 @@ class FileSet {
   // file that this one has no part for); it goes with the commit.
   void Remove(std::string path);
 
-  // Finishes every member, then puts each in place and removes the files marked for
-  // removal. When anything fails (raising the member's FileError), every earlier file is
-  // as it was: those already replaced are put back, the temporary files are gone.
+  // Finishes every member, records the commit in a journal of its folder, then puts each
+  // member in place and removes the files marked for removal. A commit cut short by a kill
+  // is completed or undone when the folder is next used (RecoverFolder).
+  // When a member fails, every earlier file is put back, the temporary files go, and the
+  // member's FileError is raised. When an earlier file cannot be put back, CommitError
+  // (Mixed) names it: its second name and the journal stay for the folder's recovery. When
+  // everything is in place but could not be made durable, CommitError (InPlace) is raised
+  // and the set counts as committed.
   void Commit();
   // Drops every member: the earlier files stay as they were.
   void Discard();
@@ -193,14 +219,6 @@ class FileSet {
   std::vector<std::string> removed_;
   bool committed_ = false;
 };
-
-// Removes what a killed process of this program left in folder: its temporary files
-// (".vd2-<pid>-<n>.tmp") and the second names it kept of replaced files (".vd2-keep-<pid>-<n>"),
-// when the process <pid> no longer exists. Files of live processes stay. Never raises.
-// Returns the number of files removed.
-int RemoveStaleTemporaries(const std::string& folder);
-// The same for the folder of a project's base path (or file path).
-int RemoveStaleTemporariesBeside(const std::string& path);
 
 // Writes a whole text file at once (UTF-8 in, CP932 CRLF out, atomically).
 void WriteTextFile(const std::string& path, std::string_view utf8WithCrlf);

@@ -122,8 +122,9 @@ void Prompt(const PromptRow& row, FileDialogState& dialog, const char* title) {
   model::ThermalMesh& m = model::Model();
   if (!row.keepsDataFileName) m.DataFileName = chosen;
   m.BasePath = BasePathOf(chosen);
-  // What a killed run of this program left in the project's folder goes now.
-  platform::RemoveStaleTemporariesBeside(m.BasePath);
+  // A commit in the project's folder that a killed process left unfinished is settled now,
+  // and what no live process holds goes.
+  platform::RecoverFolderBeside(m.BasePath);
 }
 
 }  // namespace

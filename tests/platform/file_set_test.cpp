@@ -1,10 +1,17 @@
-// A failed write never commits, and files written by one action are put in place together.
+// A failed write never commits, and files written by one action are put in place together,
+// also when the process is killed between their renames or another run holds the project.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,47 +60,47 @@ std::string Line(int i) { return "line " + std::to_string(i) + " 1.234E+01"; }
 
 }  // namespace
 
-TEST(FailedWrite, AFlushThatFailsPartWayLeavesTheEarlierFileAndEveryLaterCallFails) {
-  TempDir dir;
-  const std::string file = dir.file("run.pci");
-  WriteBytes(file, "earlier results\r\n");
-  TextWriter w(file);
-  Raised first;
-  {
-    // The disk is full after 100 000 bytes: the first megabyte flushed goes out only in part.
-    WriteFault full(dir.path().string(), 1, 100000);
-    first = RaisedBy([&] {
-      for (int i = 0; i < 200000; ++i) w.PutLine(Line(i));
-    });
-    EXPECT_GT(full.refused(), 0);
+TEST(FailedWrite, AFailedWriteLeavesTheEarlierFileAndEveryLaterCallFails) {
+  // A flush that fails part-way through a large file, and a failure at the very end of a
+  // small one: either way the earlier file stays, the temporary file goes, and the writer
+  // keeps reporting its first failure once the disk has room again.
+  struct Case {
+    const char* name;
+    int lines;                // lines written before Close()
+    std::size_t bytesAllowed; // what the disk takes before it is full
+    bool failsWhileWriting;   // the failure comes from a flush, not from Close()
+  };
+  const Case cases[] = {
+      {"flush part-way", 200000, 100000, true},  // the first megabyte flushed goes out only in part
+      {"at the end", 1, 2, false},               // "ne", then full
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string file = dir.file("run.pci");
+    WriteBytes(file, "earlier results\r\n");
+    TextWriter w(file);
+    Raised first;
+    {
+      WriteFault full(dir.path().string(), 1, c.bytesAllowed);
+      first = RaisedBy([&] {
+        for (int i = 0; i < c.lines; ++i) w.PutLine(c.lines == 1 ? std::string("new") : Line(i));
+        if (!c.failsWhileWriting) w.Close();
+      });
+      EXPECT_GT(full.refused(), 0);
+    }
+    EXPECT_EQ(first.number, platform::kErrDeviceIO);
+    EXPECT_EQ(first.path, file);
+    EXPECT_TRUE(w.failed());
+    for (const auto& call : std::vector<std::function<void()>>{[&] { w.Close(); }, [&] { w.PutLine("x"); },
+                                                               [&] { w.MaybeFlush(); }, [&] { w.Close(); }}) {
+      const Raised again = RaisedBy(call);
+      EXPECT_EQ(again.number, first.number);
+      EXPECT_EQ(again.path, file);
+    }
+    EXPECT_EQ(ReadBytes(file), "earlier results\r\n");
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"run.pci"});
   }
-  EXPECT_EQ(first.number, platform::kErrDeviceIO);
-  EXPECT_EQ(first.path, file);
-  EXPECT_TRUE(w.failed());
-  // The disk has room again, yet the writer renames nothing and keeps reporting the failure.
-  for (const auto& call : std::vector<std::function<void()>>{[&] { w.Close(); }, [&] { w.PutLine("x"); },
-                                                             [&] { w.MaybeFlush(); }, [&] { w.Close(); }}) {
-    const Raised again = RaisedBy(call);
-    EXPECT_EQ(again.number, first.number);
-    EXPECT_EQ(again.path, file);
-  }
-  EXPECT_EQ(ReadBytes(file), "earlier results\r\n");
-  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"run.pci"});  // the temporary file is gone
-}
-
-TEST(FailedWrite, AFailureAtTheEndLeavesTheEarlierFile) {
-  TempDir dir;
-  const std::string file = dir.file("small.out");
-  WriteBytes(file, "old\r\n");
-  TextWriter w(file);
-  w.PutLine("new");
-  {
-    WriteFault full(dir.path().string(), 1, 2);  // "ne", then full
-    EXPECT_EQ(RaisedBy([&] { w.Close(); }).number, platform::kErrDeviceIO);
-  }
-  EXPECT_EQ(RaisedBy([&] { w.Close(); }).number, platform::kErrDeviceIO);
-  EXPECT_EQ(ReadBytes(file), "old\r\n");
-  EXPECT_EQ(Names(dir.path()), std::set<std::string>{"small.out"});
 }
 
 TEST(FileSetCommit, PutsEveryMemberInPlaceAndRemovesWhatTheSetHasNoPartFor) {
@@ -176,23 +183,317 @@ TEST(FileSetCommit, AnUncommittedSetLeavesNothingBehind) {
   EXPECT_EQ(Names(dir.path()), std::set<std::string>{"k.a"});
 }
 
-TEST(KilledRunDebris, TemporaryAndKeepFilesOfDeadProcessesGoOthersStay) {
-  TempDir dir;
-  // A process that has ended: its id names no live process now.
+namespace {
+
+bool IsOwnFile(const std::string& name) { return name.rfind(".vd2-", 0) == 0; }
+
+std::set<std::string> OwnFiles(const fs::path& dir) {
+  std::set<std::string> own;
+  for (const std::string& name : Names(dir))
+    if (IsOwnFile(name)) own.insert(name);
+  return own;
+}
+
+// The files of a heat run's set: four members and a file the set removes.
+struct HeatLikeSet {
+  static constexpr int kRenames = 5;  // the removal, then the four members
+  static void WriteEarlier(TempDir& dir) {
+    for (const char* ext : {"out", "tmp", "del", "mtp"}) WriteBytes(dir.file(std::string("h.") + ext), "old\r\n");
+  }
+  static void Commit(TempDir& dir) {
+    FileSet set;
+    for (const char* ext : {"out", "tmp", "del", "qdt"})  // h.qdt had no earlier file
+      set.Add(dir.file(std::string("h.") + ext)).PutLine("new");
+    set.Remove(dir.file("h.mtp"));
+    set.Commit();
+  }
+  static std::map<std::string, std::string> Contents(TempDir& dir) {
+    std::map<std::string, std::string> c;
+    for (const std::string& name : Names(dir.path()))
+      if (!IsOwnFile(name)) c[name] = ReadBytes(dir.file(name));
+    return c;
+  }
+  static std::map<std::string, std::string> Earlier() {
+    return {{"h.out", "old\r\n"}, {"h.tmp", "old\r\n"}, {"h.del", "old\r\n"}, {"h.mtp", "old\r\n"}};
+  }
+  static std::map<std::string, std::string> New() {
+    return {{"h.out", "new\r\n"}, {"h.tmp", "new\r\n"}, {"h.del", "new\r\n"}, {"h.qdt", "new\r\n"}};
+  }
+};
+
+// Runs f in a child process, which f is expected to kill; true when it was killed.
+bool KilledIn(const std::function<void()>& f) {
   const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ASSERT_GT(child, 0);
+  if (child == 0) {
+    f();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+}  // namespace
+
+TEST(KilledCommit, IsCompletedOrUndoneWhenTheFolderIsNextUsed) {
+  // A kill at each rename of the set, and after the last one before the earlier files went;
+  // then the folder's recovery. With every temporary file still there the set is completed;
+  // with one lost (a disk that dropped it), it is undone. Either way nothing mixed is left,
+  // nor any file of the program's own.
+  using Outcome = platform::RecoveredCommit::Outcome;
+  struct Case {
+    testsupport::FaultCall call;
+    int at;
+    bool loseATemporary;
+    Outcome outcome;
+  };
+  std::vector<Case> cases;
+  for (int k = 1; k <= HeatLikeSet::kRenames; ++k) {
+    cases.push_back({testsupport::FaultCall::Rename, k, false, Outcome::Completed});
+    cases.push_back({testsupport::FaultCall::Rename, k, true, Outcome::Undone});
+  }
+  // The second folder sync follows the last rename: every file is new, the keeps still there.
+  cases.push_back({testsupport::FaultCall::FolderSync, 2, false, Outcome::Completed});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call == testsupport::FaultCall::Rename ? "rename " : "folder sync ") +
+                 std::to_string(c.at) + (c.loseATemporary ? ", a temporary file lost" : ""));
+    TempDir dir;
+    HeatLikeSet::WriteEarlier(dir);
+    ASSERT_TRUE(KilledIn([&] {
+      testsupport::CallFault kill(c.call, dir.path().string(), {c.at}, 0);
+      HeatLikeSet::Commit(dir);
+    }));
+    // The journal was on the disk before the first rename.
+    const auto left = OwnFiles(dir.path());
+    ASSERT_EQ(std::count_if(left.begin(), left.end(), [](const std::string& n) { return n.rfind(".vd2-journal-", 0) == 0; }),
+              1);
+    if (c.loseATemporary) {
+      // The last member's temporary file, which no kill at a rename has renamed yet.
+      std::string lost;
+      for (const std::string& name : left)
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".tmp") lost = std::max(lost, name);
+      if (c.at == HeatLikeSet::kRenames) {
+        ASSERT_FALSE(lost.empty());
+      }
+      if (lost.empty()) continue;
+      // Only a temporary not yet renamed is still there to lose: the one of h.qdt, the last.
+      fs::remove(dir.file(lost));
+    }
+    const std::vector<platform::RecoveredCommit> recovered = platform::RecoverFolder(dir.path().string());
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_EQ(recovered[0].outcome, c.outcome);
+    EXPECT_EQ(recovered[0].files, (std::vector<std::string>{"h.mtp", "h.out", "h.tmp", "h.del", "h.qdt"}));
+    EXPECT_EQ(HeatLikeSet::Contents(dir), c.outcome == Outcome::Completed ? HeatLikeSet::New() : HeatLikeSet::Earlier());
+    EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+    // The box names what was done and the set's files.
+    const std::string text = platform::RecoveredCommitText(recovered[0]);
+    EXPECT_NE(text.find(c.outcome == Outcome::Completed ? "書き込みを完了しました" : "書き込みを取り消しました"),
+              std::string::npos);
+    EXPECT_NE(text.find("\rh.out"), std::string::npos);
+  }
+}
+
+TEST(KilledCommit, ACommitGoingOnInAnotherProcessIsLeftAlone) {
+  // A journal held by a live process, and its temporary files: the recovery and the cleaning
+  // of another process keep their hands off, even though the id in their names is of no
+  // process this one can see (another namespace, another machine on a shared folder).
+  TempDir dir;
+  const std::string dead = std::to_string(testsupport::DeadProcessId());
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::vector<int> held;
+    for (const std::string& name : {".vd2-" + dead + "-1.tmp", ".vd2-journal-" + dead + "-2"}) {
+      const int fd = ::open(dir.file(name).c_str(), O_RDWR | O_CREAT, 0644);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0) ::_exit(1);
+      held.push_back(fd);
+    }
+    const std::string journal = "vd2-journal 1\nM\t.vd2-" + dead + "-1.tmp\t.vd2-keep-" + dead + "-3\th.out\nend 1\n";
+    if (::write(held[1], journal.data(), journal.size()) != static_cast<ssize_t>(journal.size())) ::_exit(1);
+    char c = 0;
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(release[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  // The commit has given the earlier file its second name, and not yet replaced it.
+  WriteBytes(dir.file("h.out"), "old\r\n");
+  fs::create_hard_link(dir.file("h.out"), dir.file(".vd2-keep-" + dead + "-3"));
+  // Beside them, what nobody holds and no journal needs.
+  WriteBytes(dir.file(".vd2-" + dead + "-7.tmp"), "half a result");
+  WriteBytes(dir.file(".vd2-keep-" + dead + "-8"), "an earlier file of nobody's commit");
+  WriteBytes(dir.file(".vd2-lock-h"), "");  // not a file the cleaning knows
+  EXPECT_TRUE(platform::RecoverFolder(dir.path().string()).empty());
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{".vd2-" + dead + "-1.tmp", ".vd2-journal-" + dead + "-2",
+                                                      ".vd2-keep-" + dead + "-3", ".vd2-lock-h", "h.out"}));
+  // The process dies mid-commit: the next use of the folder undoes its set.
+  ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
-  const std::string dead = std::to_string(child);
-  const std::string self = std::to_string(::getpid());
-  for (const std::string& name :
-       std::vector<std::string>{".vd2-" + dead + "-1.tmp", ".vd2-" + dead + "-27.tmp", ".vd2-keep-" + dead + "-3",
-                                ".vd2-" + self + "-1.tmp", ".vd2-keep-" + self + "-2", ".vd2-1-5.tmp",
-                                ".vd2-" + dead + "-x.tmp", ".vd2-" + dead + ".tmp", "wall.tmp", "wall.out"})
-    WriteBytes(dir.file(name), "x");
-  EXPECT_EQ(platform::RemoveStaleTemporariesBeside(dir.file("wall")), 3);
-  EXPECT_EQ(Names(dir.path()),
-            (std::set<std::string>{".vd2-" + self + "-1.tmp", ".vd2-keep-" + self + "-2", ".vd2-1-5.tmp",
-                                   ".vd2-" + dead + "-x.tmp", ".vd2-" + dead + ".tmp", "wall.tmp", "wall.out"}));
+  fs::remove(dir.file(".vd2-" + dead + "-1.tmp"));  // its temporary file lost (a disk that dropped it)
+  const auto recovered = platform::RecoverFolder(dir.path().string());
+  ASSERT_EQ(recovered.size(), 1u);
+  EXPECT_EQ(recovered[0].outcome, platform::RecoveredCommit::Outcome::Undone);
+  EXPECT_EQ(ReadBytes(dir.file("h.out")), "old\r\n");
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{".vd2-lock-h", "h.out"}));
   EXPECT_EQ(platform::RemoveStaleTemporaries((dir.path() / "no-such-folder").string()), 0);
+}
+
+TEST(FileSetCommit, AnEarlierFileThatCannotBePutBackStaysUnderItsSecondName) {
+  // The third member's rename fails, and so does putting the second member's earlier file
+  // back: that file is kept, named in the failure, and the next use of the folder puts it back.
+  TempDir dir;
+  for (const char* name : {"s.a", "s.b", "s.c"}) WriteBytes(dir.file(name), std::string("old ") + name + "\r\n");
+  std::vector<std::string> kept;
+  {
+    FileSet set;
+    for (const char* name : {"s.a", "s.b", "s.c"}) set.Add(dir.file(name)).PutLine(std::string("new ") + name);
+    testsupport::CallFault fail(testsupport::FaultCall::Rename, dir.path().string(), {3, 4}, EIO);
+    try {
+      set.Commit();
+      ADD_FAILURE() << "the commit succeeded";
+    } catch (const platform::CommitError& e) {
+      EXPECT_EQ(e.state(), platform::CommitError::State::Mixed);
+      EXPECT_EQ(e.number(), platform::kErrDeviceIO);
+      EXPECT_EQ(e.path(), dir.file("s.c"));
+      kept = e.kept();
+    }
+    EXPECT_FALSE(set.committed());
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string keep = kept[0].substr(kept[0].find(" ← ") + std::string(" ← ").size());
+  EXPECT_EQ(kept[0].substr(0, 4), "s.b ");
+  EXPECT_EQ(ReadBytes(dir.file(keep)), "old s.b\r\n");
+  EXPECT_EQ(ReadBytes(dir.file("s.a")), "old s.a\r\n");
+  EXPECT_EQ(ReadBytes(dir.file("s.c")), "old s.c\r\n");
+  // The cleaning never removes it while its journal needs it.
+  EXPECT_EQ(platform::RemoveStaleTemporaries(dir.path().string()), 0);
+  EXPECT_TRUE(fs::exists(dir.file(keep)));
+  const auto recovered = platform::RecoverFolder(dir.path().string());
+  ASSERT_EQ(recovered.size(), 1u);
+  EXPECT_EQ(recovered[0].outcome, platform::RecoveredCommit::Outcome::Undone);
+  for (const char* name : {"s.a", "s.b", "s.c"}) EXPECT_EQ(ReadBytes(dir.file(name)), std::string("old ") + name + "\r\n");
+  EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+}
+
+TEST(FileSetCommit, FailuresAfterTheJournalNameTheirOwnCauseAndSayWhereTheFilesAre) {
+  struct Case {
+    const char* name;
+    testsupport::FaultCall call;
+    int at;
+    int error;
+    int number;                // the failure reported
+    bool inPlace;              // every member new (CommitError InPlace), else every earlier file
+  };
+  const Case cases[] = {
+      // The keep link of the first replaced file, on a full disk: its own failure, not 75.
+      {"keep link on a full disk", testsupport::FaultCall::Link, 1, ENOSPC, platform::kErrDeviceIO, false},
+      {"keep link refused", testsupport::FaultCall::Link, 2, EACCES, platform::kErrPermissionDenied, false},
+      // The folder sync after the last rename.
+      {"folder sync after the renames", testsupport::FaultCall::FolderSync, 2, EIO, platform::kErrDeviceIO, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    HeatLikeSet::WriteEarlier(dir);
+    std::unique_ptr<testsupport::CallFault> fault;
+    bool committed = false;
+    Raised raised;
+    bool inPlace = false;
+    {
+      FileSet set;
+      for (const char* ext : {"out", "tmp", "del", "qdt"}) set.Add(dir.file(std::string("h.") + ext)).PutLine("new");
+      set.Remove(dir.file("h.mtp"));
+      fault = std::make_unique<testsupport::CallFault>(c.call, dir.path().string(), std::vector<int>{c.at}, c.error);
+      try {
+        set.Commit();
+      } catch (const platform::CommitError& e) {
+        raised = {e.number(), e.path()};
+        inPlace = e.state() == platform::CommitError::State::InPlace;
+      } catch (const FileError& e) {
+        raised = {e.number(), e.path()};
+      }
+      fault.reset();
+      committed = set.committed();
+    }
+    EXPECT_EQ(raised.number, c.number);
+    EXPECT_EQ(inPlace, c.inPlace);
+    EXPECT_EQ(committed, c.inPlace);
+    EXPECT_EQ(HeatLikeSet::Contents(dir), c.inPlace ? HeatLikeSet::New() : HeatLikeSet::Earlier());
+    EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+  }
+}
+
+TEST(CommitJournal, ReadsOnlyAWholeJournalOfPlainNames) {
+  platform::Journal j;
+  j.entries.push_back({false, ".vd2-12-3.tmp", ".vd2-keep-12-4", "wall\t%1.out"});
+  j.entries.push_back({false, ".vd2-12-5.tmp", "", "wall.qdt"});
+  j.entries.push_back({true, "", ".vd2-keep-12-6", "wall.mtp"});
+  const std::string text = platform::JournalText(j);
+  const auto back = platform::ParseJournal(text);
+  ASSERT_TRUE(back.has_value());
+  ASSERT_EQ(back->entries.size(), 3u);
+  EXPECT_EQ(back->entries[0].target, "wall\t%1.out");
+  EXPECT_EQ(back->entries[1].keep, "");
+  EXPECT_TRUE(back->entries[2].removal);
+  EXPECT_FALSE(back->undo);
+  const auto undoing = platform::ParseJournal(text + "undo\n");
+  ASSERT_TRUE(undoing.has_value());
+  EXPECT_TRUE(undoing->undo);
+  // What no commit of this program writes reads as no journal: no rename followed it.
+  const std::string head = "vd2-journal 1\n";
+  for (const std::string& bad : {
+           text.substr(0, text.size() - 1),                            // cut short
+           text.substr(0, text.find("end")),                           // no end line
+           head + "end 1\n",                                           // a count that does not match
+           head + "M\t.vd2-1-2.tmp\t\t../x\nend 1\n",                  // outside the folder
+           head + "M\t.vd2-1-2.tmp\t\tsub/x\nend 1\n",                 // a path, not a name
+           head + "M\tx.tmp\t\tx\nend 1\n",                            // a temporary not of ours
+           head + "M\t.vd2-1-2.tmp\tx.keep\tx\nend 1\n",               // a keep not of ours
+           head + "R\t\tx\nend 1\n",                                   // a removal without its keep
+           head + "M\t.vd2-1-2.tmp\t\t.vd2-keep-1-3\nend 1\n",         // a target of ours
+           head + "M\t.vd2-1-2.tmp\t\tx%2\nend 1\n",                   // a broken escape
+           std::string("vd2-journal 2\nend 0\n"),                      // another version
+       })
+    EXPECT_FALSE(platform::ParseJournal(bad).has_value()) << bad;
+}
+
+TEST(ProjectLock, ASecondRunOfTheProjectIsRefusedInThisProcessOrAnother) {
+  TempDir dir;
+  const std::string base = dir.file("Wall");
+  const auto refused = [&](const std::string& b) {
+    return RaisedBy([&] { platform::ProjectLock again(b); });
+  };
+  {
+    platform::ProjectLock lock(base);
+    // The same project whatever the case of its name; another project of the folder is free.
+    const Raised second = refused(dir.file("wall"));
+    EXPECT_EQ(second.number, platform::kErrFileAlreadyOpen);
+    EXPECT_EQ(second.path, dir.file("wall"));
+    EXPECT_EQ(refused(dir.file("slab")).number, 0);
+  }
+  EXPECT_EQ(refused(base).number, 0);
+  EXPECT_EQ(Names(dir.path()), std::set<std::string>{});  // the lock file goes with the lock
+
+  // Another process holds the project until it dies; the kernel then lets it go.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    platform::ProjectLock lock(base);
+    char c = 0;
+    (void)!::write(ready[1], &c, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(refused(base).number, platform::kErrFileAlreadyOpen);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(refused(base).number, 0);
 }

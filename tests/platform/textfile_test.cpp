@@ -12,6 +12,7 @@
 
 #include "platform/errors.h"
 #include "support/test_support.h"
+#include "support/write_faults.h"
 
 using platform::PlatformError;
 using platform::TextReader;
@@ -49,34 +50,36 @@ fs::perms PermsOf(const std::string& path) { return fs::status(path).permissions
 // What the file under watch held each time the program synced a file or a folder to the
 // disk, and a way to make the next sync fail as a failing disk does.
 struct SyncWatch {
-  explicit SyncWatch(std::string path) { Current() = this, target = std::move(path); }
-  ~SyncWatch() { Current() = nullptr; }
+  explicit SyncWatch(std::string path) {
+    Current() = this, target = std::move(path);
+    testsupport::SetFsyncObserver(&Seen);
+  }
+  ~SyncWatch() {
+    testsupport::SetFsyncObserver(nullptr);
+    Current() = nullptr;
+  }
   static SyncWatch*& Current() {
     static SyncWatch* current = nullptr;
     return current;
   }
-  std::string target;
-  std::vector<std::string> seen;  // "file <bytes>: <target>" or "folder: <target>"
-  bool failNext = false;
-};
-}  // namespace
-
-// Every fsync of the test program passes through here.
-extern "C" int fsync(int fd) {
-  static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-  if (SyncWatch* w = SyncWatch::Current()) {
+  // Every fsync of the test program passes through here while the watch lives.
+  static int Seen(int fd) {
+    SyncWatch* w = Current();
     struct stat st {};
     ::fstat(fd, &st);
     const std::string what = S_ISDIR(st.st_mode) ? "folder" : "file " + std::to_string(st.st_size);
     w->seen.push_back(what + ": " + ReadBytes(w->target));
     if (w->failNext) {
       w->failNext = false;
-      errno = EIO;
-      return -1;
+      return EIO;
     }
+    return 0;
   }
-  return real(fd);
-}
+  std::string target;
+  std::vector<std::string> seen;  // "file <bytes>: <target>" or "folder: <target>"
+  bool failNext = false;
+};
+}  // namespace
 
 TEST(TextFile, JapaneseTextRoundTripsByteForByteInCp932) {
   TempDir dir;

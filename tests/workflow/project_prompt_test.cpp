@@ -1,8 +1,6 @@
 #include "workflow/project_prompt.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -14,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
+#include "support/write_faults.h"
 #include "workflow/help.h"
 #include "workflow/menu_chain.h"
 
@@ -238,21 +237,34 @@ TEST(Help, LinesAreJoinedByCarriageReturns) {
             (std::vector<std::string>{"https://vardelo2.example.org/support", "mailto:support@vardelo2.example.org"}));
 }
 
-TEST_F(ProjectPrompt, OpeningAProjectRemovesWhatAKilledRunLeftInItsFolder) {
+TEST_F(ProjectPrompt, OpeningAProjectSettlesWhatAKilledRunLeftInItsFolder) {
   testsupport::TempDir dir;
-  // The temporary and keep files of a process that no longer exists.
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ASSERT_GT(child, 0);
-  ::waitpid(child, nullptr, 0);
-  const std::string dead = std::to_string(child);
+  // The temporary and keep files of a process that no longer exists, no journal naming them.
+  const std::string dead = std::to_string(testsupport::DeadProcessId());
   testsupport::WriteBytes(dir.file(".vd2-" + dead + "-4.tmp"), "half a result");
   testsupport::WriteBytes(dir.file(".vd2-keep-" + dead + "-1"), "an earlier result");
+  // A commit cut short after its first rename: wall.out is new, wall.del still the earlier one.
+  testsupport::WriteBytes(dir.file("wall.out"), "new out");
+  testsupport::WriteBytes(dir.file(".vd2-keep-" + dead + "-2"), "old out");
+  testsupport::WriteBytes(dir.file(".vd2-" + dead + "-5.tmp"), "new del");
+  testsupport::WriteBytes(dir.file("wall.del"), "old del");
+  testsupport::WriteBytes(dir.file(".vd2-journal-" + dead + "-3"),
+                          "vd2-journal 1\nM\t.vd2-" + dead + "-6.tmp\t.vd2-keep-" + dead + "-2\twall.out\nM\t.vd2-" + dead +
+                              "-5.tmp\t.vd2-keep-" + dead + "-7\twall.del\nend 2\n");
   testsupport::WriteBytes(dir.file("wall.dat"), "deck");
   ui->fileAnswers.push_back(dir.file("wall.dat"));
   workflow::ProjectFilePrompt("mnuFileOpen", workflow::MainFileDialog());
   EXPECT_EQ(model::Model().BasePath, dir.file("wall"));
-  EXPECT_FALSE(std::filesystem::exists(dir.file(".vd2-" + dead + "-4.tmp")));
-  EXPECT_FALSE(std::filesystem::exists(dir.file(".vd2-keep-" + dead + "-1")));
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"wall.dat", "wall.del", "wall.out"}));
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("wall.out")), "new out");
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("wall.del")), "new del");
   EXPECT_EQ(testsupport::ReadBytes(dir.file("wall.dat")), "deck");
+  // The user is told, the set named.
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "前回、ファイルの書き込みが途中で止まっていました。\r"
+                                  "書き込みを完了しました。次のファイルはすべて新しい内容です。\r"
+                                  "フォルダ：" + dir.path().string() + "\rwall.out\rwall.del");
+  EXPECT_EQ(ui->messages[0].icon, MsgIcon::Information);
 }
