@@ -5,6 +5,9 @@
 //   FUZZ_COMMA_RECORD  a comma-separated record built from the input's values, read back
 //   FUZZ_FORMAT_FIELD  FormatField with an arbitrary pattern, value and width
 //   FUZZ_DATES         ParseDate and the date parts of what it gives
+//   FUZZ_COMMIT_JOURNAL a commit journal left in a project folder beside a few files, and
+//                      the folder's recovery: whatever it holds, only files of the folder
+//                      are touched, and a journal that reads back writes the same text
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
+#include "platform/commit_journal.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -132,6 +136,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)platform::ShortDate(platform::DateAddHours(d, 24));
     });
   }
+#elif defined(FUZZ_COMMIT_JOURNAL)
+  const std::string_view text = AsText(data, size);
+  if (const auto journal = platform::ParseJournal(text)) {
+    if (platform::JournalText(*journal) != text) Mismatch("journal text", std::string(text));
+  }
+  // The folder holds the journal, a file of the project, and one beside the folder that the
+  // recovery must never reach.
+  fuzz::Project project(false);
+  const auto put = [](const std::string& path, std::string_view bytes) {
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+  };
+  put(project.folder() + "/.vd2-journal-1-1", text);
+  put(project.folder() + "/.vd2-1-2.tmp", "temporary");
+  put(project.folder() + "/.vd2-keep-1-3", "kept");
+  project.Write(".out", "project file");
+  const std::string outside = project.folder() + "-outside";
+  put(outside, "");
+  (void)platform::RecoverFolder(project.folder());
+  std::FILE* f = std::fopen(outside.c_str(), "rb");
+  if (!f) Mismatch("the recovery reached outside its folder", std::string(text));
+  std::fclose(f);
+  std::remove(outside.c_str());
 #else
 #error "one FUZZ_... parser is to be chosen"
 #endif

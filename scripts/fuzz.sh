@@ -46,6 +46,7 @@ val                256    -
 comma_record       256    -
 format_field       256    -
 dates              256    -
+commit_journal     4096   -
 stream_free_format 16384  all
 picture_mesh       8192   .dat .cm .sdt
 thermal_picture    32768  project

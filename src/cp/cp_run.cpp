@@ -933,6 +933,14 @@ CPRunOutcome Run(const ListingTime& when) {
   std::exception_ptr commitFailure;
   try {
     lock.emplace(m.BasePath);
+  } catch (const platform::FileError& e) {
+    // Another run of the project is going on: nothing is written, and the box says why.
+    progress.Close();
+    platform::UI().MessageBox(e.description() + "\r" + platform::FileLineOf(e) + "\r" + model::kEarlierResultsKeptNote,
+                              MsgButtons::OK, MsgIcon::Exclamation, "エラー");
+    return CPRunOutcome::NotRun;
+  }
+  try {
     // A commit in the project's folder that a killed process left unfinished is settled
     // before this run writes there, and what no live process holds goes.
     platform::RecoverFolderBeside(m.BasePath);

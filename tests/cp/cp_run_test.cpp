@@ -222,6 +222,26 @@ TEST_F(CPRunTest, AResultFileThatCannotBeWrittenReplacesNoEarlierResult) {
     EXPECT_NE(e.path().filename().string().rfind(".vd2-", 0), 0u) << e.path();
 }
 
+// Another run of the project (a second copy of the program) holds it: this one is refused
+// before anything is written, and says why.
+TEST_F(CPRunTest, ARunOfAProjectThatAnotherRunHoldsIsRefused) {
+  cptest::WriteDataSet(OneLiftWithBars());
+  const char* const results[] = {".pst", ".pci", ".pss", ".pwd", ".CPM", ".-pa"};
+  for (const char* ext : results) Write(ext, std::string("earlier ") + ext + "\r\n");
+  platform::ScopedFakeUI ui;
+  {
+    platform::ProjectLock other(model::Model().BasePath);
+    EXPECT_EQ(Run(ui), cp::CPRunOutcome::NotRun);
+  }
+  for (const char* ext : results)
+    EXPECT_EQ(testsupport::ReadBytes(Path(ext)), std::string("earlier ") + ext + "\r\n") << ext;
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages.back().text, std::string("ファイルは既に開かれています。\r") + platform::kRunInProgressText +
+                                          "\rファイル：" + model::Model().BasePath +
+                                          "\r前回の結果ファイルはそのまま残っています。");
+  EXPECT_EQ(Run(ui), cp::CPRunOutcome::Finished);
+}
+
 // The threshold: a limit already set stays and leaves ".ci" unread (even an unreadable one);
 // without a limit ".ci" gives it, and without ".ci" it is 1.0. At RN 1 the index is 0.75.
 TEST_F(CPRunTest, CrackIndexThreshold) {

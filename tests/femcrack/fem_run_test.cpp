@@ -14,6 +14,7 @@
 #include "femcrack/fem_run_input.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
+#include "platform/textfile.h"
 #include "support/test_support.h"
 #include "support/write_faults.h"
 
@@ -542,6 +543,27 @@ TEST_F(FEMRun, ResultFilesAreOneSet) {
   for (const char* r : results) EXPECT_NE(ReadBytes(Base() + r), std::string("earlier ") + r) << r;
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     EXPECT_NE(e.path().filename().string().rfind(".vd2-", 0), 0u) << e.path();
+}
+
+// Another run of the project (a second copy of the program) holds it: this one is refused
+// before anything is written, and says why.
+TEST_F(FEMRun, ARunOfAProjectThatAnotherRunHoldsIsRefused) {
+  Project p = OneQuad();
+  p.Fix(1, true, true);
+  p.Fix(2, false, true);
+  p.Write(Base());
+  WriteBytes(Base() + ".OUT", "earlier");
+  {
+    platform::ProjectLock other(Base());
+    EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Failed);
+  }
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, std::string("ＦＥＭひび割れ幅解析を中止しました。\rError Number =  55\r"
+                                              "ファイルは既に開かれています。\r") +
+                                      platform::kRunInProgressText + "\rファイル：" + Base() +
+                                      "\r前回の結果ファイルはそのまま残っています。");
+  EXPECT_EQ(ReadBytes(Base() + ".OUT"), "earlier");
+  EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Finished);
 }
 
 // A ".em" written for another step table: more moduli than materials × steps.

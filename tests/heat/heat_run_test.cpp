@@ -1,7 +1,10 @@
 // The heat run on whole projects: files, record numbering, failures and the physics.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -24,6 +27,7 @@ namespace {
 using heattest::DeckEdge;
 using heattest::DeckModel;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 using heattest::Record;
 using heattest::Records;
@@ -265,6 +269,80 @@ TEST_F(HeatRun, ResultFilesAreOneSet) {
   const auto mtp = Lines(Read("two.mtp"));
   EXPECT_EQ(mtp.size(), static_cast<std::size_t>(heattest::StageSize(d, 1).first + 1));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 7);
+}
+
+TEST_F(HeatRun, ResultSetsSurviveAKillASecondRunAndAFailedFolderSync) {
+  DeckModel d = StackedStrip(2, 3, 2, 500, 250, 18);
+  Steps(d, {0, 6, 12, 24, 36, 48, 60, 60, 72}, {0, 5});
+  heattest::WriteDeck(d, Base("two"));
+  const char* const set[] = {".out", ".tmp", ".del", ".qdt", ".mtp"};
+  auto earlier = [&] {
+    for (const char* ext : set) testsupport::WriteBytes(Base(std::string("two") + ext), std::string("earlier") + ext);
+  };
+  auto files = [&] {
+    std::vector<std::string> bytes;
+    for (const char* ext : set) bytes.push_back(Read(std::string("two") + ext));
+    return bytes;
+  };
+  auto onlyProjectFiles = [&] {
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename().string().rfind(".vd2-", 0) == 0) return false;
+    return true;
+  };
+  ASSERT_TRUE(Run("two", 0));
+  const std::vector<std::string> results = files();
+
+  // Another run holds the project: this one is refused before anything is written.
+  earlier();
+  ui->messages.clear();
+  {
+    platform::ProjectLock other(Base("two"));
+    EXPECT_FALSE(Run("two", 0));
+  }
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_THAT(ui->messages[0].text, HasSubstr("Error Number =  55"));
+  EXPECT_THAT(ui->messages[0].text, HasSubstr(platform::kRunInProgressText));
+  EXPECT_THAT(ui->messages[0].text, HasSubstr("前回の結果ファイルはそのまま残っています。"));
+  for (const char* ext : set) EXPECT_EQ(Read(std::string("two") + ext), std::string("earlier") + ext) << ext;
+
+  // A run killed at each rename of its commit: the next run finds the set completed, says
+  // so, and runs.
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE("killed at rename " + std::to_string(k));
+    earlier();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      testsupport::CallFault kill(testsupport::FaultCall::Rename, dir.path().string(), {k}, 0);
+      (void)Run("two", 0);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ui->messages.clear();
+    EXPECT_TRUE(Run("two", 0));
+    ASSERT_EQ(ui->messages.size(), 2u);
+    EXPECT_THAT(ui->messages[0].text, HasSubstr("書き込みを完了しました"));
+    EXPECT_THAT(ui->messages[0].text, HasSubstr("\rtwo.out"));
+    EXPECT_EQ(ui->messages[1].text, "計算終了");
+    EXPECT_EQ(files(), results);
+    EXPECT_TRUE(onlyProjectFiles());
+  }
+
+  // The folder could not be synced once every file was in place: the box says the new
+  // results are there, and they are.
+  earlier();
+  ui->messages.clear();
+  {
+    testsupport::CallFault sync(testsupport::FaultCall::FolderSync, dir.path().string(), {2}, EIO);
+    EXPECT_FALSE(Run("two", 0));
+  }
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_THAT(ui->messages[0].text, HasSubstr("Error Number =  57"));
+  EXPECT_THAT(ui->messages[0].text, HasSubstr("この解析の新しい結果ファイルは、すべて置き換えられています。"));
+  EXPECT_THAT(ui->messages[0].text, Not(HasSubstr("前回の結果ファイルはそのまま残っています。")));
+  EXPECT_EQ(files(), results);
+  EXPECT_TRUE(onlyProjectFiles());
 }
 
 // Heat for the composite runs: a fixed rate, with every request recorded.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
 #include "support/test_support.h"
+#include "support/write_faults.h"
 
 using namespace model;
 using platform::DateSerial;
@@ -444,6 +446,34 @@ TEST_F(StepCalendarTest, AScheduleThatCannotBeWrittenReplacesNeitherFile) {
   platform::ScopedFakeUI ui;
   EXPECT_TRUE(EnsureStepCalendar());
   EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(StepCalendarTest, AScheduleInPlaceThoughNotMadeSureOfIsTheOneInMemory) {
+  // The folder sync after both files are in place fails: the files are the new ones, and so
+  // is the calendar in memory, tagged as the one on the disk.
+  Model().StepMode = 0;
+  SetLifts({{2004, 5, 10}});
+  ASSERT_TRUE(CreateTimeSteps(DateSerial(2004, 5, 12)));
+  ThermalMesh& m = Model();
+  SetLifts({{2004, 5, 10}, {2004, 5, 11}});
+  {
+    testsupport::CallFault sync(testsupport::FaultCall::FolderSync, dir.path().string(), {2}, EIO);
+    try {
+      CreateTimeSteps(DateSerial(2004, 5, 13));
+      ADD_FAILURE() << "the sync failure was not raised";
+    } catch (const platform::CommitError& e) {
+      EXPECT_EQ(e.state(), platform::CommitError::State::InPlace);
+    }
+  }
+  const int steps = m.StepCount;
+  EXPECT_EQ(m.StepDateBasePath, m.BasePath);
+  // What the files hold reads back as the calendar in memory.
+  m.StepDateBasePath.clear();
+  platform::ScopedFakeUI ui;
+  EXPECT_TRUE(EnsureStepCalendar());
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_EQ(m.StepCount, steps);
+  EXPECT_GT(steps, 11);
 }
 
 }  // namespace
