@@ -17,10 +17,10 @@
 
 #include "fuzz_support.h"
 #include "model/format.h"
+#include "platform/commit_journal.h"
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
-#include "platform/commit_journal.h"
 #include "platform/textfile.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <memory>
 #include <new>
-#include <exception>
 #include <optional>
 
 #include "cp/cp_data.h"

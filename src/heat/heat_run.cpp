@@ -486,8 +486,9 @@ std::string HeatRunFailureText(int errorNumber, const std::string& description, 
   } else if (g_context.lift > 0) {
     text += "\rリフト " + std::to_string(g_context.lift) + "、ステップ " + std::to_string(model::Model().StepCounter);
   }
-  text += "\r" + (failure ? model::ResultFilesNote(*failure, g_context.partial)
-                         : std::string(g_context.partial ? model::kPartialResultsNote : model::kEarlierResultsKeptNote));
+  text +=
+      "\r" + (failure ? model::ResultFilesNote(*failure, g_context.partial)
+                      : std::string(g_context.partial ? model::kPartialResultsNote : model::kEarlierResultsKeptNote));
   return text;
 }
 

@@ -228,7 +228,6 @@ bool CreateTimeSteps(DateTime analysisEndDate) {
   return true;
 }
 
-
 namespace {
 
 constexpr const char* kLoadTitle = "解析ステップ読み込みエラ－";

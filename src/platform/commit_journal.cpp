@@ -50,9 +50,8 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 // ---------------------------------------------------------------- names
 
 bool IsDecimal(std::string_view s, std::size_t maxDigits) {
-  return !s.empty() && s.size() <= maxDigits && std::all_of(s.begin(), s.end(), [](char c) {
-           return c >= '0' && c <= '9';
-         });
+  return !s.empty() && s.size() <= maxDigits &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 enum class DebrisKind { None, Temporary, Keep, Journal };
@@ -67,7 +66,8 @@ bool IsOwnerAndSerial(std::string_view rest) {
 
 // What a name of this program's own files in a project folder is.
 DebrisKind KindOf(std::string_view name) {
-  if (StartsWith(name, ".vd2-journal-")) return IsOwnerAndSerial(name.substr(13)) ? DebrisKind::Journal : DebrisKind::None;
+  if (StartsWith(name, ".vd2-journal-"))
+    return IsOwnerAndSerial(name.substr(13)) ? DebrisKind::Journal : DebrisKind::None;
   if (StartsWith(name, ".vd2-keep-")) return IsOwnerAndSerial(name.substr(10)) ? DebrisKind::Keep : DebrisKind::None;
   if (StartsWith(name, ".vd2-") && name.size() > 9 && name.substr(name.size() - 4) == ".tmp")
     return IsOwnerAndSerial(name.substr(5, name.size() - 9)) ? DebrisKind::Temporary : DebrisKind::None;
@@ -179,7 +179,8 @@ int CreateHeldFile(const std::string& folder, const std::string& prefix, const s
     }
     // A cleaner may take the new file for a moment, and remove it: the file held must be the
     // one under the name.
-    struct stat mine {}, named {};
+    struct stat mine {
+    }, named{};
     if (TryLock(fd) && ::fstat(fd, &mine) == 0 && ::stat(path.c_str(), &named) == 0 && SameFile(mine, named)) return fd;
     ::close(fd);
     if (attempt == 100) {
@@ -241,8 +242,7 @@ std::optional<Journal> ParseJournal(std::string_view text) {
     } else {
       return std::nullopt;
     }
-    if (!keep || !target || !IsPlainName(*target) || KindOf(*target) != DebrisKind::None)
-      return std::nullopt;
+    if (!keep || !target || !IsPlainName(*target) || KindOf(*target) != DebrisKind::None) return std::nullopt;
     if (!keep->empty() && KindOf(*keep) != DebrisKind::Keep) return std::nullopt;
     e.keep = *keep;
     e.target = *target;
@@ -371,7 +371,8 @@ bool Undo(const fs::path& dir, const Journal& j, RecoveredCommit& report) {
   for (auto it = j.entries.rbegin(); it != j.entries.rend(); ++it) {
     const JournalEntry& e = *it;
     const fs::path target = dir / e.target;
-    struct stat kept {}, now {};
+    struct stat kept {
+    }, now{};
     if (!e.keep.empty() && Exists(dir / e.keep, &kept)) {
       if (Exists(target, &now) && SameFile(kept, now)) {
         ::unlink((dir / e.keep).c_str());  // the second name was made, the file not yet replaced
@@ -399,10 +400,10 @@ RecoveredCommit Recover(const fs::path& dir, const Journal& j) {
   bool completable = !j.undo;
   for (const JournalEntry& e : j.entries) {
     if (e.removal || Exists(dir / e.temporary)) continue;
-    struct stat target {}, kept {};
+    struct stat target {
+    }, kept{};
     // Gone without having been renamed: the target is not there, or is still the earlier file.
-    if (!Exists(dir / e.target, &target) ||
-        (!e.keep.empty() && Exists(dir / e.keep, &kept) && SameFile(kept, target)))
+    if (!Exists(dir / e.target, &target) || (!e.keep.empty() && Exists(dir / e.keep, &kept) && SameFile(kept, target)))
       completable = false;
   }
   if (completable && Complete(dir, j, report)) {
@@ -540,7 +541,8 @@ ProjectLock::ProjectLock(const std::string& basePath) : path_(LockFileOf(basePat
     // A folder where the lock file cannot be made cannot take the run's files either: the
     // run goes on and meets that failure on its own files.
     if (fd < 0) break;
-    struct stat mine {}, named {};
+    struct stat mine {
+    }, named{};
     if (::fstat(fd, &mine) != 0 || !S_ISREG(mine.st_mode)) {
       ::close(fd);
       break;

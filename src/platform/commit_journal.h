@@ -131,6 +131,7 @@ class ProjectLock {
 };
 
 // The description of the failure that refuses a second run.
-inline constexpr const char* kRunInProgressText = "このデータの解析は、ほかで実行中です。終わってから実行してください。";
+inline constexpr const char* kRunInProgressText =
+    "このデータの解析は、ほかで実行中です。終わってから実行してください。";
 
 }  // namespace platform

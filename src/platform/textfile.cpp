@@ -675,7 +675,8 @@ void FileSet::Commit() {
           RaiseOnFile(FileFailureOf(error), reportAs[current]);
         }
       }
-      if (::rename(m.temporaryPath().c_str(), r.target.c_str()) != 0) RaiseOnFile(FileFailureOf(errno), reportAs[current]);
+      if (::rename(m.temporaryPath().c_str(), r.target.c_str()) != 0)
+        RaiseOnFile(FileFailureOf(errno), reportAs[current]);
       r.done = true;
       m.committed_ = true;
       m.tempPath_.clear();
@@ -713,7 +714,8 @@ void FileSet::Commit() {
   for (JournalFile& j : journalFiles) j.Remove();
   for (const fs::path& folder : folders) durable = SyncFolder(folder) && durable;
   if (!durable)
-    throw CommitError(CommitError::State::InPlace, kErrDeviceIO, reportAs.empty() ? std::string() : reportAs.front(), {});
+    throw CommitError(CommitError::State::InPlace, kErrDeviceIO, reportAs.empty() ? std::string() : reportAs.front(),
+                      {});
 }
 
 }  // namespace platform

@@ -66,9 +66,9 @@ TEST(FailedWrite, AFailedWriteLeavesTheEarlierFileAndEveryLaterCallFails) {
   // keeps reporting its first failure once the disk has room again.
   struct Case {
     const char* name;
-    int lines;                // lines written before Close()
-    std::size_t bytesAllowed; // what the disk takes before it is full
-    bool failsWhileWriting;   // the failure comes from a flush, not from Close()
+    int lines;                 // lines written before Close()
+    std::size_t bytesAllowed;  // what the disk takes before it is full
+    bool failsWhileWriting;    // the failure comes from a flush, not from Close()
   };
   const Case cases[] = {
       {"flush part-way", 200000, 100000, true},  // the first megabyte flushed goes out only in part
@@ -265,8 +265,9 @@ TEST(KilledCommit, IsCompletedOrUndoneWhenTheFolderIsNextUsed) {
     }));
     // The journal was on the disk before the first rename.
     const auto left = OwnFiles(dir.path());
-    ASSERT_EQ(std::count_if(left.begin(), left.end(), [](const std::string& n) { return n.rfind(".vd2-journal-", 0) == 0; }),
-              1);
+    ASSERT_EQ(
+        std::count_if(left.begin(), left.end(), [](const std::string& n) { return n.rfind(".vd2-journal-", 0) == 0; }),
+        1);
     if (c.loseATemporary) {
       // The last member's temporary file, which no kill at a rename has renamed yet.
       std::string lost;
@@ -283,7 +284,8 @@ TEST(KilledCommit, IsCompletedOrUndoneWhenTheFolderIsNextUsed) {
     ASSERT_EQ(recovered.size(), 1u);
     EXPECT_EQ(recovered[0].outcome, c.outcome);
     EXPECT_EQ(recovered[0].files, (std::vector<std::string>{"h.mtp", "h.out", "h.tmp", "h.del", "h.qdt"}));
-    EXPECT_EQ(HeatLikeSet::Contents(dir), c.outcome == Outcome::Completed ? HeatLikeSet::New() : HeatLikeSet::Earlier());
+    EXPECT_EQ(HeatLikeSet::Contents(dir),
+              c.outcome == Outcome::Completed ? HeatLikeSet::New() : HeatLikeSet::Earlier());
     EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
     // The box names what was done and the set's files.
     const std::string text = platform::RecoveredCommitText(recovered[0]);
@@ -376,7 +378,8 @@ TEST(FileSetCommit, AnEarlierFileThatCannotBePutBackStaysUnderItsSecondName) {
   const auto recovered = platform::RecoverFolder(dir.path().string());
   ASSERT_EQ(recovered.size(), 1u);
   EXPECT_EQ(recovered[0].outcome, platform::RecoveredCommit::Outcome::Undone);
-  for (const char* name : {"s.a", "s.b", "s.c"}) EXPECT_EQ(ReadBytes(dir.file(name)), std::string("old ") + name + "\r\n");
+  for (const char* name : {"s.a", "s.b", "s.c"})
+    EXPECT_EQ(ReadBytes(dir.file(name)), std::string("old ") + name + "\r\n");
   EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
 }
 
@@ -386,8 +389,8 @@ TEST(FileSetCommit, FailuresAfterTheJournalNameTheirOwnCauseAndSayWhereTheFilesA
     testsupport::FaultCall call;
     int at;
     int error;
-    int number;                // the failure reported
-    bool inPlace;              // every member new (CommitError InPlace), else every earlier file
+    int number;    // the failure reported
+    bool inPlace;  // every member new (CommitError InPlace), else every earlier file
   };
   const Case cases[] = {
       // The keep link of the first replaced file, on a full disk: its own failure, not 75.
@@ -447,17 +450,17 @@ TEST(CommitJournal, ReadsOnlyAWholeJournalOfPlainNames) {
   // What no commit of this program writes reads as no journal: no rename followed it.
   const std::string head = "vd2-journal 1\n";
   for (const std::string& bad : {
-           text.substr(0, text.size() - 1),                            // cut short
-           text.substr(0, text.find("end")),                           // no end line
-           head + "end 1\n",                                           // a count that does not match
-           head + "M\t.vd2-1-2.tmp\t\t../x\nend 1\n",                  // outside the folder
-           head + "M\t.vd2-1-2.tmp\t\tsub/x\nend 1\n",                 // a path, not a name
-           head + "M\tx.tmp\t\tx\nend 1\n",                            // a temporary not of ours
-           head + "M\t.vd2-1-2.tmp\tx.keep\tx\nend 1\n",               // a keep not of ours
-           head + "R\t\tx\nend 1\n",                                   // a removal without its keep
-           head + "M\t.vd2-1-2.tmp\t\t.vd2-keep-1-3\nend 1\n",         // a target of ours
-           head + "M\t.vd2-1-2.tmp\t\tx%2\nend 1\n",                   // a broken escape
-           std::string("vd2-journal 2\nend 0\n"),                      // another version
+           text.substr(0, text.size() - 1),                     // cut short
+           text.substr(0, text.find("end")),                    // no end line
+           head + "end 1\n",                                    // a count that does not match
+           head + "M\t.vd2-1-2.tmp\t\t../x\nend 1\n",           // outside the folder
+           head + "M\t.vd2-1-2.tmp\t\tsub/x\nend 1\n",          // a path, not a name
+           head + "M\tx.tmp\t\tx\nend 1\n",                     // a temporary not of ours
+           head + "M\t.vd2-1-2.tmp\tx.keep\tx\nend 1\n",        // a keep not of ours
+           head + "R\t\tx\nend 1\n",                            // a removal without its keep
+           head + "M\t.vd2-1-2.tmp\t\t.vd2-keep-1-3\nend 1\n",  // a target of ours
+           head + "M\t.vd2-1-2.tmp\t\tx%2\nend 1\n",            // a broken escape
+           std::string("vd2-journal 2\nend 0\n"),               // another version
        })
     EXPECT_FALSE(platform::ParseJournal(bad).has_value()) << bad;
 }
@@ -465,9 +468,7 @@ TEST(CommitJournal, ReadsOnlyAWholeJournalOfPlainNames) {
 TEST(ProjectLock, ASecondRunOfTheProjectIsRefusedInThisProcessOrAnother) {
   TempDir dir;
   const std::string base = dir.file("Wall");
-  const auto refused = [&](const std::string& b) {
-    return RaisedBy([&] { platform::ProjectLock again(b); });
-  };
+  const auto refused = [&](const std::string& b) { return RaisedBy([&] { platform::ProjectLock again(b); }); };
   {
     platform::ProjectLock lock(base);
     // The same project whatever the case of its name; another project of the folder is free.

@@ -182,8 +182,8 @@ extern "C" int fsync(int fd) {
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char target[PATH_MAX];
     const ssize_t n = ::readlink(link, target, sizeof target - 1);
-    if (n > 0 && testsupport::Faulted(testsupport::FaultCall::FolderSync,
-                                      std::string(target, static_cast<std::size_t>(n))))
+    if (n > 0 &&
+        testsupport::Faulted(testsupport::FaultCall::FolderSync, std::string(target, static_cast<std::size_t>(n))))
       return -1;
   }
   return real(fd);

@@ -249,8 +249,8 @@ TEST_F(ProjectPrompt, OpeningAProjectSettlesWhatAKilledRunLeftInItsFolder) {
   testsupport::WriteBytes(dir.file(".vd2-" + dead + "-5.tmp"), "new del");
   testsupport::WriteBytes(dir.file("wall.del"), "old del");
   testsupport::WriteBytes(dir.file(".vd2-journal-" + dead + "-3"),
-                          "vd2-journal 1\nM\t.vd2-" + dead + "-6.tmp\t.vd2-keep-" + dead + "-2\twall.out\nM\t.vd2-" + dead +
-                              "-5.tmp\t.vd2-keep-" + dead + "-7\twall.del\nend 2\n");
+                          "vd2-journal 1\nM\t.vd2-" + dead + "-6.tmp\t.vd2-keep-" + dead + "-2\twall.out\nM\t.vd2-" +
+                              dead + "-5.tmp\t.vd2-keep-" + dead + "-7\twall.del\nend 2\n");
   testsupport::WriteBytes(dir.file("wall.dat"), "deck");
   ui->fileAnswers.push_back(dir.file("wall.dat"));
   workflow::ProjectFilePrompt("mnuFileOpen", workflow::MainFileDialog());
@@ -263,8 +263,10 @@ TEST_F(ProjectPrompt, OpeningAProjectSettlesWhatAKilledRunLeftInItsFolder) {
   EXPECT_EQ(testsupport::ReadBytes(dir.file("wall.dat")), "deck");
   // The user is told, the set named.
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text, "前回、ファイルの書き込みが途中で止まっていました。\r"
-                                  "書き込みを完了しました。次のファイルはすべて新しい内容です。\r"
-                                  "フォルダ：" + dir.path().string() + "\rwall.out\rwall.del");
+  EXPECT_EQ(ui->messages[0].text,
+            "前回、ファイルの書き込みが途中で止まっていました。\r"
+            "書き込みを完了しました。次のファイルはすべて新しい内容です。\r"
+            "フォルダ：" +
+                dir.path().string() + "\rwall.out\rwall.del");
   EXPECT_EQ(ui->messages[0].icon, MsgIcon::Information);
 }
