@@ -503,6 +503,28 @@ long long LineOfValue(const std::string& path, int index) {
   }
 }
 
+// The steel modulus is the 14th value after the data name's line of the control file.
+constexpr int kSteelModulusValue = 14;
+
+// The line of the index-th value (from 1) after the data name's line of the control file;
+// 0 when it is no longer there.
+long long LineOfControlValue(const std::string& path, int index) {
+  try {
+    const std::string text = platform::ReadTextFile(path);
+    const std::size_t nameEnd = text.find('\n');
+    if (nameEnd == std::string::npos) return 0;
+    StreamReader in = StreamReader::FromBytes(text.substr(nameEnd + 1), path);
+    in.Skip(index - 1);
+    // Before a value is read the reader stands on its line (one that ends its line takes
+    // the line end with it).
+    const long long line = in.Line();
+    (void)in.ReadDouble();
+    return line + 1;
+  } catch (const PlatformError&) {
+    return 0;
+  }
+}
+
 std::string Height(double y) { return platform::GeneralText(y); }
 std::string Height(float y) { return platform::GeneralText(y); }
 
@@ -673,6 +695,32 @@ bool CheckCPRebarLevels(std::vector<CPFileFault>& faults) {
       ctx.path = path;
       ctx.line = LineOfValue(path, level);
       faults.push_back({kCPRebarLevelIndex, path, number, Reason(ctx, number, description)});
+    }
+  return faults.size() == before;
+}
+
+bool CheckCPModuli(std::vector<CPFileFault>& faults) {
+  const CPEngine& E = Engine();
+  const std::size_t before = faults.size();
+  auto fault = [&](int index, long long line, const std::string& description) {
+    Context ctx;
+    ctx.path = PathOf(index);
+    ctx.line = line;
+    faults.push_back({index, ctx.path, platform::kErrSubscript, Reason(ctx, platform::kErrSubscript, description)});
+  };
+  if (E.SteelYoungModulus < 0)
+    fault(kCPControlIndex, LineOfControlValue(PathOf(kCPControlIndex), kSteelModulusValue),
+          "鉄筋のヤング係数（" + platform::GeneralText(E.SteelYoungModulus) + "）が負の値です。");
+  // Step 1 is where the run starts from: its modulus is never used.
+  const int steps = E.CPStepCount;
+  for (int L = 1; L <= E.CPLiftCount; ++L)
+    for (int s = 2; s <= steps; ++s) {
+      const float ec = E.EC(L, s);
+      if (!(ec < 0)) continue;
+      fault(kCPYoungIndex, LineOfValue(PathOf(kCPYoungIndex), (L - 1) * steps + s),
+            "リフト" + Num(L) + " のステップ" + Num(s) + " のヤング係数（" + platform::GeneralText(ec) +
+                "）が負の値です。");
+      break;
     }
   return faults.size() == before;
 }

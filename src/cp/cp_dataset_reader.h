@@ -85,6 +85,12 @@ std::optional<CPFileFault> ReadCPRunFile(const std::string& path, const std::fun
 // run writes anything; true when there is none.
 bool CheckCPRebarLevels(std::vector<CPFileFault>& faults);
 
+// A negative Young's modulus means nothing to the run (a lift takes no part with 0): lists
+// a negative steel modulus (".-pj") and, lift by lift, the first negative concrete modulus
+// of the steps the run computes, 2 on (".-pe"), each with its line, before the run writes
+// anything; true when there is none.
+bool CheckCPModuli(std::vector<CPFileFault>& faults);
+
 // Sizes every data-set array afresh (all 0) from the control values of the engine's state.
 // Failure 9 for a count outside its capacity, 7 when memory runs out; after either every
 // array is empty and every count 0, so that no count ever passes its arrays.

@@ -105,6 +105,9 @@ template <class T>
 [[gnu::noinline]] void FieldWriter::General(T value, std::string_view pattern, int width) {
   std::string text;
   model::AppendField(text, value, pattern, width);
+  if (!std::isfinite(value)) notFinite_ = true;
+  // The text is padded on the left to the width: one as wide or wider starts without a blank.
+  if (!text.empty() && text[0] != ' ') Filled();
   Text(text);
 }
 
@@ -116,6 +119,9 @@ template <class U>
   const int places = width - (negative ? 1 : 0) - (decimals > 0 ? 1 : 0);
   if (width <= 32 && places > decimals && places < 20 && r < kPow10Whole[places]) [[likely]] {
     Room(32);
+    // The text fills the field when its digits, max(digits of r, decimals + 1), take every place.
+    if (places <= decimals + 1 || r >= kPow10Whole[places - 1]) [[unlikely]]
+      Filled();
     std::memcpy(p_, kBlanks, 32);
     p_ += width;
     ScaledText(p_, r, decimals, negative);
@@ -129,6 +135,7 @@ template <class U>
 
 void FieldWriter::PaddedWide(const char* text, int length, int width) {
   Room(static_cast<std::size_t>(std::max(width, length)));
+  if (length >= width) Filled();
   if (width > length) {
     std::memset(p_, ' ', static_cast<std::size_t>(width - length));
     p_ += width - length;
@@ -194,6 +201,7 @@ void FieldWriter::Scientific(double value, int width) {
   // d.ddE±ee, and the sign of a value not zero
   const int length = 8 + (negative ? 1 : 0);
   Room(static_cast<std::size_t>(std::max(32, width)) + 16);
+  if (length >= width) Filled();
   if (width > length) {
     if (width <= 32)
       std::memcpy(p_, kBlanks, 32);

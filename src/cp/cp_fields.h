@@ -16,6 +16,11 @@ namespace cp {
 // and the digits are put in place, so a row of thousands of fields costs no append per
 // field. While it is open nothing else may append to the text; Finish() (or the end of the
 // object) cuts the text to what was written.
+//
+// It also tells whether what it wrote can be read back value by value: a value that is not
+// a number, or a text that fills its field (so that it runs into the field before it, as a
+// text wider than its field does), cannot. A field that starts a line has nothing before it
+// and may fill its width. The writer only notes it; the caller decides.
 class FieldWriter {
  public:
   explicit FieldWriter(std::string& out);
@@ -38,7 +43,17 @@ class FieldWriter {
   }
   void Finish();
 
+  // Whether a value written was not finite (a NaN or an infinity).
+  bool NotFinite() const { return notFinite_; }
+  // Whether a field's text left no blank before it (not at the start of a line).
+  bool Crowded() const { return crowded_; }
+
  private:
+  // A field's text fills its width: crowded unless the field starts a line. Called before
+  // the field is written.
+  void Filled() {
+    if (p_ != out_.data() && p_[-1] != '\n') crowded_ = true;
+  }
   void Room(std::size_t bytes) {
     if (static_cast<std::size_t>(end_ - p_) < bytes) Grow(bytes);
   }
@@ -53,6 +68,8 @@ class FieldWriter {
   std::size_t start_;  // where this writer's text begins
   char* p_;
   char* end_;
+  bool notFinite_ = false;
+  bool crowded_ = false;
 };
 
 // The same fields appended one at a time.

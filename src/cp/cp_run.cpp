@@ -72,6 +72,11 @@ class TemperatureWindow {
 // The run's result files and its step; WriteStepReport and WriteCrackRecord write to them.
 // The files are one set, put in place together when the run ends; the crack state (".-pa")
 // is kept as text until then.
+//
+// A step's values go out between BeginOutput() and EndOutput(): a value that is not a
+// number, or one too wide for its field (which would run into the field before it), is no
+// result that can be read back. EndOutput() then takes the step's values out again and
+// ends the run as a failure of the computation; the steps before it are the partial result.
 struct RunFiles {
   platform::FileSet set;
   platform::TextWriter *pst = nullptr, *pci = nullptr, *pss = nullptr, *pwd = nullptr, *report = nullptr;
@@ -79,6 +84,43 @@ struct RunFiles {
   std::string base;
   int step = 0;
   TemperatureWindow temperatures;  // the steps' temperatures, a block at a time
+
+  // The files of the steps, in the order a fault is named in: the histories before the report.
+  enum File { kStress, kCrackIndex, kSteelStress, kCrackWidth, kReport, kFiles };
+  static constexpr const char* kExtensions[kFiles] = {kCPStressHistoryExt, kCPCrackIndexHistoryExt,
+                                                      kCPSteelStressHistoryExt, kCPCrackWidthHistoryExt,
+                                                      kCPResultReportExt};
+  platform::TextWriter* Writer(int k) const {
+    platform::TextWriter* const writers[kFiles] = {pst, pci, pss, pwd, report};
+    return writers[k];
+  }
+  std::size_t marks[kFiles] = {};
+  bool notFinite[kFiles] = {};
+  bool crowded[kFiles] = {};
+
+  void BeginOutput() {
+    for (int k = 0; k < kFiles; ++k) {
+      // Nothing is flushed until EndOutput(), so the marks hold.
+      marks[k] = Writer(k)->AsciiBuffer().size();
+      notFinite[k] = crowded[k] = false;
+    }
+  }
+  // What one field writer wrote to file k.
+  void Note(File k, const FieldWriter& f) {
+    notFinite[k] = notFinite[k] || f.NotFinite();
+    crowded[k] = crowded[k] || f.Crowded();
+  }
+  void EndOutput(int s) {
+    for (const bool* fault : {notFinite, crowded})
+      for (int k = 0; k < kFiles; ++k) {
+        if (!fault[k]) continue;
+        for (int j = 0; j < kFiles; ++j) Writer(j)->AsciiBuffer().resize(marks[j]);
+        const std::string what = fault == notFinite ? "が数値になりません" : "が欄の幅に収まりません";
+        platform::Raise(platform::kErrOverflow,
+                        "ステップ " + std::to_string(s) + " の結果" + what + "（" + base + kExtensions[k] + "）。");
+      }
+    for (int k = 0; k < kFiles; ++k) Writer(k)->MaybeFlush();
+  }
 
   void Open(const std::string& basePath) {
     base = basePath;
@@ -202,14 +244,15 @@ void AppendNodeRows(FieldWriter& f, int lastNode, const CPEngine& E) {
   }
 }
 
-void WriteUncrackedBlock(platform::TextWriter& w, int s, const CPRunState& st) {
+void WriteUncrackedBlock(RunFiles& files, int s, const CPRunState& st) {
   const CPEngine& E = Engine();
-  std::string& out = w.Cp932Buffer();
+  std::string& out = files.report->Cp932Buffer();
   AppendBlockHead(out, s);
   out += " NODE     X         Stress        Crack Index\r\n         (mm)      (N/mm^2)\r\n";
   {
     FieldWriter f(out);
     AppendNodeRows(f, st.LastNode, E);
+    files.Note(RunFiles::kReport, f);
   }
   ReportText().Append(out, "\r\n 鉄筋応力\r\n NODE       X       Stress\r\n           (mm)    (N/mm^2)\r\n");
   {
@@ -220,8 +263,8 @@ void WriteUncrackedBlock(platform::TextWriter& w, int s, const CPRunState& st) {
       f.Fixed(E.SteelStressHistory(1, b), "0.000", 3, 10);
       f.Text("\r\n");
     }
+    files.Note(RunFiles::kReport, f);
   }
-  w.MaybeFlush();
 }
 
 // One row of each history file for step s.
@@ -238,6 +281,8 @@ void WriteRows(RunFiles& files, int s, const CPRunState& st) {
     }
     pst.Text("\r\n");
     pci.Text("\r\n");
+    files.Note(RunFiles::kStress, pst);
+    files.Note(RunFiles::kCrackIndex, pci);
   }
   {
     FieldWriter pss(files.pss->AsciiBuffer()), pwd(files.pwd->AsciiBuffer());
@@ -249,8 +294,9 @@ void WriteRows(RunFiles& files, int s, const CPRunState& st) {
     }
     pss.Text("\r\n");
     pwd.Text("\r\n");
+    files.Note(RunFiles::kSteelStress, pss);
+    files.Note(RunFiles::kCrackWidth, pwd);
   }
-  for (auto* w : {files.pst, files.pci, files.pss, files.pwd}) w->MaybeFlush();
 }
 
 std::string CrackQuestion(int s, int n) {
@@ -416,8 +462,10 @@ int UncrackedStep(int s, CPRunState& st, RunFiles& files, bool ask = true) {
 
   platform::UI().DoEvents();
   if (files.report) {
-    WriteUncrackedBlock(*files.report, s, st);
+    files.BeginOutput();
+    WriteUncrackedBlock(files, s, st);
     WriteRows(files, s, st);
+    files.EndOutput(s);
   }
 
   if (ask && E.CrackWidthAnalysis == 1) {
@@ -676,8 +724,10 @@ bool OffersSecondCrack(int n, int P, int first) {
 }
 
 void WriteCrackedOutput(RunFiles& files, int s, const CPRunState& st) {
+  files.BeginOutput();
   WriteStepReport();
   WriteRows(files, s, st);
+  files.EndOutput(s);
 }
 
 // The first crack at step s, node n (the step's uncracked block and rows are written).
@@ -961,7 +1011,11 @@ CPRunOutcome Run(const ListingTime& when) {
     InitCPFileTable();
     progress.Show();
     Progress("これからＣＰ法による温度応力の計算を始めます");
-    if (!ReadCPDataSet(faults) || !CheckCPRebarLevels(faults)) return refuse();
+    if (!ReadCPDataSet(faults)) return refuse();
+    // Every value the run cannot compute with is told at once.
+    const bool levels = CheckCPRebarLevels(faults);
+    const bool moduli = CheckCPModuli(faults);
+    if (!levels || !moduli) return refuse();
     if (auto fault = ReadThreshold()) {
       faults.push_back(std::move(*fault));
       return refuse();
@@ -971,6 +1025,9 @@ CPRunOutcome Run(const ListingTime& when) {
 
     CPRunState& st = RunState();
     AllocRunState(st);
+    // The sections come from the data set alone: a fault there is one of its files, found
+    // before the results are begun.
+    PrepareLiftSections(st);
     files.Open(m.BasePath);
     {
       files.report->Cp932Buffer() +=
@@ -980,8 +1037,6 @@ CPRunOutcome Run(const ListingTime& when) {
     CPEngine& E = Engine();
     E.FirstCrackFlag = E.FirstCrackStep = E.SecondCrackFlag = E.SecondCrackStep = 0;
     WriteCrackState();
-
-    PrepareLiftSections(st);
 
     for (int s = 2; s <= E.CPStepCount; ++s) {
       files.step = s;
@@ -1025,14 +1080,19 @@ CPRunOutcome Run(const ListingTime& when) {
   files.set.Discard();
   if (failure) {
     const bool replaced = partial && files.opened();
-    std::string note = replaced ? model::kPartialResultsNote : model::kEarlierResultsKeptNote;
+    // The number's own text says only what kind of failure it was; a failure that says
+    // more (the step and the file of a value that cannot be written) is shown in its words.
+    std::string note;
+    if (failure->description() != platform::ErrorDescription(failure->number())) note = failure->description() + "\r";
+    std::string kept = replaced ? model::kPartialResultsNote : model::kEarlierResultsKeptNote;
     if (commitFailure) {
       try {
         std::rethrow_exception(commitFailure);
       } catch (const std::exception& e) {
-        note = model::ResultFilesNote(e, replaced);
+        kept = model::ResultFilesNote(e, replaced);
       }
     }
+    note += kept;
     model::ShowErrorMessage(*failure, "", note);
   }
   progress.Close();
@@ -1128,6 +1188,7 @@ void WriteStepReport() {
   {
     FieldWriter f(out);
     AppendNodeRows(f, st.LastNode, E);
+    g_files->Note(RunFiles::kReport, f);
   }
   ReportText().Append(
       out,
@@ -1141,8 +1202,8 @@ void WriteStepReport() {
       f.Fixed(E.CrackWidthHistory(1, b), "0.000", 3, 15);
       f.Text("\r\n");
     }
+    g_files->Note(RunFiles::kReport, f);
   }
-  g_files->report->MaybeFlush();
 }
 
 void WriteCrackRecord(int crackStep, int crackNode, int crackLift) {

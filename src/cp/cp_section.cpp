@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "cp/cp_dataset_reader.h"
+#include "model/model.h"
 #include "platform/errors.h"
 #include "platform/ui.h"
 
@@ -69,7 +71,8 @@ void PrepareLiftSections(CPRunState& st) {
       }
     // The rows list bars 1..LiftMaxBar: a bar listed twice would run past the bar table.
     if (barsSoFar > E.BarCount)
-      platform::Raise(platform::kErrSubscript, "鉄筋グループの鉄筋の数が鉄筋数を超えています。");
+      platform::RaiseOnFile(platform::kErrSubscript, model::Model().BasePath + kCPRebarGroupsExt,
+                            "鉄筋グループの鉄筋の数が鉄筋数を超えています。");
     E.LiftMaxBar(L) = static_cast<int16>(barsSoFar);
     st.BarArea(L) = area;
     if (area != 0) st.BarCentroidY(L) = static_cast<float>(moment / area);
@@ -168,11 +171,13 @@ void PrepareLiftSections(CPRunState& st) {
               break;
             }
           if (j == 0)
-            platform::Raise(platform::kErrSubscript,
-                            "鉄筋" + std::to_string(b) + "がリフト" + std::to_string(L) + "の節点より上にあります。");
+            platform::RaiseOnFile(
+                platform::kErrSubscript, model::Model().BasePath + kCPRebarLevelsExt,
+                "鉄筋" + std::to_string(b) + "がリフト" + std::to_string(L) + "の節点より上にあります。");
           const int iu = E.IY(L, j), il = iu - 1;
           const double span = E.NodeY(iu) - E.NodeY(il);
-          if (span == 0) platform::Raise(platform::kErrDivisionByZero);
+          if (span == 0)
+            platform::RaiseOnFile(platform::kErrDivisionByZero, model::Model().BasePath + kCPRebarLevelsExt);
           st.BarTemperature(b, s) = tb + (ys - E.NodeY(il)) * (tt - tb) / span;
         }
       }

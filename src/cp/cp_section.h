@@ -78,9 +78,10 @@ void AllocRunState(CPRunState& st);
 
 // The lift sections and the bar temperatures from the engine's data set; recounts
 // LiftMaxNode and LiftMaxBar (bars of lifts 1..L) and sets the starting state of the step
-// loop. Sets the progress window's first label. Raises 9 for a bar that lies above every
-// node level of its lift, or for bar counts beyond BarCount; 11 for a bar between two
-// levels of the same height.
+// loop. Sets the progress window's first label. Raises a platform::FileError naming the
+// data-set file at fault: 9 for a bar that lies above every node level of its lift (".-pl"),
+// or for bar counts beyond BarCount (".-ph"); 11 for a bar between two levels of the same
+// height (".-pl").
 void PrepareLiftSections(CPRunState& st);
 
 }  // namespace cp

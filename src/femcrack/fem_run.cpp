@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "model/format.h"
 #include "model/model.h"
 #include "platform/errors.h"
+#include "platform/numtext.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
 
@@ -40,7 +42,9 @@ constexpr int kElementBarRow = 2;  // "Element No.", ProgressBar1
 struct RunFiles {
   platform::FileSet set;
   platform::TextWriter *listing = nullptr, *displacements = nullptr, *stresses = nullptr, *widths = nullptr;
-  void Open(const std::string& base) {
+  std::string base;
+  void Open(const std::string& basePath) {
+    base = basePath;
     listing = &set.Add(base + kFEMListingExt);
     displacements = &set.Add(base + kFEMDisplacementsExt);
     stresses = &set.Add(base + kFEMElementStressesExt);
@@ -397,9 +401,23 @@ void Run::WriteCrackingNodes() {
   files_.listing->MaybeFlush();
 }
 
+// The step's values go out whole or not at all: a value that is not a number, or a stress
+// too wide for its field (which would run into the field before it), is no result that
+// can be read back. The step's values are then taken out again and the run ends as a
+// failure of the computation, the steps before it being its partial result.
 void Run::WriteStepResults() {
   platform::TextWriter& listing = *files_.listing;
   platform::TextWriter& stresses = *files_.stresses;
+  platform::TextWriter* const writers[] = {&listing, &stresses, files_.widths, files_.displacements};
+  std::size_t marks[std::size(writers)];
+  for (std::size_t k = 0; k < std::size(writers); ++k) marks[k] = writers[k]->AsciiBuffer().size();
+  std::string fault;
+  auto found = [&](const std::string& what, const char* ext) {
+    if (fault.empty())
+      fault =
+          "ステップ " + std::to_string(step_) + " の" + what + "（" + files_.base + ext + "）。計算を中止しました。";
+  };
+
   std::string& out = listing.AsciiBuffer();
   out += "\r\nELEMENT STRESS\r\n ELEM    TYPE       SIG-X        SIG-Y        TAU-XY\r\n";
   std::string& st = stresses.AsciiBuffer();
@@ -410,12 +428,16 @@ void Run::WriteStepResults() {
     model::AppendField(st, e, "0", 5);
     for (int t = 0; t < 3; ++t) {
       model::AppendField(out, s[t], "0.00", 13);
+      const std::size_t before = st.size();
       model::AppendField(st, s[t], "0.00", 13);
+      // The stress pass lets no stress be other than a number. The field is padded to its
+      // width: a text as wide or wider starts without a blank.
+      if (st[before] != ' ') [[unlikely]]
+        found("要素 " + std::to_string(e) + " の応力（" + platform::GeneralText(s[t]) + "）が欄の幅に収まりません",
+              kFEMElementStressesExt);
     }
     out += "\r\n";
     st += "\r\n";
-    listing.MaybeFlush();
-    stresses.MaybeFlush();
   }
   out +=
       "\r\n***** CRACK DATA *****\r\n\r\n     CRACKING NODE    NODE1        NODE2        NODE3     CRACK WIDTH\r\n\r\n";
@@ -427,25 +449,34 @@ void Run::WriteStepResults() {
     model::AppendField(out, nodeWidth_[n], "0.0000E+00", 17);
     out += "\r\n";
   }
-  listing.MaybeFlush();
 
+  // Widths and displacements of a single always fit their exponent fields.
   std::string& wd = files_.widths->AsciiBuffer();
   for (int n = 1; n <= m_.nodeCount; ++n) {
     if (m_.nodes[n].marker == 0) continue;
     model::AppendField(wd, n, "0", 5);
     model::AppendField(wd, nodeWidth_[n], "0.0000E+00", 13);
     wd += "\r\n";
+    if (!std::isfinite(nodeWidth_[n])) [[unlikely]]
+      found("節点 " + std::to_string(n) + " のひび割れ幅が数値になりません", kFEMCrackWidthsExt);
   }
-  files_.widths->MaybeFlush();
 
   std::string& dp = files_.displacements->AsciiBuffer();
   for (int k = 1; k <= m_.compNodeCount; ++k) {
-    model::AppendField(dp, totalDisplacement_[2 * static_cast<std::size_t>(k) - 1], "0.0000E+00", 12);
-    model::AppendField(dp, totalDisplacement_[2 * static_cast<std::size_t>(k)], "0.0000E+00", 12);
+    const float dx = totalDisplacement_[2 * static_cast<std::size_t>(k) - 1];
+    const float dy = totalDisplacement_[2 * static_cast<std::size_t>(k)];
+    model::AppendField(dp, dx, "0.0000E+00", 12);
+    model::AppendField(dp, dy, "0.0000E+00", 12);
     dp += "\r\n";
-    if ((k & 255) == 0) files_.displacements->MaybeFlush();
+    if (!std::isfinite(dx) || !std::isfinite(dy)) [[unlikely]]
+      found("計算節点 " + std::to_string(k) + " の変位が数値になりません", kFEMDisplacementsExt);
   }
-  files_.displacements->MaybeFlush();
+
+  if (!fault.empty()) {
+    for (std::size_t k = 0; k < std::size(writers); ++k) writers[k]->AsciiBuffer().resize(marks[k]);
+    throw FEMRunError(fault);
+  }
+  for (platform::TextWriter* w : writers) w->MaybeFlush();
 }
 
 void Run::Steps() {
@@ -509,13 +540,15 @@ FEMRunOutcome Report(const std::string& text, const std::string& title, FEMRunOu
   return outcome;
 }
 
-// The box of a failure that is not the run's own message: the file it concerns, and that
-// the earlier results are as they were.
-std::string FailureText(int number, const std::string& description, const std::exception& failure) {
+// The box of a failure that is not the run's own message: the file it concerns (unless its
+// text names it already), and what became of the result files (the note, or what the
+// failure says of them: the earlier ones as they were, unless its commit got further).
+std::string FailureText(int number, const std::string& description, const std::exception& failure,
+                        const std::string& note = {}) {
   std::string text = "ＦＥＭひび割れ幅解析を中止しました。\r" + platform::ErrorNumberText(number, description);
-  const std::string file = platform::FileLineOf(failure);
-  if (!file.empty()) text += "\r" + file;
-  return text + "\r" + model::ResultFilesNote(failure, false);
+  const auto* file = dynamic_cast<const platform::FileError*>(&failure);
+  if (file && description.find(file->path()) == std::string::npos) text += "\r" + platform::FileLineOf(failure);
+  return text + (note.empty() ? "\r" + model::ResultFilesNote(failure, false) : note);
 }
 
 FEMRunOutcome RunProject(const std::string& base) {
@@ -562,11 +595,28 @@ FEMRunOutcome RunProject(const std::string& base) {
       note = keepPartial();
     } catch (const platform::PlatformError& f) {
       progress.Close();
-      return Report(FailureText(f.number(), f.description(), f), kFEMCalcErrorTitle, FEMRunOutcome::Failed);
+      return Report(
+          FailureText(f.number(), f.description(), f, "\r" + model::ResultFilesNote(f, files.set.committed())),
+          kFEMCalcErrorTitle, FEMRunOutcome::Failed);
     }
     progress.Close();
     return Report(e.what() + note, e.title(), FEMRunOutcome::Failed);
   } catch (const platform::PlatformError& e) {
+    // A failure of the computation itself (not of a file, nor of memory) keeps this run's
+    // results so far, as the run's own stops do.
+    if (files.opened() && platform::HandlingComputationFailure()) {
+      std::string note;
+      try {
+        note = keepPartial();
+      } catch (const platform::PlatformError& f) {
+        progress.Close();
+        return Report(
+            FailureText(f.number(), f.description(), f, "\r" + model::ResultFilesNote(f, files.set.committed())),
+            kFEMCalcErrorTitle, FEMRunOutcome::Failed);
+      }
+      progress.Close();
+      return Report(FailureText(e.number(), e.description(), e, note), kFEMCalcErrorTitle, FEMRunOutcome::Failed);
+    }
     files.set.Discard();
     progress.Close();
     if (e.number() == platform::kErrFileNotFound && !files.opened()) {

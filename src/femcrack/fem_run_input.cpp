@@ -26,21 +26,30 @@ void CheckRange(const std::string& what, long long value, long long low, long lo
   if (value < low || value > high) RaiseRange(what, value, low, high);
 }
 
-// One input file: its failures get the file, the line and the part being read added.
+// Opens an input file; one that cannot be opened is a failure of that file.
+platform::StreamReader Open(const std::string& path) {
+  try {
+    return platform::StreamReader(path);
+  } catch (const PlatformError& e) {
+    platform::RaiseOnFile(e.number(), path, e.description());
+  }
+}
+
+// One input file: its failures are failures of the file (platform::FileError), with the
+// file, the line and the part being read added to their text.
 class Input {
  public:
-  explicit Input(const std::string& path) : in_(path) {}
+  explicit Input(const std::string& path) : in_(Open(path)) {}
   template <class F>
   void Read(F&& steps) {
     try {
       steps();
     } catch (const PlatformError& e) {
-      if (e.number() == platform::kErrFileNotFound) throw;
       const std::string what = e.description().empty() ? platform::ErrorDescription(e.number()) : e.description();
       std::string where = in_.path() + "（" + std::to_string(line_) + " 行目";
       if (!part_.empty()) where += "、" + part_;
       where += "）";
-      Raise(e.number(), what + "\r" + where);
+      platform::RaiseOnFile(e.number(), in_.path(), what + "\r" + where);
     }
   }
   void Part(std::string part) { part_ = std::move(part); }
@@ -262,14 +271,15 @@ void CheckShapes(const FEMRunModel& m) {
   }
 }
 
-// Poisson's ratios that zero a denominator of the elasticity matrix of a quadrilateral.
+// Poisson's ratios that zero a denominator of the elasticity matrix of a quadrilateral, or
+// turn its sign (plane strain beyond 0.5), so that the matrix is no elasticity at all.
 void CheckPoisson(const FEMRunModel& m) {
   for (int e = 1; e <= m.elementCount; ++e) {
     const FEMRunElement& el = m.elements[e];
     if (el.kind != 0) continue;
     const float nu = m.poisson[el.material];
     const bool bad =
-        m.planeFlag == 1 ? (1.0f - nu * nu) == 0.0f : ((1.0f - 2.0f * nu) * (1.0f + nu)) == 0.0f || (1.0f - nu) == 0.0f;
+        m.planeFlag == 1 ? (1.0f - nu * nu) <= 0.0f : ((1.0f - 2.0f * nu) * (1.0f + nu)) <= 0.0f || (1.0f - nu) <= 0.0f;
     if (bad)
       Raise(platform::kErrDivisionByZero, ElementText(e) + "：材料 " + std::to_string(el.material) + " のポアソン比 " +
                                               platform::GeneralText(nu) + " では弾性係数が求められません。");
@@ -287,11 +297,16 @@ void ReadMaterials(const std::string& base, FEMRunModel& m) {
       Echo(m.echo, m.materialCount);
       EndLine(m.echo);
       CheckRange("材料数", m.materialCount, 0, kFEMMaxMaterials);
-      in.Part("ポアソン比");
       for (int k = 1; k <= m.materialCount; ++k) {
+        in.Part("材料 " + std::to_string(k) + " のポアソン比");
         m.poisson[k] = in.Single();
         Echo(m.echo, m.poisson[k]);
         EndLine(m.echo);
+        // Beyond ±1 no elasticity matrix is positive in either plane state (at ±1 and at 0.5
+        // a denominator is 0, which the elements are checked for).
+        if (!(m.poisson[k] >= -1.0f && m.poisson[k] <= 1.0f))
+          Raise(platform::kErrSubscript,
+                "ポアソン比（" + platform::GeneralText(m.poisson[k]) + "）が -1～1 の範囲にありません。");
       }
       in.Part("線膨張係数");
       for (int k = 1; k <= m.materialCount; ++k) {
@@ -345,11 +360,14 @@ void ReadMaterials(const std::string& base, FEMRunModel& m) {
   {
     Input in(base + ".ten");
     in.Read([&] {
-      in.Part("引張強度");
       for (int s = 1; s <= n; ++s) {
+        in.Part("ステップ " + std::to_string(s) + " の引張強度");
         m.strength[s] = in.Single();
         Echo(m.echo, m.strength[s]);
         EndLine(m.echo);
+        // A strength of 0 cracks at any tension; a negative one is no strength at all.
+        if (m.strength[s] < 0)
+          Raise(platform::kErrSubscript, "引張強度（" + platform::GeneralText(m.strength[s]) + "）が負の値です。");
       }
     });
   }
@@ -418,7 +436,7 @@ void ReadFEMRunModel(const std::string& basePath, FEMRunModel& m) {
   // Every file the run reads must be there before anything is read.
   for (const char* ext : {".cns", ".nes", ".po", ".ek", ".em", ".ten", ".djk", ".dt"}) {
     const std::string path = basePath + ext;
-    if (!platform::FileExists(path)) Raise(platform::kErrFileNotFound, path);
+    if (!platform::FileExists(path)) platform::RaiseOnFile(platform::kErrFileNotFound, path);
   }
   ReadHeader(basePath + ".cns", m);
   ReadMesh(basePath + ".nes", m);
@@ -426,7 +444,8 @@ void ReadFEMRunModel(const std::string& basePath, FEMRunModel& m) {
   CheckShapes(m);
   ReadMaterials(basePath, m);
   CheckPoisson(m);
-  if (m.loadFlag == 1 && !platform::FileExists(basePath + ".KAJ")) Raise(platform::kErrFileNotFound, basePath + ".KAJ");
+  if (m.loadFlag == 1 && !platform::FileExists(basePath + ".KAJ"))
+    platform::RaiseOnFile(platform::kErrFileNotFound, basePath + ".KAJ");
   ReadLoads(basePath, m);
 }
 

@@ -77,9 +77,10 @@ struct FEMRunModel {
 };
 
 // Reads and checks every input of the project `basePath`. Raises platform::PlatformError
-// on the first fault: 53 naming a missing file (every file the run needs is looked for
-// before any is read), otherwise the failure with the file, the line and what was being
-// read, or the element or node at fault. Creates no file.
+// on the first fault: a platform::FileError naming the file for a file that is missing
+// (53; every file the run needs is looked for before any is read) or that cannot be read or
+// holds a value the run cannot take (with the line and what was being read in its text),
+// otherwise the element or node at fault. Creates no file.
 void ReadFEMRunModel(const std::string& basePath, FEMRunModel& model);
 
 // The temperature lines of ".chk" (one per step), appended to out.

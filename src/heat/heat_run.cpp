@@ -87,6 +87,19 @@ bool ComputationFailure() {
   }
 }
 
+// Goes on with the failure being handled. One met while an input file was being read is a
+// failure of that input, whatever its number: it goes on as a FileError naming the file.
+[[noreturn]] void RethrowNamingInput() {
+  try {
+    throw;
+  } catch (const platform::FileError&) {
+    throw;
+  } catch (const platform::PlatformError& e) {
+    if (g_context.file.empty()) throw;
+    throw platform::FileError(e.number(), g_context.file, e.description());
+  }
+}
+
 void CheckFinite(const std::vector<double>& t, int n) {
   for (int i = 1; i <= n; ++i) {
     if (!std::isfinite(t[i])) {
@@ -449,8 +462,9 @@ void RunThermalAnalysis() {
   } catch (...) {
     // Whatever ended the run, its files and the progress window are closed before the
     // caller shows the failure. A failure in the computation keeps what this run wrote, as
-    // one set; a file that cannot be written, or input that cannot be read, replaces none
-    // of the earlier results.
+    // one set; a file that cannot be written, or input that cannot be read (whenever it is
+    // read: a lift's cement composition is read at its first step), replaces none of the
+    // earlier results.
     E.Listing = nullptr;
     if (!files.set.committed() && !files.set.failed() && g_context.file.empty() && ComputationFailure()) {
       try {
@@ -468,7 +482,7 @@ void RunThermalAnalysis() {
     files.set.Discard();
     if (progressShown) progress.Close();
     if (source) source->EndRun();
-    throw;
+    RethrowNamingInput();
   }
   progress.Close();
   if (source) source->EndRun();

@@ -12,8 +12,9 @@ namespace heat {
 // ".del", ".qdt", ".mtp") are one set, put in place together when the run ends. A failure
 // ends the run in an orderly way: a failure in the computation puts this run's files so far
 // in place (all of them, never beside an earlier run's), a file that cannot be written or
-// input that cannot be read replaces none of the earlier files; the progress window is
-// closed, and the failure propagates as heat::HeatRunError or platform::PlatformError.
+// input that cannot be read, whenever it is read, replaces none of the earlier files; the
+// progress window is closed, and the failure propagates as heat::HeatRunError or
+// platform::PlatformError, a platform::FileError naming the file for a file of either kind.
 void RunThermalAnalysis();
 
 // The step load of a pass: AddHeatGeneration when the stage has heat-generating elements,

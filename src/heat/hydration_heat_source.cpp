@@ -17,8 +17,9 @@ double HydrationHeatSource::BeginRun() {
   try {
     constants_ = ReadHydrationModelConstants(path);
   } catch (const platform::PlatformError& e) {
-    // The run's box names the file with its folder: set.dat is the program's, not the project's.
-    platform::Raise(e.number(), e.description() + "（複合水和発熱モデルの定数ファイル：" + path + "）");
+    // An input of the run, whatever failed in it: the box names the file with its folder
+    // (set.dat is the program's, not the project's).
+    platform::RaiseOnFile(e.number(), path, e.description() + "（複合水和発熱モデルの定数ファイル）");
   }
   return constants_.MeanTemperatureWeight;
 }
@@ -34,8 +35,10 @@ const CementComposition& HydrationHeatSource::CompositionOf(int lift) {
   try {
     return compositions_.ForLift(lift);
   } catch (const platform::PlatformError& e) {
-    platform::Raise(e.number(), e.description() + "（リフト " + std::to_string(lift) + " のセメント組成ファイル：" +
-                                    CompositionFileName(model::Model().BasePath, lift) + "）");
+    // Read when the lift's first element is computed, but a file that cannot be read is an
+    // input failure, not one of the computation: the box names the file.
+    platform::RaiseOnFile(e.number(), CompositionFileName(model::Model().BasePath, lift),
+                          e.description() + "（リフト " + std::to_string(lift) + " のセメント組成ファイル）");
   }
 }
 

@@ -67,8 +67,8 @@ bool HandlingComputationFailure() {
     throw;
   } catch (const FileError&) {
     return false;
-  } catch (const PlatformError&) {
-    return true;
+  } catch (const PlatformError& e) {
+    return e.number() != kErrOutOfMemory;
   } catch (...) {
     return false;
   }

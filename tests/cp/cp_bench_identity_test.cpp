@@ -72,14 +72,35 @@ TEST(CPBenchIdentityTest, RunWithoutCracksWritesTheSameBytes) {
   RunAndCompare(0, {}, files);
 }
 
+// The data set's temperatures jump by up to 50 °C from step to step: a crack taken at the
+// first question (step 2) leaves bars at -2.8E+08 N/mm², too wide for the steel history's
+// fields, so the run ends there as a failure of the computation (the listing as ever). The
+// cracks are taken later, where the results can be read back: the first at step 18, after
+// 400 questions declined, the second at step 19.
 TEST(CPBenchIdentityTest, RunWithTwoCracksWritesTheSameBytes) {
   using platform::MsgResult;
-  const Expected files[7] = {{".cpi", {0x64f31a0df0278d48ull, 1122463}}, {".pst", {0x74422ad430f64f06ull, 757209}},
-                             {".pci", {0x77c7f02f6e4ae31aull, 752769}},  {".pss", {0xcfe8dd17b9836851ull, 111719}},
-                             {".pwd", {0x08a41160d6a7e11aull, 105869}},  {".CPM", {0x5b1e8bfdca4e4e0full, 3673937}},
-                             {".-pa", {0xb557451a03e22624ull, 14}}};
-  // Yes to the first crack, two walls, yes to the second.
-  RunAndCompare(1, {MsgResult::Yes, MsgResult::No, MsgResult::Yes}, files);
+  const Expected files[7] = {{".cpi", {0x64f31a0df0278d48ull, 1122463}}, {".pst", {0x40e850fe8e03c0b4ull, 771969}},
+                             {".pci", {0x619df151f576a72cull, 771969}},  {".pss", {0x7cdc17ccff615cdeull, 109869}},
+                             {".pwd", {0x59d7004ee727edf7ull, 109869}},  {".CPM", {0x8d20ef2d48740cd8ull, 3747843}},
+                             {".-pa", {0x983abff57506d3dbull, 16}}};
+  // No to 400 crack questions, yes to the next, two walls, yes to the second crack.
+  std::deque<MsgResult> answers(400, MsgResult::No);
+  answers.insert(answers.end(), {MsgResult::Yes, MsgResult::No, MsgResult::Yes});
+  RunAndCompare(1, answers, files);
+
+  model::ResetModel();
+  model::InitConstants();
+  cp::ResetEngine();
+  cp::ResetRunState();
+  const auto folder = cpbench::WriteDataSet(40, 1, true);
+  cp::CPRunScript script;
+  script.messageAnswers = {MsgResult::Yes, MsgResult::No, MsgResult::Yes};
+  EXPECT_EQ(cp::RunCPMAnalysisHeadless(folder->base(), script, {2026, 3, 4, 5, 6}), cp::CPRunOutcome::Stopped);
+  ASSERT_FALSE(script.messages.empty());
+  EXPECT_EQ(script.messages.back(), "オーバーフローしました。\rステップ 2 の結果が欄の幅に収まりません（" +
+                                        folder->base() +
+                                        ".pss）。\rこの解析の結果ファイルには、中止までの結果が保存されています。");
+  EXPECT_EQ(DigestOf(folder->base(), ".cpi"), (Digest{0x64f31a0df0278d48ull, 1122463}));
 }
 
 }  // namespace

@@ -171,6 +171,63 @@ TEST(CPFieldsTest, RowsWrittenInPlaceAreTheFieldsInTurn) {
   }
 }
 
+// Whether a field can be read back value by value, against the general formatter's text
+// before padding: a text as wide as its field or wider runs into the field before it (none
+// at the start of a line), and a NaN or an infinity is no value at all.
+TEST(CPFieldsTest, FieldsThatCannotBeReadBackAreTold) {
+  std::vector<double> values = TrickyValues();
+  const std::vector<double> random = RandomValues();
+  for (std::size_t i = 0; i < random.size(); i += 97) values.push_back(random[i] * 1e4);
+  for (const double v : values) {
+    // before: what precedes the field on its line ("" for a field that starts a line).
+    for (const char* before : {"", "\r\n", "  1.00"}) {
+      const bool lineStart = std::string(before).find_first_not_of("\r\n") == std::string::npos;
+      auto expect = [&](const std::string& text, int width, const cp::FieldWriter& w, const std::string& what) {
+        EXPECT_EQ(w.NotFinite(), !std::isfinite(v)) << v << " " << what;
+        EXPECT_EQ(w.Crowded(), !lineStart && text.size() >= static_cast<std::size_t>(width))
+            << v << " " << what << " '" << text << "' after '" << before << "'";
+      };
+      for (const Fixed& f : kDoubleFixed) {
+        std::string out = before;
+        cp::FieldWriter w(out);
+        w.Fixed(v, f.pattern, f.decimals, f.width);
+        expect(model::FormatNumber(v, f.pattern), f.width, w, f.pattern);
+      }
+      for (const Fixed& f : kSingleFixed) {
+        const float single = static_cast<float>(v);
+        if (std::isfinite(v) && !std::isfinite(single)) continue;
+        std::string out = before;
+        cp::FieldWriter w(out);
+        w.Fixed(single, f.pattern, f.decimals, f.width);
+        expect(model::FormatNumber(single, f.pattern), f.width, w, f.pattern);
+      }
+      for (const int width : {9, 10}) {
+        std::string out = before;
+        cp::FieldWriter w(out);
+        w.Scientific(v, width);
+        expect(model::FormatNumber(v, "0.00E+00"), width, w, "0.00E+00");
+      }
+      if (std::fabs(v) < 2147483647.5) {
+        const int whole = static_cast<int>(std::trunc(v));
+        std::string out = before;
+        cp::FieldWriter w(out);
+        w.Whole(whole, 5);
+        const std::string text = model::FormatNumber(whole, "0");
+        EXPECT_FALSE(w.NotFinite());
+        EXPECT_EQ(w.Crowded(), !lineStart && text.size() >= 5u) << whole;
+      }
+    }
+  }
+  // Once told, it stays told for the rest of the writer's fields.
+  std::string row;
+  cp::FieldWriter w(row);
+  w.Fixed(std::nan(""), "##0.000", 3, 10);
+  w.Fixed(-12345.678, "##0.000", 3, 10);
+  w.Fixed(1.0, "##0.000", 3, 10);
+  EXPECT_TRUE(w.NotFinite());
+  EXPECT_TRUE(w.Crowded());
+}
+
 TEST(CPFieldsTest, Cp932TextConvertsEachRunOnceAsTheWholeTextWouldBe) {
   cp::Cp932Text text;
   std::string out;

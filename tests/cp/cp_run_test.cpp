@@ -388,6 +388,147 @@ TEST_F(CPRunTest, HeadlessRunnerAnswersFromItsQueue) {
   EXPECT_EQ(Lines(".pst").size(), 1u);
 }
 
+// A negative Young's modulus means nothing to the run: a steel modulus below 0, or a
+// concrete modulus below 0 at a step the run computes (2 on), is refused before anything
+// is written, in the data-set box that names the file, the line and the item. Step 1's
+// modulus is never used, so a negative one there is let be.
+TEST_F(CPRunTest, NegativeModuliAreRefusedBeforeAnythingIsWritten) {
+  DataSet twoLifts;
+  twoLifts.lifts = {{0, 500, 1000}, {1000, 1500, 2000}};
+  twoLifts.steps = 3;
+  struct Case {
+    const char* name;
+    DataSet data;
+    double steel;
+    const char* moduli;  // ".-pe"; nullptr: as written
+    std::vector<std::string> named;
+  };
+  const Case cases[] = {
+      {"steel", OneLiftWithBars(), -200000, nullptr, {"wall.-pj：15 行目：鉄筋のヤング係数（-200000）が負の値です。"}},
+      {"concrete at step 2",
+       OneLiftWithBars(),
+       200000,
+       "20000\r\n-20000\r\n",
+       {"wall.-pe：2 行目：リフト1 のステップ2 のヤング係数（-20000）が負の値です。"}},
+      {"second lift, step 3, and the steel",
+       twoLifts,
+       -1,
+       "0 20000 20000\r\n0 20000 -5\r\n",
+       {"wall.-pj：15 行目：鉄筋のヤング係数（-1）が負の値です。",
+        "wall.-pe：2 行目：リフト2 のステップ3 のヤング係数（-5）が負の値です。"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    DataSet d = c.data;
+    d.es = c.steel;
+    cptest::WriteDataSet(d);
+    if (c.moduli) Write(".-pe", c.moduli);
+    Write(".pst", "old\r\n");
+    platform::ScopedFakeUI ui;
+    EXPECT_EQ(Run(ui), cp::CPRunOutcome::NotRun);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].title, "エラー");
+    for (const std::string& named : c.named)
+      EXPECT_NE(ui->messages[0].text.find("\r" + named + "\r"), std::string::npos) << ui->messages[0].text;
+    EXPECT_FALSE(ui->progress.shown);
+    EXPECT_EQ(testsupport::ReadBytes(Path(".pst")), "old\r\n");
+    for (const char* ext : {".pci", ".pss", ".pwd", ".CPM", ".-pa", ".cpi"}) EXPECT_FALSE(Exists(ext)) << ext;
+  }
+  SetUp();
+  cptest::WriteDataSet(OneLiftWithBars());
+  Write(".-pe", "-20000\r\n20000\r\n");
+  platform::ScopedFakeUI ui;
+  EXPECT_EQ(Run(ui), cp::CPRunOutcome::Finished);
+}
+
+// Results that could not be read back end the run as a failure of the computation, named
+// by the step and the file: a node at X 1E+308 makes every stress NaN, a modulus of 3.0E+38
+// stresses of 35 digits that would run into one another. The steps before are put in place
+// as the partial result, each row whole; the failing step leaves nothing in any file.
+TEST_F(CPRunTest, ResultsThatCannotBeReadBackEndTheRunAtTheirStep) {
+  struct Case {
+    const char* name;
+    std::vector<double> xs;
+    const char* moduli;  // ".-pe"; nullptr: as written
+    std::string failure;
+    std::size_t rows;  // before the failing step
+  };
+  const Case cases[] = {
+      {"node X of 1E+308", {0, 1e308}, nullptr, "ステップ 2 の結果が数値になりません", 0},
+      {"concrete modulus of 3.0E+38",
+       {0, 1000},
+       "20000\r\n20000\r\n3.0E+38\r\n",
+       "ステップ 3 の結果が欄の幅に収まりません",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    DataSet d = OneLiftWithBars();
+    d.xs = c.xs;
+    d.steps = 3;
+    d.crackWidths = 0;
+    d.temp = [](int, int s) { return s == 1 ? 20.0 : s == 2 ? 10.0 : 5.0; };
+    cptest::WriteDataSet(d);
+    if (c.moduli) Write(".-pe", c.moduli);
+    for (const char* ext : {".pst", ".pci", ".pss", ".pwd", ".CPM"}) Write(ext, "earlier\r\n");
+    platform::ScopedFakeUI ui;
+    EXPECT_EQ(Run(ui), cp::CPRunOutcome::Stopped);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, "オーバーフローしました。\r" + c.failure + "（" + Path(".pst") +
+                                        "）。\rこの解析の結果ファイルには、中止までの結果が保存されています。");
+    EXPECT_FALSE(ui->progress.shown);
+    for (const char* ext : {".pst", ".pci"}) {
+      const auto rows = Lines(ext);
+      ASSERT_EQ(rows.size(), c.rows) << ext;
+      for (const std::string& row : rows) {
+        // Read back value by value: the age and the four nodes' values, all numbers.
+        std::size_t values = 0;
+        for (std::size_t p = row.find_first_not_of(' '); p != std::string::npos;
+             p = row.find_first_not_of(' ', row.find(' ', p))) {
+          char* end = nullptr;
+          const std::string token = row.substr(p, row.find(' ', p) - p);
+          EXPECT_TRUE(std::isfinite(std::strtod(token.c_str(), &end))) << token;
+          EXPECT_EQ(*end, '\0') << token;
+          ++values;
+        }
+        EXPECT_EQ(values, 5u) << ext << ": " << row;
+      }
+    }
+    EXPECT_EQ(Lines(".pss").size(), c.rows);
+    EXPECT_EQ(Lines(".pwd").size(), c.rows);
+    const auto report = Lines(".CPM");
+    EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                            [](const std::string& l) { return l.rfind("ステップ番号：", 0) == 0; }),
+              static_cast<long>(c.rows));
+    EXPECT_EQ(report.back().find("NaN"), std::string::npos);
+  }
+}
+
+// A data-set fault that only the making of the lift sections finds (the rebar groups of
+// the lifts listing more bars than the data set has) is a fault of that file: nothing of
+// the run is put in place, and the box names the file.
+TEST_F(CPRunTest, AFaultFoundWhileTheSectionsAreMadeKeepsTheEarlierResults) {
+  DataSet d;
+  d.lifts = {{0, 500, 1000}, {1000, 1500, 2000}};
+  d.bars = {{{250, 500, 100, 1, 2, 3, 4}, {750, 500, 100, 1, 2, 3, 4}}};
+  cptest::WriteDataSet(d);
+  // Lift 2 takes the one rebar group too: four bars listed, two in the data set.
+  Write(".-pn", "1000 1000 30 3 1 1\r\n1000 1000 30 3 1 1\r\n");
+  Write(".-ph", "1 2\r\n1 2\r\n1 2 \r\n1 2 \r\n");
+  for (const char* ext : {".pst", ".pci", ".pss", ".pwd", ".CPM"}) Write(ext, "earlier\r\n");
+  platform::ScopedFakeUI ui;
+  EXPECT_EQ(Run(ui), cp::CPRunOutcome::Stopped);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "インデックスが有効範囲にありません。\rファイル：" + Path(".-ph") +
+                                      "\r鉄筋グループの鉄筋の数が鉄筋数を超えています。\r前回の結果ファイルはそのまま"
+                                      "残っています。");
+  for (const char* ext : {".pst", ".pci", ".pss", ".pwd", ".CPM"})
+    EXPECT_EQ(testsupport::ReadBytes(Path(ext)), "earlier\r\n") << ext;
+  EXPECT_FALSE(ui->progress.shown);
+}
+
 // ---------------------------------------------------------------- cracks
 
 // The answers of a run that accepts the crack question of node `node` (every node before

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -69,14 +70,16 @@ TEST_F(FEMRun, OneQuadOnNodesOneToFourHasHalfBandwidthEight) {
   EXPECT_EQ(m.loadedElementCount, 1);
 }
 
-// Flags outside 1 and 0 and a negative Young's modulus are no project the dialogs write:
-// refused before any result is touched, the file, its line and the value named.
+// Flags outside 1 and 0, a negative Young's modulus or tensile strength and a Poisson's
+// ratio beyond ±1 are no project the dialogs write: refused before any result is touched,
+// the file, its line and the value named.
 TEST_F(FEMRun, ImpossibleConditionsAndModuliAreRefused) {
   struct Case {
     const char* name;
     std::function<void(Project&)> spoil;
     const char* ext;
     const char* named;
+    const char* at = "（";  // after the file's path
   } cases[] = {
       {"load flag 2", [](Project& p) { p.load = 2; }, ".djk", "1 行目、解析条件"},
       {"load flag -1", [](Project& p) { p.load = -1; }, ".djk", "温度荷重・外力の指定（-1）が 0～1"},
@@ -84,6 +87,12 @@ TEST_F(FEMRun, ImpossibleConditionsAndModuliAreRefused) {
       {"negative modulus",
        [](Project& p) { p.young = [](int s, int m) { return m == 3 && s == 2 ? -20000.0f : 20000.0f; }; }, ".em",
        "ステップ 2 のヤング係数（-20000）が負の値です。\r"},
+      {"negative tensile strength", [](Project& p) { p.strength = [](int s) { return s == 2 ? -1.0f : 2.5f; }; },
+       ".ten", "引張強度（-1）が負の値です。\r", "（2 行目、ステップ 2 の引張強度）"},
+      {"Poisson's ratio -2", [](Project& p) { p.poisson[3] = -2.0f; }, ".po",
+       "ポアソン比（-2）が -1～1 の範囲にありません。\r", "（4 行目、材料 3 のポアソン比）"},
+      {"Poisson's ratio 1.5", [](Project& p) { p.poisson[5] = 1.5f; }, ".po",
+       "ポアソン比（1.5）が -1～1 の範囲にありません。\r", "（6 行目、材料 5 のポアソン比）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,7 +108,7 @@ TEST_F(FEMRun, ImpossibleConditionsAndModuliAreRefused) {
     ASSERT_EQ(ui->messages.size(), 1u);
     const std::string& text = ui->messages[0].text;
     EXPECT_EQ(ui->messages[0].title, "計算エラ－");
-    EXPECT_NE(text.find(Base() + c.ext + "（"), std::string::npos) << text;
+    EXPECT_NE(text.find(Base() + c.ext + c.at), std::string::npos) << text;
     EXPECT_NE(text.find(c.named), std::string::npos) << text;
     for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"}) EXPECT_EQ(ReadBytes(Base() + r), "old\r\n") << r;
   }
@@ -472,6 +481,12 @@ TEST_F(FEMRun, UncomputableProjectsAreNamed) {
          p.poisson[3] = 0.5f;
        },
        "要素 1", true},
+      {"Poisson's ratio 0.7, plane strain",
+       [](Project& p) {
+         p.plane = 0;
+         p.poisson[3] = 0.7f;
+       },
+       "要素 1：材料 3 のポアソン比 .7 では弾性係数が求められません。", true},
       {"five quadrilaterals at a node",
        [](Project& p) {
          for (int k = 0; k < 4; ++k) p.quads.push_back(p.quads[0]);
@@ -564,6 +579,35 @@ TEST_F(FEMRun, ARunOfAProjectThatAnotherRunHoldsIsRefused) {
                                       "\r前回の結果ファイルはそのまま残っています。");
   EXPECT_EQ(ReadBytes(Base() + ".OUT"), "earlier");
   EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Finished);
+}
+
+// A stress too wide for its field would run into the field before it: the run ends at that
+// step as a failure of the computation, named by the step and the file, and the steps
+// before are put in place whole; the failing step leaves no value in any result file.
+TEST_F(FEMRun, ResultsThatCannotBeReadBackEndTheRunAtTheirStep) {
+  const char* const results[] = {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"};
+  Project p = OneQuad();
+  for (auto& n : p.nodes) p.Fix(n.n, true, true);
+  p.steps = 2;
+  // Held everywhere: σ = -EαΔT/(1-ν), -2.50 at step 1 and 2.5E+29 at step 2 (0.8 of 2E+29).
+  p.temperature = [](int, int s) { return s == 1 ? 10.0f : -1e30f; };
+  p.Write(Base());
+  for (const char* r : results) WriteBytes(Base() + r, "earlier\r\n");
+  EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Failed);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  const std::string& text = ui->messages[0].text;
+  EXPECT_EQ(ui->messages[0].title, "計算エラ－");
+  EXPECT_EQ(text.rfind("ステップ 2 の要素 1 の応力（2.", 0), 0u) << text;
+  EXPECT_NE(text.find("E+29）が欄の幅に収まりません（" + Base() +
+                      "1.WJ2）。計算を中止しました。\rこの解析の結果ファイルには、中止までの結果が保存されています。"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(Lines("1.WJ2"), (std::vector<std::string>{"    1        -2.50        -2.50         0.00"}));
+  EXPECT_EQ(Lines("3.WJ2").size(), 8u);  // four coordinates, then step 1's four displacements
+  const auto listing = Lines(".OUT");
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), "ELEMENT STRESS"), 1);
+  EXPECT_EQ(listing.back(), "    2 STEP");
+  EXPECT_FALSE(ui->progress.shown);
 }
 
 // A ".em" written for another step table: more moduli than materials × steps.

@@ -19,6 +19,7 @@
 #include "heat/heat_run.h"
 #include "heat/hydration_heat_source.h"
 #include "heat/hydration_model.h"
+#include "model/errorbox.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "platform/paths.h"
@@ -382,6 +383,52 @@ TEST_F(CompositeRun, MissingModelFilesAreNamedInTheBox) {
   // With both there, the same project runs.
   std::filesystem::copy_file(std::string(VARDELO_DATA) + "/set.dat", dir.file("program/set.dat"));
   EXPECT_TRUE(Run("fail")) << LastMessage();
+}
+
+// A composition that cannot be read is a failure of that input whenever the run comes to
+// it. Lift 2's is read at lift 2's first step, after lift 1's records are made: the run
+// still replaces none of the earlier results, and its box names the file and says that the
+// earlier results are kept.
+TEST_F(CompositeRun, AnUnreadableCompositionOfALaterLiftKeepsTheEarlierResults) {
+  struct Case {
+    const char* name;
+    const char* bytes;  // nullptr: no file
+    const char* number;
+  };
+  const Case cases[] = {{"missing", nullptr, "Error Number =  53"},
+                        {"cut short", "300\r\n50\r\n", "Error Number =  62"},
+                        {"not a number", "abc\r\n", "Error Number =  13"}};
+  const char* const results[] = {".out", ".tmp", ".del", ".qdt", ".mtp"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeckModel d;
+    AddBlock(d, 0, 1, 20);
+    AddBlock(d, 2000, 2, 15);
+    std::vector<double> hours;
+    for (int k = 0; k <= 20; ++k) hours.push_back(Hours(0.24 * k));
+    WriteProject("later", d, hours, {0, 10}, {"999,999", "999,999"});
+    WriteComposition("later", 1, Opc());
+    std::filesystem::remove(Base("later.a02"));
+    if (c.bytes) testsupport::WriteBytes(Base("later.a02"), c.bytes);
+    for (const char* ext : results) testsupport::WriteBytes(Base("later") + ext, std::string("earlier ") + ext);
+    int steps = 0;
+    heat::Engine().StepObserver = [&steps] { ++steps; };
+    ui->messages.clear();
+
+    EXPECT_FALSE(Run("later"));
+    EXPECT_EQ(steps, 10);  // lift 1's steps; lift 2's first needs the file
+    ASSERT_EQ(ui->messages.size(), 1u);
+    const std::string& text = ui->messages[0].text;
+    EXPECT_EQ(ui->messages[0].title, heat::kCalcErrorTitle);
+    EXPECT_THAT(text, HasSubstr(c.number));
+    EXPECT_THAT(text, HasSubstr("\rファイル：" + Base("later.a02") + "\r"));
+    EXPECT_THAT(text, HasSubstr(model::kEarlierResultsKeptNote));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr(model::kPartialResultsNote)));
+    for (const char* ext : results) EXPECT_EQ(Read(std::string("later") + ext), std::string("earlier ") + ext) << ext;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_NE(e.path().filename().string().rfind(".vd2-", 0), 0u) << e.path();
+    heat::Engine().StepObserver = nullptr;
+  }
 }
 
 }  // namespace
