@@ -37,11 +37,16 @@ void ShowErrorMessage(const platform::PlatformError& error, const std::string& t
   Show(text, title);
 }
 
+namespace {
+void ShowErrorNumberText(const std::string& text) {
+  platform::UI().MessageBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, {});
+}
+}  // namespace
+
 void ErrorNumberBox(int number, const std::string& description) {
-  platform::UI().MessageBox(platform::ErrorNumberText(number, description), platform::MsgButtons::OK,
-                            platform::MsgIcon::Exclamation, {});
+  ShowErrorNumberText(platform::ErrorNumberText(number, description));
 }
 
-void ErrorNumberBox(const platform::PlatformError& error) { ErrorNumberBox(error.number(), error.description()); }
+void ErrorNumberBox(const platform::PlatformError& error) { ShowErrorNumberText(platform::ErrorNumberText(error)); }
 
 }  // namespace model
