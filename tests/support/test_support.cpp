@@ -1,8 +1,10 @@
 #include "support/test_support.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <utility>
 
 namespace testsupport {
 
@@ -17,6 +19,20 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+  if (const char* v = std::getenv(name_.c_str())) earlier_ = v;
+  Set(value);
+}
+
+ScopedEnv::~ScopedEnv() { Set(earlier_); }
+
+void ScopedEnv::Set(const std::optional<std::string>& value) const {
+  if (value)
+    ::setenv(name_.c_str(), value->c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
 }
 
 std::string ReadBytes(const std::string& path) {

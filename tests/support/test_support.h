@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,21 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// An environment variable set (or, given nothing, unset) while the object lives; it is
+// put back as it was at the end.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::optional<std::string>& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  void Set(const std::optional<std::string>& value) const;
+
+ private:
+  std::string name_;
+  std::optional<std::string> earlier_;
 };
 
 // Raw bytes of a file (no conversion).
