@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the tests.
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +37,16 @@ class ScopedEnv {
   std::string name_;
   std::optional<std::string> earlier_;
 };
+
+// Runs steps on a thread of their own and waits for them up to the deadline. Steps still
+// running then are let go by release (which must make them return) and waited for, so that
+// a test of something that would block forever fails instead of hanging. False when the
+// steps did not return in time; a failure they raise reaches the caller.
+bool ReturnsInTime(const std::function<void()>& steps, const std::function<void()>& release,
+                   std::chrono::milliseconds deadline = std::chrono::seconds(10));
+// A FIFO at path; ReleaseFifo lets a reader that waits on it go (it then reads nothing).
+void MakeFifo(const std::string& path);
+void ReleaseFifo(const std::string& path);
 
 // Raw bytes of a file (no conversion).
 std::string ReadBytes(const std::string& path);
