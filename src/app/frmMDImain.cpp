@@ -34,7 +34,7 @@ void Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const platform::PlatformError& e) {
-    model::ShowErrorMessage(e.number(), "");
+    model::ShowErrorMessage(e, "");
   } catch (const std::exception& e) {
     platform::UI().MessageBox(std::string("エラーが発生しました。\r") + e.what(), platform::MsgButtons::OK,
                               platform::MsgIcon::Exclamation, "エラー");

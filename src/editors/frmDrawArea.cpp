@@ -40,7 +40,7 @@ bool Report(const char* what, const std::function<void()>& steps) {
     steps();
     return true;
   } catch (const platform::PlatformError& e) {
-    const std::string text = std::string(what) + "\r" + platform::ErrorNumberText(e.number(), e.description());
+    const std::string text = std::string(what) + "\r" + platform::ErrorNumberText(e);
     platform::UI().MessageBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
   }
   return false;

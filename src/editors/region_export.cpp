@@ -357,11 +357,10 @@ bool WriteFiles(F&& write) {
     write(current);
     return true;
   } catch (const platform::FileError& e) {
-    const std::string what = e.description().empty() ? platform::ErrorDescription(e.number()) : e.description();
-    model::ErrorNumberBox(e.number(), what + "\r" + e.path());
+    model::ErrorNumberBox(e);
   } catch (const PlatformError& e) {
-    const std::string what = e.description().empty() ? platform::ErrorDescription(e.number()) : e.description();
-    model::ErrorNumberBox(e.number(), what + "\r" + current);
+    // A failure of the file being read, named as a failure of a written file is.
+    model::ErrorNumberBox(platform::FileError(e.number(), current, e.description()));
   } catch (const std::bad_alloc&) {
     model::ErrorNumberBox(platform::kErrOutOfMemory, platform::ErrorDescription(platform::kErrOutOfMemory));
   }

@@ -348,9 +348,8 @@ bool Export(ThermalDataMode mode) {
   del->Close();
   try {
     dt.Close();
-  } catch (const PlatformError& e) {
-    const std::string what = e.description().empty() ? platform::ErrorDescription(e.number()) : e.description();
-    model::ErrorNumberBox(e.number(), what + "\r" + dt.path());
+  } catch (const platform::FileError& e) {
+    model::ErrorNumberBox(e);
     return false;
   }
   m.StepCounter = static_cast<int16_t>(stages.steps);

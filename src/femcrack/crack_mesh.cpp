@@ -1,8 +1,6 @@
 #include "femcrack/crack_mesh.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "model/format.h"
 #include "model/model.h"
 #include "platform/errors.h"
+#include "platform/regular_file.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
 
@@ -282,12 +281,13 @@ void WriteAscii(const std::string& path, const std::string& text) {
   out.Close();
 }
 
-// The bytes of an existing file, to put back when its partner cannot be written.
+// The bytes of an existing file, to put back when its partner cannot be written. Only a
+// regular file has any: a FIFO or a device in its place is not read (it could block the
+// generation for good or never end), and the new mesh replaces it as a missing file.
 std::optional<std::string> OldBytes(const std::string& path) {
-  const std::string found = platform::ResolveCaseInsensitive(path);
-  std::ifstream in(found, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!platform::ReadRegularFile(platform::ResolveCaseInsensitive(path), bytes)) return std::nullopt;
+  return bytes;
 }
 
 // Writes both files or, as far as the disk allows, neither: a header that cannot be written

@@ -1,5 +1,6 @@
 #include "heat/cement_composition.h"
 
+#include "model/errorbox.h"
 #include "model/format.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
@@ -244,6 +245,9 @@ bool WithPresetErrorHandler(bool save, Action action) {
     if (e.number() == platform::kErrFileNotFound)
       platform::UI().MessageBox("ファイルが見つかりません。", platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                                 kFileErrorTitle);
+    else if (save)
+      // A preset that could not be written must not pass for saved: the box names the file.
+      model::ErrorNumberBox(e);
     return false;
   }
 }

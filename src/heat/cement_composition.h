@@ -104,7 +104,8 @@ std::optional<FieldMessage> ConfirmComposition(CompositionForm& form, const std:
 
 // Preset menu items. Each asks for a file through the UI (a cancelled dialog is answered by
 // a message and asked again; a missing file by a message and the end of the action; any
-// other failure ends the action silently). Load returns true when the values were read
+// other failure of a load ends the action silently, one of a save is shown in the
+// error-number box, which names the file). Load returns true when the values were read
 // and, when the preset's kind is 1..4, selects it in the form.
 bool LoadPreset(CompositionForm& form, CementComposition& values);
 bool SavePreset(const CompositionForm& form, CementComposition& values);

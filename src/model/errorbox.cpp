@@ -38,16 +38,22 @@ void ShowErrorMessage(const platform::PlatformError& error, const std::string& t
   Show(text, title);
 }
 
+namespace {
+void ShowErrorNumberText(const std::string& text) {
+  platform::UI().MessageBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, {});
+}
+}  // namespace
+
 void ErrorNumberBox(int number, const std::string& description) {
-  platform::UI().MessageBox(platform::ErrorNumberText(number, description), platform::MsgButtons::OK,
-                            platform::MsgIcon::Exclamation, {});
+  ShowErrorNumberText(platform::ErrorNumberText(number, description));
 }
 
 void ErrorNumberBox(const platform::PlatformError& error) {
-  std::string text = platform::ErrorNumberText(error.number(), error.description());
+  // The file's line, then what became of the files of a set that had begun to replace them.
+  std::string text = platform::ErrorNumberText(error);
   const std::string note = CommitNote(error);
   if (!note.empty()) text += "\r" + note;
-  platform::UI().MessageBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, {});
+  ShowErrorNumberText(text);
 }
 
 namespace {

@@ -37,6 +37,8 @@ void ShowErrorMessage(const platform::PlatformError& error, const std::string& t
 // The box of a procedure's own failure handler: "Error Number =  <n>", a carriage return
 // and the description; exclamation icon, no title of its own.
 void ErrorNumberBox(int number, const std::string& description);
+// The same box for a failure; one met on a file names it on a line of its own after the
+// description ("ファイル：<path>"), so that a write that fails says which file it was.
 void ErrorNumberBox(const platform::PlatformError& error);
 
 // Runs a procedure's steps under the ErrorNumberBox handler: a failure ends the steps,

@@ -79,4 +79,11 @@ std::string FileLineOf(const std::exception& failure) {
   return file && !file->path().empty() ? "ファイル：" + file->path() : std::string();
 }
 
+std::string ErrorNumberText(const PlatformError& failure) {
+  std::string text = ErrorNumberText(failure.number(), failure.description());
+  const std::string file = FileLineOf(failure);
+  if (!file.empty()) text += "\r" + file;
+  return text;
+}
+
 }  // namespace platform

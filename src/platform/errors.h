@@ -63,4 +63,8 @@ bool HandlingComputationFailure();
 // concerns no one file.
 std::string FileLineOf(const std::exception& failure);
 
+// The error-number box's text for a failure: its number and description, then, for a
+// failure met on one file, the line that names the file.
+std::string ErrorNumberText(const PlatformError& failure);
+
 }  // namespace platform

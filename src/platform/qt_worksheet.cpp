@@ -187,8 +187,8 @@ bool WorksheetWindow::Save() {
   try {
     saved.Save();
   } catch (const PlatformError& e) {
-    UI().MessageBox("ファイルを保存できませんでした。\r" + ErrorNumberText(e.number(), e.description()), MsgButtons::OK,
-                    MsgIcon::Exclamation, Title());
+    UI().MessageBox("ファイルを保存できませんでした。\r" + ErrorNumberText(e), MsgButtons::OK, MsgIcon::Exclamation,
+                    Title());
     return false;
   }
   Reload(std::move(saved));

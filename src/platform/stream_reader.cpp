@@ -21,6 +21,7 @@
 
 #include "platform/errors.h"
 #include "platform/numtext.h"
+#include "platform/regular_file.h"
 #include "platform/textfile.h"
 
 namespace platform {
@@ -298,8 +299,7 @@ StreamReader::StreamReader(const std::string& path, const StreamOptions& options
   const std::size_t bufferBytes = options.bufferBytes;
   const std::string real = ResolveCaseInsensitive(path);
   struct stat st {};
-  if (path.empty() || ::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) Raise(kErrFileNotFound);
-  fd_ = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = path.empty() ? -1 : OpenRegularFile(real, &st);
   if (fd_ < 0) Raise(kErrFileNotFound);
 #ifdef POSIX_FADV_SEQUENTIAL
   (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <system_error>
@@ -23,6 +22,7 @@
 #include "platform/commit_journal.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
+#include "platform/regular_file.h"
 
 namespace fs = std::filesystem;
 
@@ -223,9 +223,9 @@ std::string ReadTextFile(const std::string& path) {
   const std::string real = ResolveCaseInsensitive(path);
   std::error_code ec;
   if (path.empty() || !fs::is_regular_file(real, ec)) Raise(kErrFileNotFound);
-  std::ifstream in(real, std::ios::binary);
-  if (!in) Raise(kErrFileNotFound);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read without waiting on whatever may have taken the file's place since (a FIFO).
+  std::string bytes;
+  if (!ReadRegularFile(real, bytes)) Raise(kErrFileNotFound);
   return Cp932ToUtf8(bytes);
 }
 

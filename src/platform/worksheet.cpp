@@ -1,11 +1,10 @@
 #include "platform/worksheet.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/regular_file.h"
 #include "platform/textfile.h"
 
 namespace platform {
@@ -31,11 +30,9 @@ std::string Trim(std::string s) {
   return s.substr(b, e - b + 1);
 }
 
+// A FIFO or a device in the file's place is not read: it could keep the window waiting.
 bool ReadBytes(const std::string& path, std::string& bytes) {
-  std::ifstream in(ResolveCaseInsensitive(path), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return ReadRegularFile(ResolveCaseInsensitive(path), bytes);
 }
 
 std::string Token(const std::string& value, bool quoted) { return quoted ? "\"" + value + "\"" : value; }

@@ -110,9 +110,7 @@ bool StartSurfaceProgram(const std::string& folderLink) {
     const SurfaceProject project = SplitSurfaceProject(m.BasePath);
     m.ProjectFolder = project.folder;
     // A file that cannot be made raises here and the program is not started.
-    platform::TextWriter link(folderLink);
-    link.PutLine(project.folder);
-    link.Close();
+    platform::WritePrivateTextFile(folderLink, project.folder + "\r\n");
     platform::TextWriter title(project.folder + "/" + kSurfaceTitleFile);
     title.PutLine(project.name);
     title.Close();

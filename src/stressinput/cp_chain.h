@@ -44,8 +44,8 @@ const CPChainItem& CPChainItemFor(std::string_view item);
 bool RunCPChainHandler(std::string_view item, const std::function<void()>& show);
 
 // The surface method runs in its own program, which learns the project from two one-line
-// files: platform::kSurfacePathFile holds the project folder, and "title.dat" in that folder
-// the project's name (the base path's last component).
+// files: platform::SurfacePathFile(), in the user's own folder, holds the project folder, and
+// "title.dat" in that folder the project's name (the base path's last component).
 inline constexpr const char* kSurfaceProgram = "orvellac.exe";
 inline constexpr const char* kSurfaceTitleFile = "title.dat";
 // The title of the box that names an external program that cannot be started.
@@ -62,8 +62,9 @@ SurfaceProject SplitSurfaceProject(const std::string& basePath);
 // that cannot be written is reported with the error-number box and nothing is started; a
 // program that cannot be started is named, as an external program not included with
 // Vardelo2, after both files are written. Returns false when the start ended early. Moves no item of the workflow.
-// Tests give a folder link of their own in place of the fixed one.
-bool StartSurfaceProgram(const std::string& folderLink = platform::kSurfacePathFile);
+// The folder link is the user's alone (platform::WritePrivateTextFile). Tests give a folder
+// link of their own in place of the user's.
+bool StartSurfaceProgram(const std::string& folderLink = platform::SurfacePathFile());
 
 // "ﾊｲﾌﾞﾘｯﾄﾞ用ﾃﾞｰﾀ": the project prompt ("*.par") when no project is chosen, the model arrays
 // made anew, `show` opening the control window (which reads the region mesh and the control

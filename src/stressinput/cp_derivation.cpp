@@ -634,11 +634,12 @@ bool WriteDataSet(const std::string& basePath, std::vector<DataSetFile> files) {
       (f.ascii ? out.AsciiBuffer() : out.Buffer()) = std::move(f.text);
     }
     set.Commit();
+  } catch (const platform::FileError& e) {
+    model::ErrorNumberBox(e);
+    return false;
   } catch (const platform::PlatformError& e) {
-    const auto* fileError = dynamic_cast<const platform::FileError*>(&e);
-    const std::string file = fileError ? fileError->path() : basePath;
     const std::string description = e.description().empty() ? platform::ErrorDescription(e.number()) : e.description();
-    model::ErrorNumberBox(e.number(), description + "\r" + file);
+    model::ErrorNumberBox(e.number(), description + "\r" + basePath);
     return false;
   }
   return true;

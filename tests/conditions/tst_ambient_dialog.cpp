@@ -391,6 +391,7 @@ class TestAmbientDialog : public QObject {
     Click(list, "cmdOK");
     QCOMPARE(ui->messages.size(), size_t(1));
     QVERIFY(ui->messages[0].text.rfind("Error Number =  ", 0) == 0);
+    QVERIFY(ui->messages[0].text.ends_with("\rファイル：" + dir.file("p.wk8")));  // the box names the file
     QVERIFY(FindOpenWindow<frmAmbientList>());
     QVERIFY(w);
     QVERIFY(!main->menuAction("mnuThermalConductivity")->isEnabled());

@@ -205,7 +205,7 @@ class TestStepDialogs : public QObject {
     std::filesystem::permissions(File(".wk5"), std::filesystem::perms::owner_read);
     Click(w, QStringLiteral("cmdAuto_2"));
     QCOMPARE(ui->messages.size(), std::size_t{1});
-    QVERIFY(ui->messages[0].text.rfind("Error Number =  70", 0) == 0);
+    QCOMPARE(ui->messages[0].text, "Error Number =  70\r書き込みできません。\rファイル：" + File(".wk5"));
     QVERIFY(!FindOpenWindow<frmStepList>());
     for (const char* item : kAfterSteps) QVERIFY2(Enabled(item), item);
     std::filesystem::permissions(File(".wk5"), std::filesystem::perms::owner_all);

@@ -441,7 +441,7 @@ TEST_F(RegionExportTest, AFileThatCannotBeWrittenLeavesTheOthersAsTheyWere) {
   EXPECT_FALSE(CreateCPMMesh());
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text.rfind("Error Number =  ", 0), 0u) << ui->messages[0].text;
-  EXPECT_NE(ui->messages[0].text.find(File(".-po")), std::string::npos);
+  EXPECT_TRUE(ui->messages[0].text.ends_with("\rファイル：" + File(".-po"))) << ui->messages[0].text;
   for (const char* ext : {".cm", ".csp", ".-pt"}) EXPECT_EQ(Text(ext), std::string("old ") + ext);
 }
 

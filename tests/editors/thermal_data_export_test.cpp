@@ -300,7 +300,7 @@ TEST_F(ThermalDataExportTest, AFailedWriteIsReportedAndEnablesNothing) {
   EXPECT_TRUE(enabled.empty());
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_NE(ui->messages[0].text.find("Error Number =  "), std::string::npos);
-  EXPECT_NE(ui->messages[0].text.find("slab.dt"), std::string::npos);
+  EXPECT_TRUE(ui->messages[0].text.ends_with("\rファイル：" + base + ".dt")) << ui->messages[0].text;
 }
 
 }  // namespace

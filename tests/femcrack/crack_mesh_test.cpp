@@ -494,6 +494,21 @@ TEST_F(CrackMeshTest, AFailedWriteIsReportedAndLeavesTheOldPair) {
   EXPECT_EQ(ui->messages[0].text.rfind("Error Number =  76", 0), 0u);
 }
 
+// A FIFO in the mesh file's place is not read for the bytes to put back (it would wait for a
+// writer for good): the new mesh replaces it as it would a missing file.
+TEST_F(CrackMeshTest, AFifoInTheMeshFilesPlaceDoesNotBlockTheGeneration) {
+  testsupport::MakeFifo(File(".f15"));
+  Division().Apply();
+  bool generated = false;
+  EXPECT_TRUE(testsupport::ReturnsInTime([&] { generated = femcrack::GenerateCrackMesh(); },
+                                         [&] { testsupport::ReleaseFifo(File(".f15")); }))
+      << "the generation waited on the FIFO";
+  EXPECT_TRUE(generated);
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_TRUE(std::filesystem::is_regular_file(File(".f15")));
+  EXPECT_EQ(CrlfLines(ReadBytes(File(".f15"))).size(), 56u);  // the worked example's mesh
+}
+
 // ---------------------------------------------------------------- the checks the dialogs call
 
 TEST(CrackMeshChecks, DialogValues) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 
+#include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
 
@@ -51,4 +53,29 @@ TEST(ErrorBoxes, LoaderFailureShowsErrorNumberBoxAndDoesNotEscape) {
   // A number the platform has no text for gets its general one.
   EXPECT_FALSE(WithErrorNumberBox([] { platform::Raise(1234); }));
   EXPECT_EQ(ui->messages[2].text, "Error Number =  1234\rアプリケーション定義またはオブジェクト定義のエラーです。");
+}
+
+// A failure met on a file names it on a line after the box's own two; any other failure, or
+// one whose file is not known, shows the two lines alone.
+TEST(ErrorBoxes, TheErrorNumberBoxOfAFileFailureNamesTheFile) {
+  platform::ScopedFakeUI ui;
+  const struct {
+    std::function<void()> fail;
+    const char* text;
+  } cases[] = {
+      {[] { platform::RaiseOnFile(70, "/data/壁/p.wk8"); },
+       "Error Number =  70\r書き込みできません。\rファイル：/data/壁/p.wk8"},
+      {[] { platform::RaiseOnFile(57, "/data/p.wk4", "書けませんでした。"); },
+       "Error Number =  57\r書けませんでした。\rファイル：/data/p.wk4"},
+      {[] { platform::RaiseOnFile(75, ""); }, "Error Number =  75\rパス名が無効です。"},
+      {[] { platform::Raise(9); }, "Error Number =  9\rインデックスが有効範囲にありません。"},
+  };
+  for (const auto& c : cases) {
+    ui->messages.clear();
+    EXPECT_FALSE(WithErrorNumberBox(c.fail));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text, c.text);
+    EXPECT_EQ(ui->messages[0].title, "");
+    EXPECT_EQ(ui->messages[0].icon, MsgIcon::Exclamation);
+  }
 }

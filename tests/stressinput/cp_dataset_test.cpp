@@ -415,7 +415,7 @@ TEST_F(CPDataSetTest, AFailedWritePutsBackTheFilesOfThePassAlreadyReplaced) {
   EXPECT_FALSE(End("ReinforcingBar"));
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text.rfind("Error Number =  ", 0), 0u) << ui->messages[0].text;
-  EXPECT_NE(ui->messages[0].text.find("wall.-ps"), std::string::npos) << ui->messages[0].text;
+  EXPECT_TRUE(ui->messages[0].text.ends_with("\rファイル：" + Path(".-ps"))) << ui->messages[0].text;
   ExpectOld({".bar", ".-px", ".-pz", ".-pl", ".-ph", ".-pj"});
   EXPECT_FALSE(Exists(".-py"));
   EXPECT_EQ(M().BarTable(1, 2), 1250);  // memory keeps the numbering of the files on disk

@@ -2,6 +2,8 @@
 // and the starts of the surface program (with its two link files) and of the hybrid program
 // (with the data set read and listed).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -46,7 +48,7 @@ class SurfaceChain : public ::testing::Test {
     return row;
   }
 
-  // The fixed link file is shared by every test process; each test has its own.
+  // Each test has a link file of its own.
   std::string Link() const { return link.file("path.dat"); }
 
   testsupport::TempDir dir;
@@ -120,6 +122,26 @@ TEST_F(SurfaceChain, StartWritesBothLinkFilesThenStartsTheProgram) {
   EXPECT_EQ(ui->startedPrograms, (std::vector<std::string>{"orvellac.exe"}));
   EXPECT_TRUE(ui->messages.empty());
   EXPECT_TRUE(chain.empty());
+}
+
+// Without a link of the test's own the start writes the user's: in their state folder, for
+// them alone, whatever mode a file found there had.
+TEST_F(SurfaceChain, TheLinkIsTheUsersOwnFile) {
+  const testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+  const testsupport::ScopedEnv state("XDG_STATE_HOME", link.file("state"));
+  const std::string own = link.file("state/vardelo2/path.dat");
+  std::filesystem::create_directories(link.file("state/vardelo2"));
+  ::chmod(link.file("state/vardelo2").c_str(), 0700);
+  testsupport::WriteBytes(own, "/elsewhere\r\n");
+  ASSERT_EQ(::chmod(own.c_str(), 0666), 0);
+  model::Model().BasePath = dir.file("wall1");
+  EXPECT_TRUE(si::StartSurfaceProgram());
+  EXPECT_EQ(ReadBytes(own), dir.path().string() + "\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_TRUE(ui->messages.empty());
 }
 
 TEST_F(SurfaceChain, StartWithoutAProjectAsksForTheDeckFirst) {

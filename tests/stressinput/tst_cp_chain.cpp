@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/frmMDImain.h"
@@ -243,6 +244,9 @@ class TestCPChain : public QObject {
 
   void init() {
     dir = std::make_unique<testsupport::TempDir>();
+    // The surface program's link file goes to the user's state folder: this test's own.
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("XDG_STATE_HOME", dir->file("state").c_str(), 1);
     for (const auto& f : std::filesystem::directory_iterator(runDir->path()))
       std::filesystem::copy_file(f.path(), dir->path() / f.path().filename());
     main = testsupport::StartMainWindow();
@@ -455,8 +459,9 @@ class TestCPChain : public QObject {
     testsupport::ChooseMenuItem(*main, "mnuSurfaceCalcStart");
     QCOMPARE(ui->startedPrograms, std::vector<std::string>{"orvellac.exe"});
     QCOMPARE(testsupport::ReadBytes(dir->file("title.dat")), std::string("wall\r\n"));
-    // The fixed link file is shared by every process; it names this project's folder now.
-    QCOMPARE(testsupport::ReadBytes(platform::kSurfacePathFile), dir->path().string() + "\r\n");
+    // The link file in the user's own folder names this project's folder now.
+    QCOMPARE(platform::SurfacePathFile(), dir->file("state/vardelo2/path.dat"));
+    QCOMPARE(testsupport::ReadBytes(platform::SurfacePathFile()), dir->path().string() + "\r\n");
     QVERIFY(ui->messages.empty());
 
     // ---- hybrid: the CP data set made anew through its own items, then its control data

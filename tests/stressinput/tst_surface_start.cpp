@@ -2,6 +2,7 @@
 // program; the workflow does not move.
 #include <QAction>
 #include <QtTest>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ class TestSurfaceStart : public QObject {
 
  private slots:
   void init() {
+    // The folder link goes to the user's state folder: this test's own.
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
     main = testsupport::StartMainWindow();
     stressinput::ConnectCPMenus(*main);
     ui->messages.clear();  // whatever the start-up told the user
@@ -35,7 +39,7 @@ class TestSurfaceStart : public QObject {
     QVERIFY(main->menuAction(QStringLiteral("mnuSurfaceCalcStart"))->isEnabled());
     testsupport::ChooseMenuItem(*main, "mnuSurfaceCalcStart");
     QCOMPARE(ui->startedPrograms, std::vector<std::string>{"orvellac.exe"});
-    // The fixed folder link is shared with other test processes; the core tests check it.
+    QCOMPARE(testsupport::ReadBytes(dir.file("state/vardelo2/path.dat")), dir.path().string() + "\r\n");
     QCOMPARE(testsupport::ReadBytes(dir.file("title.dat")), std::string("wall1\r\n"));
     QVERIFY(main->menuAction(QStringLiteral("mnuSurfaceCalcStart"))->isEnabled());
     QVERIFY(ui->messages.empty());

@@ -1,8 +1,16 @@
 #include "support/test_support.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <random>
+#include <stdexcept>
+#include <utility>
 
 namespace testsupport {
 
@@ -17,6 +25,40 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+  if (const char* v = std::getenv(name_.c_str())) earlier_ = v;
+  Set(value);
+}
+
+ScopedEnv::~ScopedEnv() { Set(earlier_); }
+
+void ScopedEnv::Set(const std::optional<std::string>& value) const {
+  if (value)
+    ::setenv(name_.c_str(), value->c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
+}
+
+bool ReturnsInTime(const std::function<void()>& steps, const std::function<void()>& release,
+                   std::chrono::milliseconds deadline) {
+  std::future<void> done = std::async(std::launch::async, steps);
+  const bool inTime = done.wait_for(deadline) == std::future_status::ready;
+  if (!inTime) release();
+  done.get();
+  return inTime;
+}
+
+void MakeFifo(const std::string& path) {
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + path);
+}
+
+void ReleaseFifo(const std::string& path) {
+  // Opened for reading and writing, a FIFO opens at once; as a writer that comes and goes it
+  // wakes a reader waiting in its open, which then reads the end of the file.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+  if (fd >= 0) ::close(fd);
 }
 
 std::string ReadBytes(const std::string& path) {

@@ -1,6 +1,9 @@
 #pragma once
 // Helpers shared by the tests.
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,31 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// An environment variable set (or, given nothing, unset) while the object lives; it is
+// put back as it was at the end.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::optional<std::string>& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  void Set(const std::optional<std::string>& value) const;
+
+ private:
+  std::string name_;
+  std::optional<std::string> earlier_;
+};
+
+// Runs steps on a thread of their own and waits for them up to the deadline. Steps still
+// running then are let go by release (which must make them return) and waited for, so that
+// a test of something that would block forever fails instead of hanging. False when the
+// steps did not return in time; a failure they raise reaches the caller.
+bool ReturnsInTime(const std::function<void()>& steps, const std::function<void()>& release,
+                   std::chrono::milliseconds deadline = std::chrono::seconds(10));
+// A FIFO at path; ReleaseFifo lets a reader that waits on it go (it then reads nothing).
+void MakeFifo(const std::string& path);
+void ReleaseFifo(const std::string& path);
 
 // Raw bytes of a file (no conversion).
 std::string ReadBytes(const std::string& path);

@@ -1,0 +1,186 @@
+// Where the program keeps its files outside a project (the user's own folder, never a shared
+// one), and the writer of a file for that user alone.
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/errors.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+uid_t OwnerOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_uid;
+}
+
+// Only the administrator can give a file or folder to another user.
+constexpr uid_t kOtherUser = 65534;
+bool CanGiveAway() { return ::geteuid() == 0; }
+
+void MakeFolder(const std::string& path, mode_t mode) {
+  std::filesystem::create_directories(path);
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+}  // namespace
+
+TEST(UserStateFolder, TheRuntimeFolderOnlyWhenItIsTheUsersAloneElseTheStateFolder) {
+  testsupport::TempDir dir;
+  const testsupport::ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", std::nullopt);
+  const testsupport::ScopedEnv stateVariable("XDG_STATE_HOME", std::nullopt);
+  const testsupport::ScopedEnv homeVariable("HOME", dir.file("home"));
+  const std::string own = dir.file("run-own");  // 0700, this user's
+  MakeFolder(own, 0700);
+  const std::string open = dir.file("run-open");  // 0755
+  MakeFolder(open, 0755);
+  const std::string notAFolder = dir.file("run-file");
+  WriteBytes(notAFolder, "");
+  ASSERT_EQ(::chmod(notAFolder.c_str(), 0700), 0);
+  const std::string others = dir.file("run-others");  // 0700, another user's
+  MakeFolder(others, 0700);
+  if (CanGiveAway()) {
+    ASSERT_EQ(::chown(others.c_str(), kOtherUser, kOtherUser), 0);
+  }
+  const std::string state = dir.file("state");
+  const std::string home = dir.file("home");
+
+  using Value = std::optional<std::string>;
+  const struct {
+    const char* what;
+    Value runtime, stateHome;
+    std::string expected;
+    bool needsOtherUser = false;
+  } cases[] = {
+      {"the user's own runtime folder", own, state, own + "/vardelo2"},
+      {"a runtime folder others may read", open, state, state + "/vardelo2"},
+      {"a runtime folder of another user", others, state, state + "/vardelo2", true},
+      {"a runtime name that is not a folder", notAFolder, state, state + "/vardelo2"},
+      {"a runtime folder that is missing", dir.file("gone"), state, state + "/vardelo2"},
+      {"a relative runtime folder", Value("run-own"), state, state + "/vardelo2"},
+      {"an empty runtime variable", Value(""), state, state + "/vardelo2"},
+      {"no runtime folder", std::nullopt, state, state + "/vardelo2"},
+      {"a relative state folder", std::nullopt, Value("state"), home + "/.local/state/vardelo2"},
+      {"an empty state variable", std::nullopt, Value(""), home + "/.local/state/vardelo2"},
+      {"neither", std::nullopt, std::nullopt, home + "/.local/state/vardelo2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsOtherUser && !CanGiveAway()) continue;
+    runtimeVariable.Set(c.runtime);
+    stateVariable.Set(c.stateHome);
+    EXPECT_EQ(platform::UserStateFolder(), c.expected);
+    EXPECT_EQ(platform::SurfacePathFile(), c.expected + "/path.dat");
+    // The name alone: nothing is made until a file is written.
+    EXPECT_FALSE(std::filesystem::exists(c.expected));
+  }
+}
+
+// The file is the user's alone whatever was there: another owner's file and its mode are not
+// carried over; a folder open to others is refused, as is the user's own read-only file.
+TEST(WritePrivateTextFile, TheFileIsTheUsersAloneWhateverWasThere) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& folder, const std::string& file)> prepare;
+    int failure;  // 0: written
+    bool needsOtherUser = false;
+  } cases[] = {
+      {"no folder yet", [](const std::string&, const std::string&) {}, 0},
+      {"a file of the user's with mode 0666",
+       [](const std::string& folder, const std::string& file) {
+         MakeFolder(folder, 0700);
+         WriteBytes(file, "earlier\r\n");
+         ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+       },
+       0},
+      {"a file of another user with mode 0666",
+       [](const std::string& folder, const std::string& file) {
+         MakeFolder(folder, 0700);
+         WriteBytes(file, "earlier\r\n");
+         ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+         ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
+       },
+       0, true},
+      {"a link to a file elsewhere",
+       [](const std::string& folder, const std::string& file) {
+         MakeFolder(folder, 0700);
+         WriteBytes(folder + "/../elsewhere", "elsewhere\r\n");
+         std::filesystem::create_symlink(folder + "/../elsewhere", file);
+       },
+       0},
+      {"the user's own read-only file",
+       [](const std::string& folder, const std::string& file) {
+         MakeFolder(folder, 0700);
+         WriteBytes(file, "earlier\r\n");
+         ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+       },
+       platform::kErrPermissionDenied},
+      {"a folder others may write in", [](const std::string& folder, const std::string&) { MakeFolder(folder, 0777); },
+       platform::kErrPermissionDenied},
+      {"a folder of another user",
+       [](const std::string& folder, const std::string&) {
+         MakeFolder(folder, 0700);
+         ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
+       },
+       platform::kErrPermissionDenied, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsOtherUser && !CanGiveAway()) continue;
+    testsupport::TempDir dir;
+    const std::string folder = dir.file("state/vardelo2");
+    const std::string file = folder + "/path.dat";
+    c.prepare(folder, file);
+    const std::string before = std::filesystem::exists(file) ? ReadBytes(file) : std::string();
+    try {
+      platform::WritePrivateTextFile(file, "/data/壁\r\n");
+      EXPECT_EQ(c.failure, 0) << "written";
+    } catch (const platform::FileError& e) {
+      EXPECT_EQ(e.number(), c.failure);
+      EXPECT_EQ(e.path(), file);
+    }
+    if (c.failure == 0) {
+      EXPECT_EQ(ReadBytes(file), "/data/\x95\xc7\r\n");  // CP932
+      EXPECT_EQ(ModeOf(file), 0600u);
+      EXPECT_EQ(OwnerOf(file), ::geteuid());
+      EXPECT_EQ(ModeOf(folder) & 0077, 0u);
+      if (std::filesystem::exists(dir.file("state/elsewhere"))) {
+        EXPECT_EQ(ReadBytes(dir.file("state/elsewhere")), "elsewhere\r\n");  // the link went, not its target
+      }
+    } else {
+      EXPECT_EQ(std::filesystem::exists(file) ? ReadBytes(file) : std::string(), before);
+    }
+    // No temporary file is left beside it.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
+    EXPECT_LE(entries, 1u);
+    ::chmod(folder.c_str(), 0700);
+    ::chmod(file.c_str(), 0600);
+  }
+}
+
+TEST(WritePrivateTextFile, NewFoldersAreMadeForTheUserAlone) {
+  testsupport::TempDir dir;
+  const mode_t old = ::umask(0);  // whatever the umask, the new folders are 0700
+  platform::WritePrivateTextFile(dir.file("a/b/vardelo2/path.dat"), "x\r\n");
+  ::umask(old);
+  for (const char* folder : {"a", "a/b", "a/b/vardelo2"}) EXPECT_EQ(ModeOf(dir.file(folder)), 0700u) << folder;
+  EXPECT_EQ(ModeOf(dir.file("a/b/vardelo2/path.dat")), 0600u);
+}
