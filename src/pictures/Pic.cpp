@@ -154,11 +154,8 @@ void Pic::Form_Load() {
   platform::CentreOnScreen(this);
   pictures::PictureView& view = PictureState().View;
   view.PicMagnification = 1.0;
-  // A result set starts an extent of its own: another mode's or project's mesh may lie
-  // elsewhere or be in other units (a CP region in mm, the FEM mesh in cm), and would be
-  // squeezed into a corner of the old extent.
-  view.PicXMin = view.PicXMax = view.PicYMin = view.PicYMax = 0;
-  view.PicWidth = view.PicHeight = view.PicSize = 0;
+  // The extent is left as the run has widened it: it starts at the origin and grows with
+  // every picture, also across new result sets and windows.
 
   const model::ThermalMesh& m = model::Model();
   setWindowTitle(QString());

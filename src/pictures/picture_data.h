@@ -320,13 +320,13 @@ inline double CornerDisplacement(const PictureData& d, int k, int a, int e, int 
 }
 
 // The window's own view state, kept for the whole run (also past a close of the window):
-// the element range, the magnification, and the running extent of the result set shown.
+// the element range, the magnification and the running extent.
 struct PictureView {
   int16 PicFirstElement = 0;
   int16 PicLastElement = 0;
   double PicMagnification = 1.0;
-  // The extent of every element drawn since the window last loaded a result set: it starts
-  // at the origin and is only widened while that set is shown.
+  // The extent of every element drawn so far in the run: it starts at the origin and is
+  // only ever widened, by no loading or drawing reset.
   double PicXMin = 0, PicXMax = 0, PicYMin = 0, PicYMax = 0;
   double PicWidth = 0, PicHeight = 0, PicSize = 0;
 };

@@ -424,22 +424,39 @@ class TestStressPictures : public QObject {
     list->close();
   }
 
-  // Each result set has an extent of its own: the FEM mesh in cm after the CP region in mm
-  // fills the window instead of a corner of the region's extent.
-  void theExtentStartsAfreshWithEachResultSet() {
+  // The extent starts at the origin and only widens over the run: neither loading a new
+  // result set nor a new window resets it. The FEM mesh in cm after the CP region in mm is
+  // drawn small inside the region's extent; a larger mesh widens it.
+  void theExtentOnlyWidensOverTheRun() {
     Pic* w = Open("mnuCPMStressCrackIndexContour");
     QVERIFY(w);
     const pictures::PictureView& v = pictures::PictureState().View;
-    QCOMPARE(v.PicXMax, 2000.0);
-    QCOMPARE(v.PicYMax, 1000.0);
+    auto extentIs = [&](double xMax, double yMax) {
+      return v.PicXMin == 0 && v.PicYMin == 0 && v.PicXMax == xMax && v.PicYMax == yMax && v.PicSize == xMax;
+    };
+    QVERIFY(extentIs(2000, 1000));
     testsupport::WriteBytes(File(".sdt"), StressModelText(100));
-    QCOMPARE(OpenMode("FEMCrackIndex"), w);
+    QCOMPARE(OpenMode("FEMCrackIndex"), w);  // loaded again in place
     QVERIFY2(ui->messages.empty(), ui->messages.empty() ? "" : ui->messages.front().text.c_str());
-    QCOMPARE(v.PicXMin, 0.0);
-    QCOMPARE(v.PicXMax, 200.0);
-    QCOMPARE(v.PicYMax, 100.0);
-    QCOMPARE(v.PicSize, 200.0);
-    QCOMPARE(PixelAt(w, 37.5, 18.75), kBlue);  // step 0: 20 everywhere, drawn in cm
+    QVERIFY(extentIs(2000, 1000));
+    QCOMPARE(PixelAt(w, 37.5, 18.75), kBlue);  // step 0: 20 everywhere, in a corner of the extent
+    const QPointF far = w->canvas()->toPixels(2000, 1000);
+
+    QPointer<Pic> closed = w;
+    w->close();
+    QTRY_VERIFY(closed.isNull());
+    w = OpenMode("FEMCrackIndex");
+    QVERIFY(w);
+    QVERIFY(extentIs(2000, 1000));
+    QCOMPARE(w->canvas()->toPixels(2000, 1000), far);
+
+    testsupport::WriteBytes(File(".sdt"), StressModelText(3000));
+    closed = w;
+    w->close();
+    QTRY_VERIFY(closed.isNull());
+    w = OpenMode("FEMCrackIndex");
+    QVERIFY(w);
+    QVERIFY(extentIs(6000, 3000));
   }
 
   // The surface method's mesh item has since rewritten the region with the whole section:
