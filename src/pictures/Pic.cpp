@@ -171,7 +171,12 @@ void Pic::Form_Load() {
   data_.LoadedMode = m.PictureMode;
   data_.BasePath = m.BasePath;
   loadSerial_ = ++nextLoadSerial;
-  for (const pictures::Reader reader : pictures::LoadingSteps(data_.LoadedMode)) RunReader(reader);
+  for (const pictures::Reader reader : pictures::LoadingSteps(data_.LoadedMode)) {
+    RunReader(reader);
+    // Results of another mesh are not drawn on this one: the reader has said why, and the
+    // window does not open on them.
+    if (data_.ResultsRefused) return;
+  }
 }
 
 void Pic::RunReader(pictures::Reader reader) {
@@ -208,7 +213,7 @@ void Pic::Reload() {
   const QPoint at = pos();
   Form_Load();
   move(at);
-  RedrawPicture();
+  if (!loadRefused()) RedrawPicture();
 }
 
 std::optional<int> Pic::ResultStepCount() const {

@@ -253,6 +253,9 @@ struct PictureData {
   // ---- region results (ReadCPMStress, ReadHyCPPost) and the FEM crack index
   // (ReadFEMCrackIndex). Steps of the region results are numbered 1.. across the lifts.
   bool StressLoaded = false;  // the stress (or crack-width) history was read to its end
+  // The results were refused as those of another mesh than the one read (the reader has
+  // said so): nothing of them is to be shown.
+  bool ResultsRefused = false;
   // (0..LiftCount, 0..3): 1 the steps of lift i, 2 the highest node and 3 the highest
   // element present once lift i is placed.
   Array2<int16> RegionLiftStageTable;

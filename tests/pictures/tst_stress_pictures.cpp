@@ -29,6 +29,7 @@
 #include "platform/qt_gridcelleditor.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/qt_window_registry.h"
 
 using testsupport::WaitForWindow;
 
@@ -460,19 +461,39 @@ class TestStressPictures : public QObject {
   }
 
   // The surface method's mesh item has since rewritten the region with the whole section:
-  // the CP results of the old region are refused, naming both files, and nothing is drawn.
+  // the CP results of the old region are refused, naming both files, and no picture opens
+  // on them; a picture window open on the new region's mesh closes rather than showing the
+  // refused results under its caption.
   void cpResultsOfAnotherRegionAreRefused() {
     // The same nodes and elements as one lift of six steps, as that item writes them.
     const std::string head = "    2    6\r\n    3    3\r\n";
     std::string mesh = RegionMeshText();
     QVERIFY(mesh.starts_with(head));
     testsupport::WriteBytes(File(".cm"), "    1    6\r\n    6\r\n" + mesh.substr(head.size()));
-    Pic* w = Open("mnuCPMStressCrackIndexContour");
-    QVERIFY(w);
-    QVERIFY(!ui->messages.empty());
-    const std::string& text = ui->messages.front().text;
-    QVERIFY2(text.find(File(".nnn")) != std::string::npos && text.find(File(".cm")) != std::string::npos, text.c_str());
-    QVERIFY(!w->data().StressLoaded);
+    auto anyPicture = [] {
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<Pic*>(t)) return true;
+      return false;
+    };
+    for (const char* item : {"mnuCPMStressCrackIndexContour", "mnuCPMStressContour"}) {
+      ui->messages.clear();
+      QPointer<Pic> meshWindow = Open("mnuCPMStressMesh");
+      QVERIFY(meshWindow);
+      QVERIFY2(ui->messages.empty(), ui->messages.empty() ? "" : ui->messages.front().text.c_str());
+      for (bool open : {true, false}) {
+        ui->messages.clear();
+        testsupport::ChooseMenuItem(*main, item);
+        // One box, naming both files; nothing more is read after it.
+        QCOMPARE(ui->messages.size(), std::size_t{1});
+        const std::string& text = ui->messages.front().text;
+        QVERIFY2(text.find(File(".nnn")) != std::string::npos && text.find(File(".cm")) != std::string::npos,
+                 text.c_str());
+        if (open) QTRY_VERIFY(meshWindow.isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!workflow::FindOpenWindow<Pic>());
+        QVERIFY(!anyPicture());
+      }
+    }
   }
 
   void shortHistoryOffersTheStepsRead() {
