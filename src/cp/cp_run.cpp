@@ -10,6 +10,9 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cp/cp_data.h"
 #include "cp/cp_dataset_reader.h"
@@ -534,6 +537,30 @@ double Divide(double a, double b) {
   return a / b;
 }
 
+// A failure of the computation whose cause the run can name: the box leads with the
+// platform's text and gives the cause on the next line.
+class ExplainedFailure : public platform::PlatformError {
+ public:
+  ExplainedFailure(int number, std::string cause) : PlatformError(number), cause_(std::move(cause)) {}
+  const std::string& cause() const noexcept { return cause_; }
+
+ private:
+  std::string cause_;
+};
+
+// A division by the stiffness of the section left after a crack. A cracked lift takes part
+// with its bars only, so a lift without bars alone in the section (a plain slab cracked
+// before the wall on it is placed) leaves none: the user is told which lift it is.
+double DivideBySectionAfterCrack(double a, double b, const std::vector<int>& cracked, const CPRunState& st) {
+  if (b != 0) return a / b;
+  for (int L : cracked)
+    if (st.LiftBars[static_cast<std::size_t>(L)].empty() || st.BarArea(L) == 0)
+      throw ExplainedFailure(platform::kErrDivisionByZero,
+                             "ひび割れたリフト " + std::to_string(L) +
+                                 " には鉄筋がありません。ひび割れた後の断面に剛性がないため、計算を続けられません。");
+  RaiseDegenerate();
+}
+
 // The crack index of the step for the placed lifts; a node without stress keeps its index.
 void StoreStressAndIndex(int P, int s, CPRunState& st) {
   CPEngine& E = Engine();
@@ -609,7 +636,7 @@ void ComputeCrackStep(int L, int s, CPRunState& st, int earlier) {
       first += E.EC(j, s) * st.LiftArea(j) * st.LiftCentroidY(j);
     }
   }
-  const double yG = Divide(first, stiffness);
+  const double yG = DivideBySectionAfterCrack(first, stiffness, {L}, st);
   st.SectionCentroidY = yG;
 
   double F1 = 0, M1 = 0, I1 = 0, F2 = 0, M2 = 0, I2 = 0, F3 = 0, M3 = 0, I3 = 0;
@@ -643,8 +670,8 @@ void ComputeCrackStep(int L, int s, CPRunState& st, int earlier) {
     }
   const double unbalancedForce = restraintForce - ((F1 + F3) + F2);
   const double unbalancedMoment = (restraintMoment - ((M1 + M3) + M2)) + restraintForce * (st.NeutralAxisY - yG);
-  const double strain = Divide(unbalancedForce, stiffness);
-  const double curvature = Divide(unbalancedMoment, (I1 + I3) + I2);
+  const double strain = DivideBySectionAfterCrack(unbalancedForce, stiffness, {L}, st);
+  const double curvature = DivideBySectionAfterCrack(unbalancedMoment, (I1 + I3) + I2, {L}, st);
 
   for (int j = 1; j <= P; ++j) {
     if (j == L) continue;
@@ -883,7 +910,7 @@ int CrackedStep(int s, const std::vector<int>& cracked, CPRunState& st, RunFiles
       first += E.EC(j, s) * st.LiftArea(j) * st.LiftCentroidY(j);
     }
   }
-  const double yG = Divide(first, stiffness);
+  const double yG = DivideBySectionAfterCrack(first, stiffness, cracked, st);
   st.SectionCentroidY = yG;
   double F = 0, M = 0, K = 0;
   for (int j = 1; j <= P; ++j) {
@@ -903,8 +930,8 @@ int CrackedStep(int s, const std::vector<int>& cracked, CPRunState& st, RunFiles
       K += (q.ys - yG) * (q.ys - yG) * es * q.as;
     }
   }
-  const double strain = (1 - st.RNuse) * Divide(F, stiffness);
-  const double curvature = (1 - st.RMuse) * Divide(M, K);
+  const double strain = (1 - st.RNuse) * DivideBySectionAfterCrack(F, stiffness, cracked, st);
+  const double curvature = (1 - st.RMuse) * DivideBySectionAfterCrack(M, K, cracked, st);
   st.AxialStrain = strain;
   st.Curvature(s) = curvature;
 
@@ -972,11 +999,15 @@ CPRunOutcome Run(const ListingTime& when) {
   struct Detach {
     ~Detach() { g_files = nullptr; }
   } detach;
-  // The failure to report, with the file it concerns (none for a failure of the computation).
+  // The failure to report, with the file it concerns (none for a failure of the computation)
+  // and the cause the run could name.
   std::optional<platform::FileError> failure;
+  std::string cause;
   auto failed = [&](const platform::PlatformError& e) {
     const auto* file = dynamic_cast<const platform::FileError*>(&e);
     failure.emplace(e.number(), file ? file->path() : std::string(), e.description());
+    const auto* explained = dynamic_cast<const ExplainedFailure*>(&e);
+    cause = explained ? explained->cause() : std::string();
   };
   bool partial = false;
   // The failure object itself, for what it says of the files it left.
@@ -1092,6 +1123,7 @@ CPRunOutcome Run(const ListingTime& when) {
         kept = model::ResultFilesNote(e, replaced);
       }
     }
+    if (!cause.empty()) note += cause + "\r";
     note += kept;
     model::ShowErrorMessage(*failure, "", note);
   }

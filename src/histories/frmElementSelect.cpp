@@ -12,7 +12,8 @@ frmElementSelect::frmElementSelect(QWidget* owner, frmTimeHistory* graph)
 }
 
 frmElementSelect* frmElementSelect::Open(frmTimeHistory* graph) {
-  return workflow::ShowWindow<frmElementSelect>(graph, graph);
+  // It belongs to its graph and stays above it: a click on the graph does not bury it.
+  return workflow::ShowWindowOwnedBy<frmElementSelect>(graph, graph, graph);
 }
 
 PickerMeshSource frmElementSelect::MeshSource() const { return ElementPickerMeshOf(mode()); }

@@ -9,7 +9,8 @@ class frmElementSelect : public histories::PickerWindow {
  public:
   frmElementSelect(QWidget* owner, frmTimeHistory* graph);
 
-  // Shows the picker of the graph window (one already open is brought to the front).
+  // Shows the picker of the graph window, owned by that window (one already open is
+  // brought to the front).
   static frmElementSelect* Open(frmTimeHistory* graph);
 
  protected:

@@ -22,11 +22,12 @@ frmNodeSelect* frmNodeSelect::Open(frmTimeHistory* graph) {
   // A picker left open for another mode (the bar view) gives way.
   if (frmNodeSelect* open = workflow::FindOpenWindow<frmNodeSelect>(); open && open->mode() != ModeOf(graph))
     open->close();
-  return workflow::ShowWindow<frmNodeSelect>(graph, graph);
+  // It belongs to its graph and stays above it: a click on the graph does not bury it.
+  return workflow::ShowWindowOwnedBy<frmNodeSelect>(graph, graph, graph);
 }
 
 frmNodeSelect* frmNodeSelect::OpenWithoutGraph(QWidget* owner) {
-  return workflow::ShowWindow<frmNodeSelect>(owner, nullptr);
+  return workflow::ShowWindowOwnedBy<frmNodeSelect>(owner, owner, nullptr);
 }
 
 PickerMeshSource frmNodeSelect::MeshSource() const { return NodePickerMeshOf(mode()); }

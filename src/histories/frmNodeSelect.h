@@ -12,9 +12,11 @@ class frmNodeSelect : public histories::PickerWindow {
   // The picker of the graph's mode, or, without a graph, of HistoryMode.
   frmNodeSelect(QWidget* owner, frmTimeHistory* graph);
 
-  // Shows the picker of the graph window (one already open is brought to the front).
+  // Shows the picker of the graph window, owned by that window (one already open is
+  // brought to the front).
   static frmNodeSelect* Open(frmTimeHistory* graph);
-  // Shows the picker without a graph, for the current HistoryMode ("HybridSteelDraw").
+  // Shows the picker without a graph, for the current HistoryMode ("HybridSteelDraw"),
+  // owned by the window that opens it.
   static frmNodeSelect* OpenWithoutGraph(QWidget* owner);
 
  protected:

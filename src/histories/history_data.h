@@ -259,9 +259,10 @@ void ShowPlotFault(const HistoryPlot& plot);
 
 // ---------------------------------------------------------------- the text export
 
-// The name the export writes: the chosen name less its last four characters, plus ".txt"
-// ("/data/kouji/result" gives "/data/kouji/re.txt"). Failure 5 for a name shorter than
-// four characters.
+// The name the export writes: the chosen name less its extension, if it has one, plus
+// ".txt" ("/data/kouji/a.txt" stays, "/data/kouji/result" gives "/data/kouji/result.txt"):
+// a name typed without an extension never loses characters and so never names another
+// file. Failure 5 for a name without a file name.
 std::string HistoryExportFileName(const std::string& chosen);
 // The export's lines, without line ends (header, then steps 1..StepCount).
 std::vector<std::string> HistoryExportLines(const HistoryData& data, const HistorySeries& series);

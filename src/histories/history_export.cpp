@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "workflow/project_prompt.h"
 
 namespace histories {
 
@@ -37,14 +38,10 @@ void AppendStep(std::string& out, const HistoryData& data, const HistorySeries& 
 }  // namespace
 
 std::string HistoryExportFileName(const std::string& chosen) {
-  // The last four characters go (".txt" as a rule), counted as characters, not bytes.
-  std::size_t cut = chosen.size();
-  for (int k = 0; k < 4; ++k) {
-    if (cut == 0) platform::Raise(platform::kErrInvalidCall);
-    --cut;
-    while (cut > 0 && (static_cast<unsigned char>(chosen[cut]) & 0xC0) == 0x80) --cut;
-  }
-  return chosen.substr(0, cut) + ".txt";
+  // Only an extension goes, as the project prompts take a base path.
+  const std::string base = workflow::BasePathOf(chosen);
+  if (base.empty() || base.back() == '/' || base.back() == '\\') platform::Raise(platform::kErrInvalidCall);
+  return base + ".txt";
 }
 
 std::vector<std::string> HistoryExportLines(const HistoryData& data, const HistorySeries& series) {
@@ -80,6 +77,9 @@ std::string RunHistoryExport(const HistoryData& data, const HistorySeries& serie
   request.save = true;
   request.title = "ファイル名を入力してください。";
   request.filter = "テキストデ－タ(*.txt)|*.txt";
+  // A name typed without an extension gets ".txt" in the dialog, which then asks before it
+  // replaces a file of that name.
+  request.defaultExtension = "txt";
   // It starts in the folder of the project the graph shows.
   request.initialDirectory = std::filesystem::path(data.BasePath).parent_path().string();
   std::string chosen;

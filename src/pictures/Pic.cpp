@@ -154,11 +154,8 @@ void Pic::Form_Load() {
   platform::CentreOnScreen(this);
   pictures::PictureView& view = PictureState().View;
   view.PicMagnification = 1.0;
-  // A result set starts an extent of its own: another mode's or project's mesh may lie
-  // elsewhere or be in other units (a CP region in mm, the FEM mesh in cm), and would be
-  // squeezed into a corner of the old extent.
-  view.PicXMin = view.PicXMax = view.PicYMin = view.PicYMax = 0;
-  view.PicWidth = view.PicHeight = view.PicSize = 0;
+  // The extent is left as the run has widened it: it starts at the origin and grows with
+  // every picture, also across new result sets and windows.
 
   const model::ThermalMesh& m = model::Model();
   setWindowTitle(QString());
@@ -174,7 +171,12 @@ void Pic::Form_Load() {
   data_.LoadedMode = m.PictureMode;
   data_.BasePath = m.BasePath;
   loadSerial_ = ++nextLoadSerial;
-  for (const pictures::Reader reader : pictures::LoadingSteps(data_.LoadedMode)) RunReader(reader);
+  for (const pictures::Reader reader : pictures::LoadingSteps(data_.LoadedMode)) {
+    RunReader(reader);
+    // Results of another mesh are not drawn on this one: the reader has said why, and the
+    // window does not open on them.
+    if (data_.ResultsRefused) return;
+  }
 }
 
 void Pic::RunReader(pictures::Reader reader) {
@@ -211,7 +213,7 @@ void Pic::Reload() {
   const QPoint at = pos();
   Form_Load();
   move(at);
-  RedrawPicture();
+  if (!loadRefused()) RedrawPicture();
 }
 
 std::optional<int> Pic::ResultStepCount() const {

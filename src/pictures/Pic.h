@@ -41,6 +41,8 @@ class Pic : public QMainWindow, public SteppedPicture {
   // Loads the window again in place for a new mode or project: the step dialog of the old
   // data closes, and the picture is drawn anew.
   void Reload();
+  // The last load refused its results as those of another mesh: the window is not to show.
+  bool loadRefused() const { return data_.ResultsRefused; }
   void Form_Resize();
   void Form_MouseDown(Qt::MouseButton button);
   // Sets the caption, hides the items the mode has no use for and draws the mode's

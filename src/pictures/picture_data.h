@@ -253,6 +253,9 @@ struct PictureData {
   // ---- region results (ReadCPMStress, ReadHyCPPost) and the FEM crack index
   // (ReadFEMCrackIndex). Steps of the region results are numbered 1.. across the lifts.
   bool StressLoaded = false;  // the stress (or crack-width) history was read to its end
+  // The results were refused as those of another mesh than the one read (the reader has
+  // said so): nothing of them is to be shown.
+  bool ResultsRefused = false;
   // (0..LiftCount, 0..3): 1 the steps of lift i, 2 the highest node and 3 the highest
   // element present once lift i is placed.
   Array2<int16> RegionLiftStageTable;
@@ -320,13 +323,13 @@ inline double CornerDisplacement(const PictureData& d, int k, int a, int e, int 
 }
 
 // The window's own view state, kept for the whole run (also past a close of the window):
-// the element range, the magnification, and the running extent of the result set shown.
+// the element range, the magnification and the running extent.
 struct PictureView {
   int16 PicFirstElement = 0;
   int16 PicLastElement = 0;
   double PicMagnification = 1.0;
-  // The extent of every element drawn since the window last loaded a result set: it starts
-  // at the origin and is only widened while that set is shown.
+  // The extent of every element drawn so far in the run: it starts at the origin and is
+  // only ever widened, by no loading or drawing reset.
   double PicXMin = 0, PicXMax = 0, PicYMin = 0, PicYMax = 0;
   double PicWidth = 0, PicHeight = 0, PicSize = 0;
 };

@@ -78,6 +78,7 @@ void AllocateRegionResults(PictureData& d) {
 
 void ClearRegionResults(PictureData& d) {
   d.StressLoaded = false;
+  d.ResultsRefused = false;
   d.StressHistory.Erase();
   d.CrackIndexHistory.Erase();
   d.ResultTime.Erase();
@@ -129,7 +130,7 @@ void ReadCPRow(platform::StreamReader& stress, platform::StreamReader& crack, pl
 // per lift. Counts of another region mean the region mesh has been rewritten since the
 // run (the surface method's mesh item writes the whole section): its results would be
 // drawn on nodes they do not belong to.
-void CheckCPResultsFitTheMesh(platform::StreamReader& nnn, const PictureData& d) {
+void CheckCPResultsFitTheMesh(platform::StreamReader& nnn, PictureData& d) {
   bool moreLifts = false;
   try {
     (void)nnn.ReadDouble();
@@ -139,6 +140,7 @@ void CheckCPResultsFitTheMesh(platform::StreamReader& nnn, const PictureData& d)
   }
   const int lastElements = d.LiftCount > 0 ? d.RegionLiftStageTable(d.LiftCount, 3) : 0;
   if (!moreLifts && lastElements == d.ElementCount) return;
+  d.ResultsRefused = true;
   platform::Raise(platform::kErrSubscript,
                   "ＣＰ法の結果 " + nnn.path() + " は、解析領域 " + d.BasePath + ".cm（" + std::to_string(d.LiftCount) +
                       " リフト、" + std::to_string(d.ElementCount) +

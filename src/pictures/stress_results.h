@@ -45,7 +45,8 @@ void LoadCPMStress(platform::StreamReader& nnn, platform::StreamReader& stress, 
 // ReadCPMStress of the window, from basePath + ".cm", ".pst", ".pci" and ".nnn". A missing
 // file shows "ファイルが見つかりません。" (title "ファイルエラ－"), a short or malformed one
 // the error-number box naming the file and the fault. Returns false on a failure;
-// data.StressLoaded tells whether the histories are complete.
+// data.StressLoaded tells whether the histories are complete, data.ResultsRefused whether
+// they were refused as the results of another region than ".cm" holds.
 bool ReadCPMStress(const std::string& basePath, PictureData& data);
 
 // Reads a hybrid history (".scs" for itype 0, ".dis" otherwise, whose values are half the

@@ -166,9 +166,10 @@ void SetMainWindow(QWidget* main) { MainWindowSlot() = main; }
 
 QWidget* MainWindow() { return MainWindowSlot().data(); }
 
-void OwnWindow(QWidget* window) {
-  QWidget* main = MainWindow();
-  if (!window || !main || window == main) return;
+namespace {
+
+// The flags of a window that another one owns.
+Qt::WindowFlags OwnedWindowFlags(QWidget* window) {
   Qt::WindowFlags flags = window->windowFlags();
   if (window->windowType() != Qt::Dialog) {
     // On X11 only a dialog is made transient for its parent; a plain window is left to fall
@@ -177,10 +178,29 @@ void OwnWindow(QWidget* window) {
             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
     if (!window->property(kNoDialogKeys).isValid()) window->setProperty(kNoDialogKeys, true);
   }
+  return flags;
+}
+
+}  // namespace
+
+void OwnWindow(QWidget* window) {
+  QWidget* main = MainWindow();
+  if (!window || !main || window == main) return;
+  const Qt::WindowFlags flags = OwnedWindowFlags(window);
   QWidget* opener = window->parentWidget() ? window->parentWidget()->window() : nullptr;
   if (opener && opener != main && opener != window)
     QObject::connect(opener, &QObject::destroyed, window, [window] { delete window; });
   if (window->parentWidget() != main || window->windowFlags() != flags) window->setParent(main, flags);
+}
+
+void OwnWindowBy(QWidget* window, QWidget* owner) {
+  QWidget* over = owner ? owner->window() : nullptr;
+  if (!window || !over || over == MainWindow() || over == window) {
+    OwnWindow(window);
+    return;
+  }
+  const Qt::WindowFlags flags = OwnedWindowFlags(window);
+  if (window->parentWidget() != over || window->windowFlags() != flags) window->setParent(over, flags);
 }
 
 QWidget* AskingWindow() {

@@ -70,6 +70,10 @@ QWidget* MainWindow();
 // is no main window). A window made for another window of the program (its parent when it
 // was made) still closes with that one.
 void OwnWindow(QWidget* window);
+// Gives a window, before it is first shown, to another window of the program (itself owned
+// by the main window): transient for that window, it stays above it, even when that window
+// is clicked, and closes with it. Without such a window, as OwnWindow.
+void OwnWindowBy(QWidget* window, QWidget* owner);
 
 // The window that asks a question: the program's active window, or else the main window.
 // Message, input and file boxes are parented to it, appear over it and give it the focus back.

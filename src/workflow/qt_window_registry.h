@@ -26,8 +26,10 @@ W* FindOpenWindow() {
   return (w && w->isVisible()) ? w : nullptr;
 }
 
+// Shows the window of kind W made from args, owned by `owner`'s window (see
+// platform::OwnWindowBy), or by the main window when owner is nullptr.
 template <class W, class... Args>
-W* ShowWindow(Args&&... args) {
+W* ShowWindowOwnedBy(QWidget* owner, Args&&... args) {
   if (W* open = FindOpenWindow<W>()) {
     open->raise();
     open->activateWindow();
@@ -35,12 +37,20 @@ W* ShowWindow(Args&&... args) {
   }
   W* w = new W(std::forward<Args>(args)...);
   w->setAttribute(Qt::WA_DeleteOnClose);
-  platform::OwnWindow(w);
+  if (owner)
+    platform::OwnWindowBy(w, owner);
+  else
+    platform::OwnWindow(w);
   OpenWindowSlot<W>::instance = w;
   w->show();
   w->raise();
   w->activateWindow();
   return w;
+}
+
+template <class W, class... Args>
+W* ShowWindow(Args&&... args) {
+  return ShowWindowOwnedBy<W>(nullptr, std::forward<Args>(args)...);
 }
 
 // A window that a window opens from a subsystem above its own (the attribute editor's

@@ -697,8 +697,8 @@ TEST(CPRunAnswers, LettersAnswerQuestionsAndEqualsTypesText) {
 
 // A stress-release zone no longer than the bond-loss zone leaves no crack width to compute:
 // the run says so and ends before the crack is recorded. A cracked lift without bars and
-// nothing else to carry the load is a degenerate section: the error box, the files closed
-// with the rows written so far.
+// nothing else to carry the load is a degenerate section: the platform's division text,
+// the lift named on the next line, the files closed with the rows written so far.
 TEST_F(CPRunTest, CracksThatCannotBeComputedEndTheRun) {
   {
     DataSet d = OneLiftWithBars();
@@ -712,15 +712,25 @@ TEST_F(CPRunTest, CracksThatCannotBeComputedEndTheRun) {
     EXPECT_EQ(testsupport::ReadBytes(Path(".-pa")), " 0  0  0  0 \r\n");
     EXPECT_EQ(Lines(".pst").size(), 1u);
   }
-  SetUp();
-  {
-    DataSet d;
-    d.lifts = {{0, 500, 1000}};
+  DataSet plain;
+  plain.lifts = {{0, 500, 1000}};
+  // A plain slab under a reinforced wall placed at step 3: at step 2 the slab stands alone.
+  DataSet slabUnderWall;
+  slabUnderWall.lifts = {{0, 500, 1000}, {1000, 1500, 2000}};
+  slabUnderWall.bars = {{}, {{500, 1250, 100, 5, 6, 7, 8}, {500, 1750, 100, 7, 8, 9, 10}}};
+  slabUnderWall.mk = {1, 3};
+  slabUnderWall.steps = 4;
+  for (const DataSet& d : {plain, slabUnderWall}) {
+    SetUp();
     cptest::WriteDataSet(d);
     platform::ScopedFakeUI ui;
     ui->messageAnswers = AcceptCrackAt(1);
     EXPECT_EQ(cp::RunCPMAnalysis(kWhen), cp::CPRunOutcome::Stopped);
     ASSERT_EQ(ui->messages.size(), 3u);
+    EXPECT_EQ(ui->messages[2].text,
+              "0 で除算しました。\r"
+              "ひび割れたリフト 1 には鉄筋がありません。ひび割れた後の断面に剛性がないため、計算を続けられません。\r"
+              "この解析の結果ファイルには、中止までの結果が保存されています。");
     EXPECT_EQ(ui->messages[2].title, "エラー");
     EXPECT_EQ(Lines(".pst").size(), 1u);
     EXPECT_EQ(testsupport::ReadBytes(Path(".-pa")), " 1  2  0  0 \r\n");

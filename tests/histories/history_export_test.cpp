@@ -52,15 +52,26 @@ TEST(HistoryExport, FixedColumns) {
   EXPECT_EQ(bare[1], "    1      0.50");
 }
 
-TEST(HistoryExport, FileNameLosesItsLastFourCharacters) {
-  EXPECT_EQ(histories::HistoryExportFileName("/data/kouji/result"), "/data/kouji/re.txt");
-  EXPECT_EQ(histories::HistoryExportFileName("/data/a.txt"), "/data/a.txt");
-  EXPECT_EQ(histories::HistoryExportFileName("/w/温度履歴データ"), "/w/温度履.txt");  // characters, not bytes
-  try {
-    (void)histories::HistoryExportFileName("abc");
-    ADD_FAILURE();
-  } catch (const platform::PlatformError& e) {
-    EXPECT_EQ(e.number(), platform::kErrInvalidCall);
+// Only an extension is cut: a name typed without one keeps every character, so it never
+// names another file ("hist2" once gave "h.txt", "hist" the hidden ".txt"). A dot in a
+// folder's name, or the leading dot of a hidden file, is no extension.
+TEST(HistoryExport, FileNameLosesOnlyItsExtension) {
+  const struct {
+    const char* chosen;
+    const char* written;
+  } cases[] = {
+      {"/data/a.txt", "/data/a.txt"}, {"/data/kouji/result", "/data/kouji/result.txt"}, {"/w/hist2", "/w/hist2.txt"},
+      {"/w/hist", "/w/hist.txt"},     {"/w/温度履歴データ", "/w/温度履歴データ.txt"},   {"/w/a.TXT", "/w/a.txt"},
+      {"/w/hist.csv", "/w/hist.txt"}, {"/w/data.v2/hist", "/w/data.v2/hist.txt"},       {"/w/.hist", "/w/.hist.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(histories::HistoryExportFileName(c.chosen), c.written) << c.chosen;
+  for (const char* nameless : {"", "/w/"}) {
+    try {
+      (void)histories::HistoryExportFileName(nameless);
+      ADD_FAILURE() << nameless;
+    } catch (const platform::PlatformError& e) {
+      EXPECT_EQ(e.number(), platform::kErrInvalidCall);
+    }
   }
 }
 
@@ -71,16 +82,21 @@ TEST(HistoryExport, WritesCp932CrlfAndLeavesTheProjectAlone) {
   platform::ScopedFakeUI ui;
   Graph g;
   g.data.BasePath = "/graphs/kouji/wall";
+  // A file whose name is the chosen one less four characters is not touched.
+  testsupport::WriteBytes(dir.file("re.txt"), "kept");
   ui->fileAnswers = {dir.file("result")};
-  EXPECT_EQ(histories::RunHistoryExport(g.data, g.series), dir.file("re.txt"));
+  EXPECT_EQ(histories::RunHistoryExport(g.data, g.series), dir.file("result.txt"));
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("re.txt")), "kept");
   EXPECT_EQ(model::Model().BasePath, "/project/base");
   ASSERT_EQ(ui->fileRequests.size(), 1u);
   EXPECT_TRUE(ui->fileRequests[0].save);
+  // The dialog adds ".txt" to a name typed without it.
+  EXPECT_EQ(ui->fileRequests[0].defaultExtension, "txt");
   // The dialog starts in the folder of the project the graph shows.
   EXPECT_EQ(ui->fileRequests[0].initialDirectory, "/graphs/kouji");
   EXPECT_EQ(ui->fileRequests[0].title, "ファイル名を入力してください。");
   EXPECT_EQ(ui->fileRequests[0].filter, "テキストデ－タ(*.txt)|*.txt");
-  EXPECT_EQ(testsupport::ReadBytes(dir.file("re.txt")),
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("result.txt")),
             "Step No.   Day       Node.  3    Node. 12\r\n"
             "    1      0.50       23.41       22.98\r\n"
             "    2   1000.25        0.00123456789.00\r\n");

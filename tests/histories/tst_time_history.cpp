@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QWindow>
 #include <QtTest>
 #include <cmath>
 #include <cstdio>
@@ -191,7 +192,16 @@ class TestTimeHistory : public QObject {
     g->item(QString::fromUtf8(item))->trigger();
     P* p = testsupport::WaitAndActivate<P>();
     if (p) [&] { QVERIFY(QTest::qWaitForWindowExposed(p)); }();
+    if (p) BelongsTo(p, g);
     return p;
+  }
+  // A picker belongs to the graph that opened it: a window of its own, transient for the
+  // graph, so that a click on the graph does not bury it.
+  static void BelongsTo(QWidget* picker, QWidget* graph) {
+    QVERIFY(picker->isWindow());
+    QCOMPARE(picker->parentWidget(), graph);
+    QVERIFY(picker->windowHandle() && graph->windowHandle());
+    QCOMPARE(picker->windowHandle()->transientParent(), graph->windowHandle());
   }
   static QColor PixelAt(frmTimeHistory* g, double x, double y) {
     const QPointF p = g->canvas()->toPixels(x, y);

@@ -214,7 +214,14 @@ TEST_F(StressResults, CPResultsOfAnotherRegionAreRefused) {
     EXPECT_THAT(ui->messages[0].text, HasSubstr(Base() + ".nnn"));
     EXPECT_THAT(ui->messages[0].text, HasSubstr(Base() + ".cm"));
     EXPECT_FALSE(data.StressLoaded);
+    EXPECT_TRUE(data.ResultsRefused);  // the window is not to open on them
   }
+  // Results of this region that are only cut short are shown as far as they go.
+  Write(".cm", RegionHead(7, {3, 4}, 20, 8));
+  Write(".nnn", "12 4\r\n20 8\r\n");
+  Write(".pst", "");
+  EXPECT_FALSE(pictures::ReadCPMStress(Base(), data));
+  EXPECT_FALSE(data.ResultsRefused);
 }
 
 TEST_F(StressResults, RegionHeadCountsAreCheckedBeforeAnythingIsAllocated) {

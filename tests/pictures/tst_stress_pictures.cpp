@@ -29,6 +29,7 @@
 #include "platform/qt_gridcelleditor.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
+#include "workflow/qt_window_registry.h"
 
 using testsupport::WaitForWindow;
 
@@ -424,38 +425,75 @@ class TestStressPictures : public QObject {
     list->close();
   }
 
-  // Each result set has an extent of its own: the FEM mesh in cm after the CP region in mm
-  // fills the window instead of a corner of the region's extent.
-  void theExtentStartsAfreshWithEachResultSet() {
+  // The extent starts at the origin and only widens over the run: neither loading a new
+  // result set nor a new window resets it. The FEM mesh in cm after the CP region in mm is
+  // drawn small inside the region's extent; a larger mesh widens it.
+  void theExtentOnlyWidensOverTheRun() {
     Pic* w = Open("mnuCPMStressCrackIndexContour");
     QVERIFY(w);
     const pictures::PictureView& v = pictures::PictureState().View;
-    QCOMPARE(v.PicXMax, 2000.0);
-    QCOMPARE(v.PicYMax, 1000.0);
+    auto extentIs = [&](double xMax, double yMax) {
+      return v.PicXMin == 0 && v.PicYMin == 0 && v.PicXMax == xMax && v.PicYMax == yMax && v.PicSize == xMax;
+    };
+    QVERIFY(extentIs(2000, 1000));
     testsupport::WriteBytes(File(".sdt"), StressModelText(100));
-    QCOMPARE(OpenMode("FEMCrackIndex"), w);
+    QCOMPARE(OpenMode("FEMCrackIndex"), w);  // loaded again in place
     QVERIFY2(ui->messages.empty(), ui->messages.empty() ? "" : ui->messages.front().text.c_str());
-    QCOMPARE(v.PicXMin, 0.0);
-    QCOMPARE(v.PicXMax, 200.0);
-    QCOMPARE(v.PicYMax, 100.0);
-    QCOMPARE(v.PicSize, 200.0);
-    QCOMPARE(PixelAt(w, 37.5, 18.75), kBlue);  // step 0: 20 everywhere, drawn in cm
+    QVERIFY(extentIs(2000, 1000));
+    QCOMPARE(PixelAt(w, 37.5, 18.75), kBlue);  // step 0: 20 everywhere, in a corner of the extent
+    const QPointF far = w->canvas()->toPixels(2000, 1000);
+
+    QPointer<Pic> closed = w;
+    w->close();
+    QTRY_VERIFY(closed.isNull());
+    w = OpenMode("FEMCrackIndex");
+    QVERIFY(w);
+    QVERIFY(extentIs(2000, 1000));
+    QCOMPARE(w->canvas()->toPixels(2000, 1000), far);
+
+    testsupport::WriteBytes(File(".sdt"), StressModelText(3000));
+    closed = w;
+    w->close();
+    QTRY_VERIFY(closed.isNull());
+    w = OpenMode("FEMCrackIndex");
+    QVERIFY(w);
+    QVERIFY(extentIs(6000, 3000));
   }
 
   // The surface method's mesh item has since rewritten the region with the whole section:
-  // the CP results of the old region are refused, naming both files, and nothing is drawn.
+  // the CP results of the old region are refused, naming both files, and no picture opens
+  // on them; a picture window open on the new region's mesh closes rather than showing the
+  // refused results under its caption.
   void cpResultsOfAnotherRegionAreRefused() {
     // The same nodes and elements as one lift of six steps, as that item writes them.
     const std::string head = "    2    6\r\n    3    3\r\n";
     std::string mesh = RegionMeshText();
     QVERIFY(mesh.starts_with(head));
     testsupport::WriteBytes(File(".cm"), "    1    6\r\n    6\r\n" + mesh.substr(head.size()));
-    Pic* w = Open("mnuCPMStressCrackIndexContour");
-    QVERIFY(w);
-    QVERIFY(!ui->messages.empty());
-    const std::string& text = ui->messages.front().text;
-    QVERIFY2(text.find(File(".nnn")) != std::string::npos && text.find(File(".cm")) != std::string::npos, text.c_str());
-    QVERIFY(!w->data().StressLoaded);
+    auto anyPicture = [] {
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<Pic*>(t)) return true;
+      return false;
+    };
+    for (const char* item : {"mnuCPMStressCrackIndexContour", "mnuCPMStressContour"}) {
+      ui->messages.clear();
+      QPointer<Pic> meshWindow = Open("mnuCPMStressMesh");
+      QVERIFY(meshWindow);
+      QVERIFY2(ui->messages.empty(), ui->messages.empty() ? "" : ui->messages.front().text.c_str());
+      for (bool open : {true, false}) {
+        ui->messages.clear();
+        testsupport::ChooseMenuItem(*main, item);
+        // One box, naming both files; nothing more is read after it.
+        QCOMPARE(ui->messages.size(), std::size_t{1});
+        const std::string& text = ui->messages.front().text;
+        QVERIFY2(text.find(File(".nnn")) != std::string::npos && text.find(File(".cm")) != std::string::npos,
+                 text.c_str());
+        if (open) QTRY_VERIFY(meshWindow.isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!workflow::FindOpenWindow<Pic>());
+        QVERIFY(!anyPicture());
+      }
+    }
   }
 
   void shortHistoryOffersTheStepsRead() {

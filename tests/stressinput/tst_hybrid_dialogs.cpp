@@ -244,6 +244,12 @@ class TestHybridDialogs : public QObject {
     QVERIFY(p);
     QCOMPARE(p->windowTitle(), QStringLiteral("鉄筋番号確認画面"));
     QVERIFY(ui->messages.empty());
+    // The view belongs to the dialog that opened it: it stays above it and goes with it.
+    QCOMPARE(p->parentWidget(), static_cast<QWidget*>(b.data()));
+    QVERIFY(p->isWindow());
+    QPointer<frmNodeSelect> view = p;
+    b->close();
+    QTRY_VERIFY(view.isNull());
   }
 
   void cpMeshWindowOpensTheRebarDialog() {

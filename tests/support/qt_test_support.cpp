@@ -35,10 +35,10 @@ class OwnershipWatch : public QObject {
     auto* w = static_cast<QWidget*>(watched);
     const Qt::WindowType type = w->windowType();
     if (!w->isWindow() || w == main || type == Qt::Popup || type == Qt::ToolTip) return false;
-    // A box belongs to the window that asks, which belongs to the main window.
+    // A box belongs to the window that asks, and a picker to its graph; that window belongs
+    // to the main window.
     const QWidget* owner = w->parentWidget();
-    if (w->isModal())
-      while (owner && owner != main) owner = owner->window()->parentWidget();
+    while (owner && owner != main) owner = owner->window()->parentWidget();
     if (owner != main || type != Qt::Dialog) {
       const QString name = QString::fromLatin1(w->metaObject()->className()) + "/" + w->objectName();
       if (!stray.contains(name)) stray << name;
