@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -568,6 +569,21 @@ FEMRunOutcome RunProject(const std::string& base) {
     files.set.Commit();
     return std::string("\r") + model::kPartialResultsNote;
   };
+  // Reports a failure after the results so far are put in place; a commit that fails is
+  // the failure reported instead.
+  auto reportKeepingPartial = [&](const std::function<FEMRunOutcome(const std::string&)>& report) {
+    std::string note;
+    try {
+      note = keepPartial();
+    } catch (const platform::PlatformError& f) {
+      progress.Close();
+      return Report(
+          FailureText(f.number(), f.description(), f, "\r" + model::ResultFilesNote(f, files.set.committed())),
+          kFEMCalcErrorTitle, FEMRunOutcome::Failed);
+    }
+    progress.Close();
+    return report(note);
+  };
   try {
     lock.emplace(base);
     // A commit in the project's folder that a killed process left unfinished is settled
@@ -590,32 +606,15 @@ FEMRunOutcome RunProject(const std::string& base) {
     g_statistics.seconds = SecondsSince(start);
     return FEMRunOutcome::Finished;
   } catch (const FEMRunError& e) {
-    std::string note;
-    try {
-      note = keepPartial();
-    } catch (const platform::PlatformError& f) {
-      progress.Close();
-      return Report(
-          FailureText(f.number(), f.description(), f, "\r" + model::ResultFilesNote(f, files.set.committed())),
-          kFEMCalcErrorTitle, FEMRunOutcome::Failed);
-    }
-    progress.Close();
-    return Report(e.what() + note, e.title(), FEMRunOutcome::Failed);
+    return reportKeepingPartial(
+        [&](const std::string& note) { return Report(e.what() + note, e.title(), FEMRunOutcome::Failed); });
   } catch (const platform::PlatformError& e) {
     // A failure of the computation itself (not of a file, nor of memory) keeps this run's
     // results so far, as the run's own stops do.
     if (files.opened() && platform::HandlingComputationFailure()) {
-      std::string note;
-      try {
-        note = keepPartial();
-      } catch (const platform::PlatformError& f) {
-        progress.Close();
-        return Report(
-            FailureText(f.number(), f.description(), f, "\r" + model::ResultFilesNote(f, files.set.committed())),
-            kFEMCalcErrorTitle, FEMRunOutcome::Failed);
-      }
-      progress.Close();
-      return Report(FailureText(e.number(), e.description(), e, note), kFEMCalcErrorTitle, FEMRunOutcome::Failed);
+      return reportKeepingPartial([&](const std::string& note) {
+        return Report(FailureText(e.number(), e.description(), e, note), kFEMCalcErrorTitle, FEMRunOutcome::Failed);
+      });
     }
     files.set.Discard();
     progress.Close();

@@ -57,6 +57,11 @@ class HeatRun : public ::testing::Test {
   std::string Base(const std::string& name) const { return dir.file(name); }
   std::string Read(const std::string& name) const { return testsupport::ReadBytes(dir.file(name)); }
   bool Run(const std::string& name, int solver) { return heat::RunThermalAnalysisHeadless(Base(name), solver); }
+  // The heat run's result set, and earlier files of each of its members under a base name.
+  static constexpr const char* kResultSet[] = {".out", ".tmp", ".del", ".qdt", ".mtp"};
+  void WriteEarlierResults(const std::string& name) const {
+    for (const char* ext : kResultSet) testsupport::WriteBytes(Base(name + ext), std::string("earlier") + ext);
+  }
   std::string CopyStrip() {
     for (const char* ext : {".dat", ".stp"})
       std::filesystem::copy_file(testsupport::Fixture(std::string("heat-strip/strip") + ext),
@@ -235,10 +240,8 @@ TEST_F(HeatRun, ResultFilesAreOneSet) {
   DeckModel d = StackedStrip(2, 3, 2, 500, 250, 18);
   Steps(d, {0, 6, 12, 24, 36, 48, 60, 60, 72}, {0, 5});
   heattest::WriteDeck(d, Base("two"));
-  const char* const set[] = {".out", ".tmp", ".del", ".qdt", ".mtp"};
-  auto earlier = [&] {
-    for (const char* ext : set) testsupport::WriteBytes(Base(std::string("two") + ext), std::string("earlier") + ext);
-  };
+  const auto& set = kResultSet;
+  auto earlier = [&] { WriteEarlierResults("two"); };
 
   // The disk is full when the second file (the history) goes out.
   earlier();
@@ -275,10 +278,8 @@ TEST_F(HeatRun, ResultSetsSurviveAKillASecondRunAndAFailedFolderSync) {
   DeckModel d = StackedStrip(2, 3, 2, 500, 250, 18);
   Steps(d, {0, 6, 12, 24, 36, 48, 60, 60, 72}, {0, 5});
   heattest::WriteDeck(d, Base("two"));
-  const char* const set[] = {".out", ".tmp", ".del", ".qdt", ".mtp"};
-  auto earlier = [&] {
-    for (const char* ext : set) testsupport::WriteBytes(Base(std::string("two") + ext), std::string("earlier") + ext);
-  };
+  const auto& set = kResultSet;
+  auto earlier = [&] { WriteEarlierResults("two"); };
   auto files = [&] {
     std::vector<std::string> bytes;
     for (const char* ext : set) bytes.push_back(Read(std::string("two") + ext));
