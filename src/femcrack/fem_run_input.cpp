@@ -361,10 +361,9 @@ void ReadMaterials(const std::string& base, FEMRunModel& m) {
       m.loadFlag = in.Int();
       Echo(m.echo, m.planeFlag);
       Echo(m.echo, m.loadFlag);
+      // Every value has its meaning: a plane flag other than 1 is plane strain, a load
+      // flag other than 0 and 1 a run without loads.
       EndLine(m.echo);
-      // The analysis-condition dialog writes each flag as 1 or 0.
-      CheckRange("平面応力・平面ひずみの指定", m.planeFlag, 0, 1);
-      CheckRange("温度荷重・外力の指定", m.loadFlag, 0, 1);
     });
   }
 }

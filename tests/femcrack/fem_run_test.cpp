@@ -68,29 +68,48 @@ TEST_F(FEMRun, OneQuadOnNodesOneToFourHasHalfBandwidthEight) {
   EXPECT_EQ(m.loadedElementCount, 1);
 }
 
-// Flags outside 1 and 0 and a negative Young's modulus are no project the dialogs write:
-// refused before any result is touched, the file, its line and the value named.
-TEST_F(FEMRun, ImpossibleConditionsAndModuliAreRefused) {
-  struct Case {
-    const char* name;
-    std::function<void(Project&)> spoil;
-    const char* ext;
-    const char* named;
-  } cases[] = {
-      {"load flag 2", [](Project& p) { p.load = 2; }, ".djk", "1 行目、解析条件"},
-      {"load flag -1", [](Project& p) { p.load = -1; }, ".djk", "温度荷重・外力の指定（-1）が 0～1"},
-      {"plane flag 32767", [](Project& p) { p.plane = 32767; }, ".djk", "平面応力・平面ひずみの指定（32767）が 0～1"},
-      {"negative modulus",
-       [](Project& p) { p.young = [](int s, int m) { return m == 3 && s == 2 ? -20000.0f : 20000.0f; }; }, ".em",
-       "ステップ 2 のヤング係数（-20000）が負の値です。\r"},
+// Every value of the two condition flags has its meaning: a load flag other than 0 or 1 is
+// a run without loads, every displacement and stress zero although ".dt" holds
+// temperatures; a plane flag other than 1 is plane strain, the results those of flag 0.
+TEST_F(FEMRun, ConditionFlagsOutsideZeroAndOneKeepTheirMeaning) {
+  for (const int load : {2, -1, 32767}) {
+    SCOPED_TRACE("load flag " + std::to_string(load));
+    Project p = OneQuad();
+    p.Fix(1, true, true);
+    p.Fix(2, false, true);
+    p.load = load;
+    p.temperature = [](int, int) { return 30.0f; };
+    ASSERT_EQ(Run(p), FEMRunOutcome::Finished) << femcrack::LastFEMRunMessage();
+    EXPECT_EQ(Lines("1.WJ2"), (std::vector<std::string>{"    1         0.00         0.00         0.00"}));
+    const auto d = Lines("3.WJ2");
+    ASSERT_EQ(d.size(), 8u);
+    for (int k = 4; k < 8; ++k) EXPECT_EQ(d[k], "  0.0000E+00  0.0000E+00");
+  }
+  // Held everywhere and warmed, so that plane stress and plane strain differ (ν 0.2).
+  auto results = [&](int plane) {
+    Project p = OneQuad();
+    for (auto& n : p.nodes) p.Fix(n.n, true, true);
+    p.plane = plane;
+    p.temperature = [](int, int) { return 10.0f; };
+    EXPECT_EQ(Run(p), FEMRunOutcome::Finished) << femcrack::LastFEMRunMessage();
+    std::string all;
+    for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2"}) all += ReadBytes(Base() + r);
+    return all;
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  const std::string strain = results(0);
+  EXPECT_NE(strain, results(1));
+  for (const int plane : {2, -1, 32767}) EXPECT_EQ(results(plane), strain) << "plane flag " << plane;
+}
+
+// A negative Young's modulus is no material at all: refused before any result is touched,
+// the file, its line and the value named.
+TEST_F(FEMRun, NegativeModulusIsRefused) {
+  {
     Project p = OneQuad();
     p.Fix(1, true, true);
     p.Fix(2, false, true);
     p.steps = 2;
-    c.spoil(p);
+    p.young = [](int s, int m) { return m == 3 && s == 2 ? -20000.0f : 20000.0f; };
     p.Write(Base());
     for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"}) WriteBytes(Base() + r, "old\r\n");
     ui->messages.clear();
@@ -98,8 +117,8 @@ TEST_F(FEMRun, ImpossibleConditionsAndModuliAreRefused) {
     ASSERT_EQ(ui->messages.size(), 1u);
     const std::string& text = ui->messages[0].text;
     EXPECT_EQ(ui->messages[0].title, "計算エラ－");
-    EXPECT_NE(text.find(Base() + c.ext + "（"), std::string::npos) << text;
-    EXPECT_NE(text.find(c.named), std::string::npos) << text;
+    EXPECT_NE(text.find(Base() + ".em（"), std::string::npos) << text;
+    EXPECT_NE(text.find("ステップ 2 のヤング係数（-20000）が負の値です。\r"), std::string::npos) << text;
     for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"}) EXPECT_EQ(ReadBytes(Base() + r), "old\r\n") << r;
   }
   // The modulus line: 1 + 2 steps of materials 1 and 2, then material 3's second step.
