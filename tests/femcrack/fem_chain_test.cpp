@@ -149,8 +149,9 @@ TEST_F(FEMChainHandlers, RestraintEditorShowsNoBlocksOfTheSection) {
   model::InitModelArrays();
   model::ThermalMesh& m = model::Model();
   // The blocks as "温度デ－タの読み込み" leaves them.
-  WriteBytes(dir.file("p.wk2"), "2\r\n0 0\r\n8000 0\r\n8000 1000\r\n0 1000\r\n"
-                                "3000 1000\r\n5000 1000\r\n5000 4000\r\n3000 4000\r\n");
+  WriteBytes(dir.file("p.wk2"),
+             "2\r\n0 0\r\n8000 0\r\n8000 1000\r\n0 1000\r\n"
+             "3000 1000\r\n5000 1000\r\n5000 4000\r\n3000 4000\r\n");
   model::ReadBlockCorners(dir.file("p.wk2"));
   ASSERT_EQ(m.MeshBlockCount, 2);
 

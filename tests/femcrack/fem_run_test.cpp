@@ -133,6 +133,69 @@ TEST_F(FEMRun, NegativeModulusIsRefused) {
       << ui->messages[0].text;
 }
 
+// A zero Young's modulus of a material that elements use leaves them without stiffness: the
+// run refuses it before any result is touched, naming the material and the step item that
+// sets it. Materials no element uses may stay at 0, as the material step writes them.
+TEST_F(FEMRun, ZeroModulusOfAMaterialInUseIsRefusedBeforeTheRun) {
+  struct Case {
+    const char* name;
+    std::function<float(int, int)> young;
+    bool bar;
+    const char* named;  // empty: the run goes through
+  } cases[] = {
+      {"new concrete never set", [](int, int m) { return m == 3 ? 0.0f : 20000.0f; }, false,
+       "材料番号３（新コンクリ－ト要素）のヤング係数がステップ 1 で 0 です。"},
+      {"new concrete 0 at step 2", [](int s, int m) { return m == 3 && s == 2 ? 0.0f : 20000.0f; }, false,
+       "材料番号３（新コンクリ－ト要素）のヤング係数がステップ 2 で 0 です。"},
+      {"bars never set", [](int, int m) { return m == 4 ? 0.0f : 20000.0f; }, true,
+       "材料番号４（鉄筋要素）のヤング係数がステップ 1 で 0 です。"},
+      {"only unused materials 0", [](int, int m) { return m == 3 ? 20000.0f : 0.0f; }, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p = OneQuad();
+    if (c.bar) {
+      femfixture::Element b;
+      b.kind = 1;
+      b.geo = {1, 2, 0, 0};
+      b.comp = {1, 2, 0, 0};
+      b.material = 4;
+      p.bars.push_back(b);
+    }
+    p.Fix(1, true, true);
+    p.Fix(2, false, true);
+    p.steps = 2;
+    p.young = c.young;
+    p.temperature = [](int, int) { return -5.0f; };
+    p.Write(Base());
+    for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"}) WriteBytes(Base() + r, "old\r\n");
+    ui->messages.clear();
+    if (*c.named == 0) {
+      EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Finished);
+      EXPECT_TRUE(ui->messages.empty());
+      continue;
+    }
+    EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Failed);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    const std::string& text = ui->messages[0].text;
+    EXPECT_EQ(ui->messages[0].title, "計算エラ－");
+    EXPECT_NE(text.find(c.named), std::string::npos) << text;
+    EXPECT_NE(text.find("「材料の強度特性」"), std::string::npos) << text;
+    EXPECT_NE(text.find(Base() + ".em"), std::string::npos) << text;
+    EXPECT_EQ(text.find("対角要素"), std::string::npos) << text;
+    if (&c == &cases[0]) {
+      EXPECT_EQ(
+          text,
+          "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  11\r"
+          "材料番号３（新コンクリ－ト要素）のヤング係数がステップ 1 で 0 です。要素 1 などがこの材料の要素です。\r"
+          "「材料の強度特性」を開いて材料番号３の「設定」で値を入れ、O K を押してから、もう一度計算してください。\r（" +
+              Base() + ".em）\r前回の結果ファイルはそのまま残っています。");
+    }
+    EXPECT_FALSE(ui->progress.shown);
+    for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"}) EXPECT_EQ(ReadBytes(Base() + r), "old\r\n") << r;
+  }
+}
+
 // Held everywhere, a quadrilateral under ΔT carries −D ε: −EαΔT/(1−ν) in plane stress and
 // −EαΔT/(1−2ν) in plane strain; a bar held at both ends carries −EαΔT.
 TEST_F(FEMRun, HeldBodiesCarryTheFreeThermalStress) {
