@@ -50,11 +50,12 @@ void frmFEMMaterial::Form_Load() {
 }
 
 void frmFEMMaterial::Command1_Click(int index) {
+  // The new concrete's lift not given: no window opens (a reason has been shown).
+  if (!femcrack::ChooseFEMMaterialRow(index)) return;
   // A material window still open for another material would store its values under this
   // row's material: it gives way to a fresh one.
   if (frmStressMaterialInput* open = workflow::FindOpenWindow<frmStressMaterialInput>(); open && openedKind_ != index)
     open->close();
-  femcrack::ChooseFEMMaterialRow(index);
   openedKind_ = index;
   workflow::ShowWindow<frmStressMaterialInput>(parentWidget());
 }
