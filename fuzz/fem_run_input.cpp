@@ -3,7 +3,8 @@
 // "@@.ek", "@@.em", "@@.ten", "@@.djk", "@@.dt" and "@@.KAJ" lines. A model that is read
 // holds only what the run can compute with: every number within its table, every element
 // on computational nodes of the mesh, a half bandwidth that covers every element, a band
-// within its limit and the temperature table the step count asks for. Nothing is written.
+// within its limit, no element of a material without stiffness and the temperature table
+// the step count asks for. Nothing is written.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,9 @@ void CheckModel(const femcrack::FEMRunModel& m) {
     }
     if (2 * (high - low) + 2 > m.halfBandwidth) Fault("an element outside the half bandwidth");
     if ((el.kind == 0 || el.kind == 1) && (el.material < 1 || el.material > 5)) Fault("a material beyond the tables");
+    if (el.kind == 0 || el.kind == 1)
+      for (int s = 1; s <= m.steps; ++s)
+        if (m.Young(s, el.material) == 0.0f) Fault("an element of a material without stiffness");
   }
   for (int n = 1; n <= m.nodeCount; ++n) {
     const femcrack::FEMRunNode& node = m.nodes[n];

@@ -34,14 +34,8 @@ using platform::S;
 namespace {
 
 QComboBox* MakeCombo(QWidget* parent, const char* name, bool editable, int x, int y, int w) {
-  auto* box = new QComboBox(parent);
+  QComboBox* box = editable ? platform::MakeTypedCombo(parent, QString::fromUtf8(name)) : new QComboBox(parent);
   box->setObjectName(QString::fromUtf8(name));
-  box->setEditable(editable);
-  if (editable) {
-    box->setInsertPolicy(QComboBox::NoInsert);
-    // A typed "3" must stay 3, not be completed to a list item.
-    box->setCompleter(nullptr);
-  }
   box->setGeometry(x, y, w, 24);
   return box;
 }

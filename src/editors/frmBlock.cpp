@@ -65,12 +65,7 @@ frmBlock::frmBlock(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner) {
   label1->setObjectName(QStringLiteral("Label1"));
   auto* label3 = new QLabel(QStringLiteral("矩形領域の数を入力して下さい"), this);
   label3->setObjectName(QStringLiteral("Label3"));
-  cboRectangular_ = new QComboBox(this);
-  cboRectangular_->setObjectName(QStringLiteral("cboRectangular"));
-  cboRectangular_->setEditable(true);
-  cboRectangular_->setInsertPolicy(QComboBox::NoInsert);
-  // A typed "1" must stay 1, not be completed to the list item "10".
-  cboRectangular_->setCompleter(nullptr);
+  cboRectangular_ = platform::MakeTypedCombo(this, QStringLiteral("cboRectangular"));
   cboRectangular_->setMinimumWidth(170);
   cboRectangular_->installEventFilter(this);
   cboRectangular_->lineEdit()->installEventFilter(this);

@@ -71,6 +71,8 @@ bool RunFEMChainHandler(std::string_view item, const std::function<void()>& show
           workflow::ProjectFilePrompt(row.item);
           if (!model::ReadFEMCrackMesh()) throw Reported{};
           CopyCrackMeshToEditor();
+          // The thermal section's blocks (millimetres) do not belong over the crack mesh.
+          m.MeshBlockCount = 0;
           m.InputMode = editors::kFixMode;
           break;
         case K::Material:

@@ -13,7 +13,7 @@ namespace femcrack {
 enum class FEMItemKind {
   Condition,     // the model arrays cleared, then the prompt
   Dialog,        // the prompt only
-  Fixed,         // the crack-analysis mesh loaded into the editor's mesh, InputMode "Fix"
+  Fixed,         // the crack-analysis mesh loaded into the editor's mesh, no blocks, InputMode "Fix"
   Material,      // ElementProperty re-sized and cleared, then the prompt
   ThermalInput,  // the section mesh, lift dates and block corners, InputMode "InputThermalData"
 };

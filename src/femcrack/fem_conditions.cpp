@@ -1,6 +1,8 @@
 #include "femcrack/fem_conditions.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "femcrack/fem_files.h"
@@ -163,7 +165,60 @@ bool LoadFEMMaterialDialog() {
   });
 }
 
-void ChooseFEMMaterialRow(int row) { model::Model().StressMaterialKind = static_cast<int16_t>(row); }
+std::string NewConcreteLiftPrompt(int lifts) {
+  const std::string n = std::to_string(lifts);
+  return "温度解析のステップ表には、リフトが " + n +
+         " つあります。\r新コンクリ－ト（材料番号３）はどのリフトですか。リフト番号（1～" + n +
+         "）を入力して下さい。\r\r新コンクリ－トの材齢は、そのリフトの打設から数えます。"
+         "打設までのステップには、打設後最初のステップの値を用います。";
+}
+
+std::string NewConcreteLiftTooLateMessage(int lift, int step) {
+  return "リフト " + std::to_string(lift) + " はステップ " + std::to_string(step) +
+         " で打設され、その後のステップがないため、新コンクリ－トの材齢を数えられません。\r"
+         "温度解析のステップ（解析終了日）を確認して下さい。";
+}
+
+namespace {
+
+// The new concrete's lift: the one lift of the table, or the user's answer; 0 when the
+// question was cancelled.
+int AskNewConcreteLift(int lifts) {
+  if (lifts <= 1) return 1;
+  std::string prompt = NewConcreteLiftPrompt(lifts);
+  for (;;) {
+    const std::string answer = platform::UI().InputBox(prompt, kNewConcreteLiftTitle, std::to_string(lifts));
+    if (answer.empty()) return 0;
+    double v = 0;
+    if (platform::ParseNumber(answer, v) && v == std::floor(v) && v >= 1 && v <= lifts) return static_cast<int>(v);
+    prompt = kNewConcreteLiftRetry;
+  }
+}
+
+}  // namespace
+
+bool ChooseFEMMaterialRow(int row) {
+  model::ThermalMesh& m = model::Model();
+  if (row == 2) {
+    int lift = 1;
+    // Without a step table the O K refuses to write; the moduli have no steps to age over.
+    if (FEMState().MaterialStepsLoaded) {
+      lift = AskNewConcreteLift(m.LiftCount);
+      if (lift == 0) return false;
+      if (lift > 1) {
+        const int placed = m.LiftStageTable(lift, 1);
+        if (placed < 0 || placed >= m.StepCount || !(m.StepHours(placed + 1) > m.StepHours(placed))) {
+          platform::UI().MessageBox(NewConcreteLiftTooLateMessage(lift, placed), platform::MsgButtons::OK,
+                                    platform::MsgIcon::Exclamation, kNewConcreteLiftTitle);
+          return false;
+        }
+      }
+    }
+    m.StressMaterialLift = static_cast<int16_t>(lift);
+  }
+  m.StressMaterialKind = static_cast<int16_t>(row);
+  return true;
+}
 
 bool AcceptFEMMaterialDialog() {
   const FEMConditionState& st = FEMState();

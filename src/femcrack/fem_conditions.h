@@ -68,8 +68,19 @@ inline constexpr const char* kMaterialDialogTitle = "材料特性値の設定";
 // ".stp", a short or malformed table, ".ti" not writable) is shown in the error-number box
 // and changes none of them; the OK is then refused. Returns false then.
 bool LoadFEMMaterialDialog();
-// A row button: StressMaterialKind = row (0..3); the window opens the material window.
-void ChooseFEMMaterialRow(int row);
+// The new concrete's age counts from the placing of its lift. A step table of one lift
+// tells which that is; with more lifts the user is asked (the last lift proposed), and a
+// lift that gets no older after its placing within the table is refused.
+inline constexpr const char* kNewConcreteLiftTitle = "新コンクリ－トのリフト";
+inline constexpr const char* kNewConcreteLiftRetry = "リフト番号が不正です\r再入力して下さい";
+std::string NewConcreteLiftPrompt(int lifts);
+std::string NewConcreteLiftTooLateMessage(int lift, int step);
+
+// A row button: StressMaterialKind = row (0..3), and for the new concrete (row 2)
+// StressMaterialLift, its lift; then the window opens the material window. False, with
+// nothing changed, when the new concrete's lift was not given (the question cancelled) or
+// cannot age within the step table (shown).
+bool ChooseFEMMaterialRow(int row);
 // OK: ".po", ".em" and ".ten" for the steps of the loaded step table (material 3's moduli
 // from the new-concrete table, corrections made in its manual table included), then
 // "温度デ－タの読み込み" is enabled. Refused, with kMaterialStepsMissingMessage, after a failed load.

@@ -25,6 +25,15 @@ inline constexpr const char* kTensileStrengthsExt = ".ten";
 inline constexpr const char* kStepAgesExt = ".ti";
 
 inline constexpr int kMaterialCount = 5;
+// How the material step names each material (index = material number; 0 unused).
+inline constexpr const char* kMaterialNumberTexts[kMaterialCount + 1] = {"",           "材料番号１", "材料番号２",
+                                                                         "材料番号３", "材料番号４", "材料番号５"};
+inline constexpr const char* kMaterialKindTexts[kMaterialCount + 1] = {"",
+                                                                       "（地盤・岩盤要素）",
+                                                                       "（旧コンクリ－ト要素）",
+                                                                       "（新コンクリ－ト要素）",
+                                                                       "（鉄筋要素）",
+                                                                       "（クラック結合要素）"};
 
 // ---- ".djk": one line, "    1    0" (plane stress flag, external load flag)
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "femcrack/fem_files.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
 #include "platform/stream_reader.h"
@@ -379,10 +380,9 @@ void ReadMaterials(const std::string& base, FEMRunModel& m) {
       m.loadFlag = in.Int();
       Echo(m.echo, m.planeFlag);
       Echo(m.echo, m.loadFlag);
+      // Every value has its meaning: a plane flag other than 1 is plane strain, a load
+      // flag other than 0 and 1 a run without loads.
       EndLine(m.echo);
-      // The analysis-condition dialog writes each flag as 1 or 0.
-      CheckRange("平面応力・平面ひずみの指定", m.planeFlag, 0, 1);
-      CheckRange("温度荷重・外力の指定", m.loadFlag, 0, 1);
     });
   }
 }
@@ -429,6 +429,32 @@ void ReadLoads(const std::string& base, FEMRunModel& m) {
   }
 }
 
+// A material whose modulus is 0 at a step leaves its elements without stiffness, and the
+// elimination would stop at a zero diagonal that names only an equation. Materials that no
+// quadrilateral or bar uses may be 0, as the material step writes them when not set.
+void CheckModuliInUse(const std::string& base, const FEMRunModel& m) {
+  std::array<int, kFEMMaxMaterials + 1> user{};
+  for (int e = 1; e <= m.elementCount; ++e) {
+    const FEMRunElement& el = m.elements[e];
+    if ((el.kind == 0 || el.kind == 1) && user[el.material] == 0) user[el.material] = e;
+  }
+  for (int mat = 1; mat <= kFEMMaxMaterials; ++mat) {
+    if (user[mat] == 0) continue;
+    for (int s = 1; s <= m.steps; ++s) {
+      if (m.Young(s, mat) != 0.0f) continue;
+      const std::string name = std::string(kMaterialNumberTexts[mat]) + kMaterialKindTexts[mat];
+      std::string text = name + "のヤング係数がステップ " + std::to_string(s) + " で 0 です。" +
+                         ElementText(user[mat]) + " などがこの材料の要素です。\r";
+      if (mat < kMaterialCount)
+        text += "「材料の強度特性」を開いて" + std::string(kMaterialNumberTexts[mat]) +
+                "の「設定」で値を入れ、O K を押してから、もう一度計算してください。";
+      else
+        text += "この材料は「材料の強度特性」で設定できません。要素分割を確かめてください。";
+      Raise(platform::kErrDivisionByZero, text + "\r（" + base + kYoungModuliExt + "）");
+    }
+  }
+}
+
 }  // namespace
 
 void ReadFEMRunModel(const std::string& basePath, FEMRunModel& m) {
@@ -447,6 +473,7 @@ void ReadFEMRunModel(const std::string& basePath, FEMRunModel& m) {
   if (m.loadFlag == 1 && !platform::FileExists(basePath + ".KAJ"))
     platform::RaiseOnFile(platform::kErrFileNotFound, basePath + ".KAJ");
   ReadLoads(basePath, m);
+  CheckModuliInUse(basePath, m);
 }
 
 void AppendTemperatureEcho(std::string& out, const FEMRunModel& m) {

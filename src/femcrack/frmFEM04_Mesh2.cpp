@@ -33,10 +33,7 @@ QLineEdit* Box(QWidget* parent, const QString& name, int x, int y, int w) {
 // A list box whose text can also be typed; Enter is the dialog's (a typed count is taken
 // as a choice), so the box never adds what was typed to its list.
 QComboBox* Combo(QWidget* parent, const QString& name, int x, int y) {
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(name);
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
+  QComboBox* combo = platform::MakeTypedCombo(parent, name);
   combo->setGeometry(x, y, 72, 26);
   return combo;
 }

@@ -27,10 +27,7 @@ namespace {
 constexpr int Px(int twips) { return twips / 15; }
 
 QComboBox* Combo(QWidget* parent, const QString& name, int x, int y) {
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(name);
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
+  QComboBox* combo = platform::MakeTypedCombo(parent, name);
   combo->setGeometry(x, y, 64, 26);
   return combo;
 }

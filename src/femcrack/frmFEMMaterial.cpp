@@ -4,19 +4,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "femcrack/fem_files.h"
 #include "platform/qt_window.h"
 #include "stressinput/frmStressMaterialInput.h"
 #include "workflow/qt_window_registry.h"
 
 using platform::Q;
-
-namespace {
-
-constexpr const char* kNumbers[femcrack::kMaterialRows] = {"材料番号１", "材料番号２", "材料番号３", "材料番号４"};
-constexpr const char* kKinds[femcrack::kMaterialRows] = {"（地盤・岩盤要素）", "（旧コンクリ－ト要素）",
-                                                         "（新コンクリ－ト要素）", "（鉄筋要素）"};
-
-}  // namespace
 
 frmFEMMaterial::frmFEMMaterial(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setObjectName(QStringLiteral("frmFEMMaterial"));
@@ -27,8 +20,10 @@ frmFEMMaterial::frmFEMMaterial(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   for (int k = 0; k < kRows; ++k) {
     const std::size_t i = static_cast<std::size_t>(k);
     const int y = 24 + k * 58;
-    Label1_[i] = platform::MakeLabel(this, QStringLiteral("Label1_%1").arg(k), Q(kNumbers[k]), 28, y + 6, 110);
-    Label2_[i] = platform::MakeLabel(this, QStringLiteral("Label2_%1").arg(k), Q(kKinds[k]), 140, y + 6, 190);
+    Label1_[i] = platform::MakeLabel(this, QStringLiteral("Label1_%1").arg(k), Q(femcrack::kMaterialNumberTexts[k + 1]),
+                                     28, y + 6, 110);
+    Label2_[i] = platform::MakeLabel(this, QStringLiteral("Label2_%1").arg(k), Q(femcrack::kMaterialKindTexts[k + 1]),
+                                     140, y + 6, 190);
     Command1_[i] = platform::MakeButton(this, QStringLiteral("Command1_%1").arg(k), QStringLiteral("設定"), 332, y, 84);
     Command1_[i]->setFixedHeight(34);
     connect(Command1_[i], &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
@@ -55,11 +50,12 @@ void frmFEMMaterial::Form_Load() {
 }
 
 void frmFEMMaterial::Command1_Click(int index) {
+  // The new concrete's lift not given: no window opens (a reason has been shown).
+  if (!femcrack::ChooseFEMMaterialRow(index)) return;
   // A material window still open for another material would store its values under this
   // row's material: it gives way to a fresh one.
   if (frmStressMaterialInput* open = workflow::FindOpenWindow<frmStressMaterialInput>(); open && openedKind_ != index)
     open->close();
-  femcrack::ChooseFEMMaterialRow(index);
   openedKind_ = index;
   workflow::ShowWindow<frmStressMaterialInput>(parentWidget());
 }

@@ -228,6 +228,9 @@ struct ThermalMesh {
   int16 ManualStrengthInput = 0;  // 1: E and ft typed by hand (".yng") instead of the model
   // FEM materials: kind 0 ground or rock, 1 old concrete, 2 new concrete, 3 bar; row = kind + 1
   int16 StressMaterialKind = 0;
+  // The lift whose placing the new concrete's age counts from (LiftStageTable(lift, 1));
+  // 1 or less: from the start of the step table, the placing of lift 1.
+  int16 StressMaterialLift = 1;
   Array2<float> StressMaterialConstants{5, 2};  // (0..5, 0..2): 1 Poisson's ratio, 2 expansion
   Array2<float> StressMaterialYoung;            // (material, step)
   int16 CandidateBarCount = 0;

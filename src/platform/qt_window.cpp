@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,6 +69,16 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int
   label->setObjectName(name);
   label->setGeometry(x, y, w, 22);
   return label;
+}
+
+QComboBox* MakeTypedCombo(QWidget* parent, const QString& name) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(name);
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  // The line edit's inline completion would turn a typed "1" into the entry "10".
+  combo->setCompleter(nullptr);
+  return combo;
 }
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, int x, int y, int w) {

@@ -10,6 +10,7 @@
 
 class QAction;
 class QBoxLayout;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -42,6 +43,11 @@ HelpEndMenuBar MakeHelpEndMenuBar(QWidget* window);
 // A label of one line and a button (not taking Enter for itself), at x, y and w wide.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w);
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, int x, int y, int w);
+
+// A list box whose text can also be typed (a count, a content, a temperature) and the
+// control name it carries. What is typed stays exactly as typed: it is never completed to
+// a list entry that begins with it (a typed 1 to "10") nor added to the list.
+QComboBox* MakeTypedCombo(QWidget* parent, const QString& name);
 
 // The "O K" button named `name`, right-aligned on a row at the foot of `layout`.
 QPushButton* AddOkButtonRow(QBoxLayout* layout, QWidget* window, const QString& name);

@@ -252,7 +252,7 @@ StressMaterialResult AcceptStressMaterial(const StressMaterialForm& form) {
     model::Array2<double> table = m.StrengthTable;
     std::vector<float> moduli(static_cast<std::size_t>(rows) + 1, 0.0f);
     for (int i = 1; i <= rows; ++i) {
-      const double t = static_cast<float>(m.StepHours(i) / 24);
+      const double t = static_cast<float>(NewConcreteAge(i));
       const double denominator = a + b * t;
       if (denominator == 0) {
         platform::UI().MessageBox(kNoStrengthCoefficientsMessage, platform::MsgButtons::OK,

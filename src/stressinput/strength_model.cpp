@@ -1,5 +1,6 @@
 #include "stressinput/strength_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -37,6 +38,18 @@ double ElementAge(int e, int s) {
   const int lift = m.ElementLiftNo(e);
   if (lift <= 1) return m.StepHours(s) / 24.0;
   return (m.StepHours(s) - m.StepHours(LiftPlacingStep(lift))) / 24.0;
+}
+
+double NewConcreteAge(int s) {
+  const model::ThermalMesh& m = model::Model();
+  const int lift = m.StressMaterialLift;
+  if (lift <= 1) return m.StepHours(s) / 24;
+  const int placed = m.LiftStageTable(lift, 1);
+  const int first = placed + 1;
+  if (placed < 0 || first > m.StepHours.UBound()) platform::Raise(platform::kErrSubscript);
+  const double origin = m.StepHours(placed);
+  if (!(m.StepHours(first) > origin)) platform::Raise(platform::kErrInvalidCall);
+  return (m.StepHours(std::max(s, first)) - origin) / 24;
 }
 
 double YoungFactor(double ageDays) {

@@ -17,6 +17,14 @@ int16_t LiftPlacingStep(int lift);
 // the lift is placed.
 double ElementAge(int e, int s);
 
+// The age in days of the FEM chain's new concrete at step s of the step table, counted from
+// the placing of StressMaterialLift: StepHours(s) / 24 for lift 1, (StepHours(s) -
+// StepHours(P)) / 24 for a later lift placed at step P. A step at or before P takes the age
+// of step P + 1, the youngest the lift reaches, since the new concrete's elements are there
+// from the first step. Raises failure 9 when P + 1 lies outside the step table, and 5 when
+// the lift gets no older after its placing.
+double NewConcreteAge(int s);
+
 // phi at an age in days: YoungAgeFactor(1) up to 1 day, (7) beyond 7 days, linear between
 // whole days, each day belonging to the interval below it.
 double YoungFactor(double ageDays);

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "editors/element_mesh_view.h"
+#include "fem_generated_project.h"
+#include "model/attribute_files.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
@@ -134,6 +138,42 @@ TEST_F(FEMChainHandlers, RestraintsNeedTheCrackMesh) {
   EXPECT_EQ(shown, 0);
   ASSERT_FALSE(ui->messages.empty());  // the mesh reader said why
   EXPECT_EQ(m.InputMode, "Lift");
+}
+
+// The section's blocks, read by "温度デ－タの読み込み" in millimetres, have no place over the
+// crack-analysis mesh (centimetres): the restraint editor starts from no blocks and draws
+// only the crack mesh.
+TEST_F(FEMChainHandlers, RestraintEditorShowsNoBlocksOfTheSection) {
+  const std::string base = dir.file("p");
+  ASSERT_TRUE(femgenerated::WriteGeneratedProject(base, femgenerated::GeneratedWall::Small()));
+  model::InitModelArrays();
+  model::ThermalMesh& m = model::Model();
+  // The blocks as "温度デ－タの読み込み" leaves them.
+  WriteBytes(dir.file("p.wk2"),
+             "2\r\n0 0\r\n8000 0\r\n8000 1000\r\n0 1000\r\n"
+             "3000 1000\r\n5000 1000\r\n5000 4000\r\n3000 4000\r\n");
+  model::ReadBlockCorners(dir.file("p.wk2"));
+  ASSERT_EQ(m.MeshBlockCount, 2);
+
+  ASSERT_TRUE(Run("mnuFixed"));
+  EXPECT_EQ(m.InputMode, "Fix");
+  EXPECT_EQ(m.MeshBlockCount, 0);
+  editors::DrawList picture;
+  ASSERT_TRUE(editors::DrawElementMeshFull(picture, {false, false, "固定条件の設定"}));
+  double right = 0, top = 0;
+  for (int n = 1; n <= m.NodeCount; ++n) {
+    right = std::max(right, m.NodeX(n));
+    top = std::max(top, m.NodeY(n));
+  }
+  int lines = 0;
+  for (const editors::DrawCommand& c : picture.Commands()) {
+    if (c.kind != editors::DrawCommand::Kind::Line) continue;
+    ++lines;
+    EXPECT_EQ(c.lineWidth, 1);
+    for (const double x : {c.x1, c.x2}) EXPECT_LE(x, right);
+    for (const double y : {c.y1, c.y2}) EXPECT_LE(y, top);
+  }
+  EXPECT_GT(lines, 0);
 }
 
 TEST_F(FEMChainHandlers, TemperatureInputLoadsLikeTheHeatTransferItem) {

@@ -139,6 +139,149 @@ TEST_F(FEMDialogs, CrossSectionBoxesAndFile) {
   EXPECT_TRUE(chain.empty());
 }
 
+// The whole material step of a project, as the user goes through it: rock, old concrete,
+// new concrete (ordinary Portland cement, 24 N/mm2 at 28 days) and bars, then O K. Leaves
+// the files the step writes in the project.
+void GoThroughMaterials(const std::string& stp) {
+  WriteBytes(model::Model().BasePath + ".stp", ReadBytes(testsupport::Fixture("fem-material/" + stp)));
+  ASSERT_TRUE(fc::LoadFEMMaterialDialog());
+  const std::pair<int, stressinput::StressMaterialForm> plain[] = {
+      {0, {"", "5000", "0.2", "0.000008", false}},
+      {1, {"", "25000", "0.18", "0.00001", false}},
+      {3, {"", "200000", "", "0.000012", false}},
+  };
+  for (const auto& [row, form] : plain) {
+    ASSERT_TRUE(fc::ChooseFEMMaterialRow(row));
+    ASSERT_TRUE(stressinput::LoadStressMaterialDialog());
+    ASSERT_EQ(stressinput::AcceptStressMaterial(form), stressinput::StressMaterialResult::Stored);
+  }
+  ASSERT_TRUE(fc::ChooseFEMMaterialRow(2));
+  ASSERT_TRUE(stressinput::LoadStressMaterialDialog());
+  stressinput::ChooseStressMaterial(stressinput::kCementOrdinary);
+  ASSERT_TRUE(stressinput::AcceptCoefficients({"4.5", "0.95", "0.44", "0.5", "4700", "0.5"}));
+  ASSERT_EQ(stressinput::AcceptStressMaterial({"24", "", "0.16", "0.00001", true}),
+            stressinput::StressMaterialResult::TableWritten);
+  ASSERT_TRUE(fc::AcceptFEMMaterialDialog());
+}
+
+constexpr const char* kMaterialStepFiles[] = {".ti", ".wc1", ".yng", ".po", ".em", ".ten"};
+
+// The files of a project whose new concrete is lift 1 are those the material step wrote
+// when the new concrete's age was counted from the start of the step table: the fixtures
+// "fem-material/<table>.<ext>" hold those bytes. One lift asks nothing; with two lifts the
+// user is asked, the last lift proposed, and answers 1.
+TEST_F(FEMDialogs, NewConcreteOfLiftOneWritesTheSameBytes) {
+  struct Case {
+    const char* table;
+    const char* answer;  // nullptr: no question expected
+  } cases[] = {{"one-lift", nullptr}, {"two-lifts", "1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    ui->inputPrompts.clear();
+    if (c.answer) ui->inputAnswers.push_back(c.answer);
+    GoThroughMaterials(std::string(c.table) + ".stp");
+    for (const char* ext : kMaterialStepFiles)
+      EXPECT_EQ(ReadBytes(File(ext)), ReadBytes(testsupport::Fixture(std::string("fem-material/") + c.table + ext)))
+          << ext;
+    if (!c.answer) {
+      EXPECT_TRUE(ui->inputPrompts.empty());
+      continue;
+    }
+    ASSERT_EQ(ui->inputPrompts.size(), 1u);
+    EXPECT_EQ(ui->inputPrompts[0], fc::NewConcreteLiftPrompt(2));
+    EXPECT_EQ(ui->inputTitles[0], "新コンクリ－トのリフト");
+    EXPECT_EQ(ui->inputDefaults[0], "2");
+  }
+}
+
+// Lift 2 of "two-lifts" is placed at step 9, 720 hours (30 days) after lift 1; its steps 10
+// to 19 lie 1, 6, 12, 24, 48, 72, 120, 168, 336 and 720 hours after that. The new concrete
+// (ordinary Portland cement: a 4.5, b 0.95; 24 N/mm2 at 28 days, so fc'(91) = (4.5 + 28 x
+// 0.95) / 28 x 24 = 26.657143; c 0.44, d 0.5, e 4700, f 0.5) ages from its own placing:
+//   step 12, t = 0.5 d:  fc = 0.5 / 4.975 x 26.657143 = 2.679110, phi 0.73,
+//                        E = 0.73 x 4700 x 1.636799 = 5615.86, ft = 0.44 x 1.636799 = 0.720
+//   step 16, t = 5 d:    fc = 5 / 9.25 x 26.657143 = 14.409266, phi 1.0,
+//                        E = 4700 x 3.795954 = 17840.98, ft = 1.670
+//   step 19, t = 30 d:   fc = 30 / 33 x 26.657143 = 24.233766, E = 4700 x 4.922780 = 23137.07,
+//                        ft = 2.166
+//   steps 1 to 9, before the placing, take step 10 (t = 1/24 d): fc = 0.041667 / 4.539583 x
+//                        26.657143 = 0.244673, E = 0.73 x 4700 x 0.494644 = 1697.13, ft = 0.218
+// Counted from lift 1 instead, step 12 would be 30.5 days old (E 23162.97).
+TEST_F(FEMDialogs, NewConcreteOfALaterLiftAgesFromItsPlacing) {
+  GoThroughMaterials("two-lifts.stp");  // the proposed lift, 2
+  EXPECT_EQ(model::Model().StressMaterialLift, 2);
+  const std::vector<std::string> em = Lines(".em"), ten = Lines(".ten");
+  ASSERT_EQ(em.size(), 1u + 5 * 19);
+  ASSERT_EQ(ten.size(), 19u);
+  const auto newConcrete = [&](int step) { return em[static_cast<std::size_t>(1 + 2 * 19 + step - 1)]; };
+  const auto strength = [&](int step) { return ten[static_cast<std::size_t>(step - 1)]; };
+  EXPECT_EQ(newConcrete(12), "        5615.86");
+  EXPECT_EQ(strength(12), "     0.720");
+  EXPECT_EQ(newConcrete(16), "       17840.98");
+  EXPECT_EQ(strength(16), "     1.670");
+  EXPECT_EQ(newConcrete(19), "       23137.07");
+  EXPECT_EQ(strength(19), "     2.166");
+  for (int s = 1; s <= 10; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(newConcrete(s), "        1697.13");
+    EXPECT_EQ(strength(s), "     0.218");
+  }
+  // The other materials and files are those of the same project counted from lift 1.
+  const std::vector<std::string> before = CrlfLines(ReadBytes(testsupport::Fixture("fem-material/two-lifts.em")));
+  for (std::size_t i = 0; i < em.size(); ++i) {
+    const bool newConcreteLine = i >= 1 + 2 * 19 && i < 1 + 3 * 19;
+    if (!newConcreteLine) {
+      EXPECT_EQ(em[i], before[i]) << "line " << i + 1;
+    }
+  }
+  for (const char* ext : {".ti", ".wc1", ".po"})
+    EXPECT_EQ(ReadBytes(File(ext)), ReadBytes(testsupport::Fixture(std::string("fem-material/two-lifts") + ext)))
+        << ext;
+}
+
+// The question of the new concrete's lift: a cancel opens no window and changes nothing; an
+// answer that is no lift of the table asks again; a lift placed at the last step never
+// ages and is refused with a message.
+TEST_F(FEMDialogs, NewConcreteLiftIsAskedUntilItIsALift) {
+  WriteBytes(File(".stp"), ReadBytes(testsupport::Fixture("fem-material/two-lifts.stp")));
+  ASSERT_TRUE(fc::LoadFEMMaterialDialog());
+  model::ThermalMesh& m = model::Model();
+  ASSERT_TRUE(fc::ChooseFEMMaterialRow(0));
+
+  ui->inputAnswers = {""};
+  EXPECT_FALSE(fc::ChooseFEMMaterialRow(2));
+  EXPECT_EQ(m.StressMaterialKind, 0);
+  EXPECT_EQ(m.StressMaterialLift, 1);
+
+  ui->inputPrompts.clear();
+  ui->inputAnswers = {"3", "0", "1.5", "x", " 2 "};
+  EXPECT_TRUE(fc::ChooseFEMMaterialRow(2));
+  EXPECT_EQ(m.StressMaterialKind, 2);
+  EXPECT_EQ(m.StressMaterialLift, 2);
+  ASSERT_EQ(ui->inputPrompts.size(), 5u);
+  for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(ui->inputPrompts[i], fc::kNewConcreteLiftRetry);
+  EXPECT_TRUE(ui->messages.empty());
+
+  // Lift 2 placed at the table's last step, 19.
+  std::string late = ReadBytes(testsupport::Fixture("fem-material/two-lifts.stp"));
+  const std::size_t at = late.find("    9   20    8\r\n");
+  ASSERT_NE(at, std::string::npos);
+  late.replace(at, 5, "   19");
+  WriteBytes(File(".stp"), late);
+  ASSERT_TRUE(fc::LoadFEMMaterialDialog());
+  ASSERT_TRUE(fc::ChooseFEMMaterialRow(1));
+  ui->inputAnswers = {"2"};
+  EXPECT_FALSE(fc::ChooseFEMMaterialRow(2));
+  EXPECT_EQ(m.StressMaterialKind, 1);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, fc::NewConcreteLiftTooLateMessage(2, 19));
+  EXPECT_EQ(ui->messages[0].title, "新コンクリ－トのリフト");
+  // Lift 1 ages over the whole table.
+  ui->inputAnswers = {"1"};
+  EXPECT_TRUE(fc::ChooseFEMMaterialRow(2));
+  EXPECT_EQ(m.StressMaterialLift, 1);
+}
+
 TEST_F(FEMDialogs, MaterialDialogWithoutStepTable) {
   EXPECT_FALSE(fc::LoadFEMMaterialDialog());
   EXPECT_TRUE(ShownErrorNumber(platform::kErrFileNotFound));
@@ -191,7 +334,7 @@ TEST_F(FEMDialogs, MaterialFilesForTheLoadedSteps) {
   EXPECT_EQ(m.StrengthTable.UBound1(), 2);
 
   // Rock through its material window: E 5000, nu 0.2, alpha 8e-6.
-  fc::ChooseFEMMaterialRow(0);
+  ASSERT_TRUE(fc::ChooseFEMMaterialRow(0));
   ASSERT_TRUE(stressinput::LoadStressMaterialDialog());
   ASSERT_EQ(stressinput::AcceptStressMaterial({"", "5000", "0.2", "0.000008", false}),
             stressinput::StressMaterialResult::Stored);
@@ -201,7 +344,7 @@ TEST_F(FEMDialogs, MaterialFilesForTheLoadedSteps) {
   // 5 days on), ft = 0.44 fc^0.5.
   //   28 d: fc = 28 / 31.1 x 24 = 21.60772, E = 4700 x 4.648410 = 21847.53, ft = 2.045
   //   91 d: corrected in the manual table to E 30000, ft 2.5
-  fc::ChooseFEMMaterialRow(2);
+  ASSERT_TRUE(fc::ChooseFEMMaterialRow(2));
   ASSERT_TRUE(stressinput::LoadStressMaterialDialog());
   stressinput::ChooseStressMaterial(stressinput::kCementOrdinary);
   ASSERT_TRUE(stressinput::AcceptCoefficients({"4.5", "0.95", "0.44", "0.5", "4700", "0.5"}));

@@ -70,10 +70,42 @@ TEST_F(FEMRun, OneQuadOnNodesOneToFourHasHalfBandwidthEight) {
   EXPECT_EQ(m.loadedElementCount, 1);
 }
 
-// Flags outside 1 and 0, a negative Young's modulus or tensile strength and a Poisson's
-// ratio beyond ±1 are no project the dialogs write: refused before any result is touched,
-// the file, its line and the value named.
-TEST_F(FEMRun, ImpossibleConditionsAndModuliAreRefused) {
+// Every value of the two condition flags has its meaning: a load flag other than 0 or 1 is
+// a run without loads, every displacement and stress zero although ".dt" holds
+// temperatures; a plane flag other than 1 is plane strain, the results those of flag 0.
+TEST_F(FEMRun, ConditionFlagsOutsideZeroAndOneKeepTheirMeaning) {
+  for (const int load : {2, -1, 32767}) {
+    SCOPED_TRACE("load flag " + std::to_string(load));
+    Project p = OneQuad();
+    p.Fix(1, true, true);
+    p.Fix(2, false, true);
+    p.load = load;
+    p.temperature = [](int, int) { return 30.0f; };
+    ASSERT_EQ(Run(p), FEMRunOutcome::Finished) << femcrack::LastFEMRunMessage();
+    EXPECT_EQ(Lines("1.WJ2"), (std::vector<std::string>{"    1         0.00         0.00         0.00"}));
+    const auto d = Lines("3.WJ2");
+    ASSERT_EQ(d.size(), 8u);
+    for (int k = 4; k < 8; ++k) EXPECT_EQ(d[k], "  0.0000E+00  0.0000E+00");
+  }
+  // Held everywhere and warmed, so that plane stress and plane strain differ (ν 0.2).
+  auto results = [&](int plane) {
+    Project p = OneQuad();
+    for (auto& n : p.nodes) p.Fix(n.n, true, true);
+    p.plane = plane;
+    p.temperature = [](int, int) { return 10.0f; };
+    EXPECT_EQ(Run(p), FEMRunOutcome::Finished) << femcrack::LastFEMRunMessage();
+    std::string all;
+    for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2"}) all += ReadBytes(Base() + r);
+    return all;
+  };
+  const std::string strain = results(0);
+  EXPECT_NE(strain, results(1));
+  for (const int plane : {2, -1, 32767}) EXPECT_EQ(results(plane), strain) << "plane flag " << plane;
+}
+
+// A negative Young's modulus or tensile strength and a Poisson's ratio beyond ±1 are no
+// material at all: refused before any result is touched, the file, its line and the value named.
+TEST_F(FEMRun, ImpossibleModuliAreRefused) {
   struct Case {
     const char* name;
     std::function<void(Project&)> spoil;
@@ -81,9 +113,6 @@ TEST_F(FEMRun, ImpossibleConditionsAndModuliAreRefused) {
     const char* named;
     const char* at = "（";  // after the file's path
   } cases[] = {
-      {"load flag 2", [](Project& p) { p.load = 2; }, ".djk", "1 行目、解析条件"},
-      {"load flag -1", [](Project& p) { p.load = -1; }, ".djk", "温度荷重・外力の指定（-1）が 0～1"},
-      {"plane flag 32767", [](Project& p) { p.plane = 32767; }, ".djk", "平面応力・平面ひずみの指定（32767）が 0～1"},
       {"negative modulus",
        [](Project& p) { p.young = [](int s, int m) { return m == 3 && s == 2 ? -20000.0f : 20000.0f; }; }, ".em",
        "ステップ 2 のヤング係数（-20000）が負の値です。\r"},
@@ -122,6 +151,69 @@ TEST_F(FEMRun, ImpossibleConditionsAndModuliAreRefused) {
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_NE(ui->messages[0].text.find(Base() + ".em（7 行目、材料 3 のヤング係数）"), std::string::npos)
       << ui->messages[0].text;
+}
+
+// A zero Young's modulus of a material that elements use leaves them without stiffness: the
+// run refuses it before any result is touched, naming the material and the step item that
+// sets it. Materials no element uses may stay at 0, as the material step writes them.
+TEST_F(FEMRun, ZeroModulusOfAMaterialInUseIsRefusedBeforeTheRun) {
+  struct Case {
+    const char* name;
+    std::function<float(int, int)> young;
+    bool bar;
+    const char* named;  // empty: the run goes through
+  } cases[] = {
+      {"new concrete never set", [](int, int m) { return m == 3 ? 0.0f : 20000.0f; }, false,
+       "材料番号３（新コンクリ－ト要素）のヤング係数がステップ 1 で 0 です。"},
+      {"new concrete 0 at step 2", [](int s, int m) { return m == 3 && s == 2 ? 0.0f : 20000.0f; }, false,
+       "材料番号３（新コンクリ－ト要素）のヤング係数がステップ 2 で 0 です。"},
+      {"bars never set", [](int, int m) { return m == 4 ? 0.0f : 20000.0f; }, true,
+       "材料番号４（鉄筋要素）のヤング係数がステップ 1 で 0 です。"},
+      {"only unused materials 0", [](int, int m) { return m == 3 ? 20000.0f : 0.0f; }, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p = OneQuad();
+    if (c.bar) {
+      femfixture::Element b;
+      b.kind = 1;
+      b.geo = {1, 2, 0, 0};
+      b.comp = {1, 2, 0, 0};
+      b.material = 4;
+      p.bars.push_back(b);
+    }
+    p.Fix(1, true, true);
+    p.Fix(2, false, true);
+    p.steps = 2;
+    p.young = c.young;
+    p.temperature = [](int, int) { return -5.0f; };
+    p.Write(Base());
+    for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"}) WriteBytes(Base() + r, "old\r\n");
+    ui->messages.clear();
+    if (*c.named == 0) {
+      EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Finished);
+      EXPECT_TRUE(ui->messages.empty());
+      continue;
+    }
+    EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Failed);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    const std::string& text = ui->messages[0].text;
+    EXPECT_EQ(ui->messages[0].title, "計算エラ－");
+    EXPECT_NE(text.find(c.named), std::string::npos) << text;
+    EXPECT_NE(text.find("「材料の強度特性」"), std::string::npos) << text;
+    EXPECT_NE(text.find(Base() + ".em"), std::string::npos) << text;
+    EXPECT_EQ(text.find("対角要素"), std::string::npos) << text;
+    if (&c == &cases[0]) {
+      EXPECT_EQ(
+          text,
+          "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  11\r"
+          "材料番号３（新コンクリ－ト要素）のヤング係数がステップ 1 で 0 です。要素 1 などがこの材料の要素です。\r"
+          "「材料の強度特性」を開いて材料番号３の「設定」で値を入れ、O K を押してから、もう一度計算してください。\r（" +
+              Base() + ".em）\r前回の結果ファイルはそのまま残っています。");
+    }
+    EXPECT_FALSE(ui->progress.shown);
+    for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"}) EXPECT_EQ(ReadBytes(Base() + r), "old\r\n") << r;
+  }
 }
 
 // Held everywhere, a quadrilateral under ΔT carries −D ε: −EαΔT/(1−ν) in plane stress and

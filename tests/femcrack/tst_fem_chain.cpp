@@ -276,7 +276,12 @@ class TestFEMChain : public QObject {
     Click(rock, "cmdOK");  // nu 0.16 and alpha 0.00001 as the window offers them
     QTRY_VERIFY(!FindOpenWindow<frmStressMaterialInput>());
 
+    // Two lifts in the step table: the new concrete's lift is asked first, the last one
+    // proposed. Answered 1, its ages count from the start of the table, as worked out below.
+    ui->inputAnswers = {"1"};
     Click(mat, "Command1_2");
+    QCOMPARE(ui->inputPrompts, (Lines{femcrack::NewConcreteLiftPrompt(2)}));
+    QCOMPARE(ui->inputDefaults, (Lines{"2"}));
     auto* concrete = testsupport::WaitAndActivate<frmStressMaterialInput>();
     QVERIFY(concrete);
     Choose(Get<QComboBox>(concrete, "cboMaterialType"), QStringLiteral("普通ポルトランドセメント"));

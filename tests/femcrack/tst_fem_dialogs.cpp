@@ -164,6 +164,32 @@ class TestFEMDialogs : public QObject {
     QCOMPARE(testsupport::CrlfLines(testsupport::ReadBytes(File(".po"))).at(1), std::string("     0.160"));
   }
 
+  // With two lifts the new concrete's row asks for its lift first: a cancel opens no
+  // window and leaves the one open for another material; an answer opens the window.
+  void newConcreteRowAsksForItsLift() {
+    testsupport::WriteBytes(File(".stp"), testsupport::ReadBytes(testsupport::Fixture("fem-material/two-lifts.stp")));
+    QPointer<frmFEMMaterial> w = testsupport::ShowDialog<frmFEMMaterial>();
+    Click(w, "Command1_0");
+    QPointer<frmStressMaterialInput> rock = testsupport::WaitForWindow<frmStressMaterialInput>();
+    QVERIFY(ui->inputPrompts.empty());
+
+    ui->inputAnswers = {""};
+    Click(w, "Command1_2");
+    QCOMPARE(ui->inputPrompts.size(), std::size_t{1});
+    QCOMPARE(ui->inputPrompts[0], femcrack::NewConcreteLiftPrompt(2));
+    QTest::qWait(50);
+    QVERIFY(!rock.isNull());
+    QCOMPARE(rock->windowTitle(), QStringLiteral("地盤・岩盤要素の材料特性値の設定"));
+    QCOMPARE(model::Model().StressMaterialKind, int16_t{0});
+
+    ui->inputAnswers = {"2"};
+    Click(w, "Command1_2");
+    QTRY_VERIFY(rock.isNull());
+    frmStressMaterialInput* s = testsupport::WaitForWindow<frmStressMaterialInput>();
+    QCOMPARE(s->windowTitle(), QStringLiteral("新コンクリ－ト要素の材料特性値の設定"));
+    QCOMPARE(model::Model().StressMaterialLift, int16_t{2});
+  }
+
   void materialDialogWithoutStepTable() {
     QPointer<frmFEMMaterial> w = testsupport::ShowDialog<frmFEMMaterial>();
     QVERIFY(!w.isNull());  // it opens all the same

@@ -312,6 +312,46 @@ class TestFemDivision : public QObject {
     QVERIFY(!PixelNear(w->picture(), 168, 100, femcrack::kSketchLightBlue));
   }
 
+  // A count typed into a list box is the count typed: 1 section, not the list's "10" that
+  // begins with it; 2 divisions, not "20"; 1 rebar row, not "10".
+  void typedCountsAreTakenAsTyped() {
+    femcrack::VerticalDivisionBoxes v;
+    v.lg = "1", v.lc = "1", v.l = "3", v.heights[0] = "1", v.heights[1] = "1", v.hh1 = "0.1", v.hh2 = "0.5";
+    QVERIFY(femcrack::AcceptVerticalDivision(v));
+    testsupport::WriteBytes(File(".stp"), "1 10 1 0\r\n");
+
+    QPointer<frmFEM04_Mesh2> h = Open<frmFEM04_Mesh2>();
+    auto* divide = Get<QComboBox>(h, "cboDivide");
+    Type(divide, "2");
+    QCOMPARE(divide->currentText(), QStringLiteral("2"));
+    Enter(divide->lineEdit());
+    QCOMPARE(model::Model().HalfWidthDivisions, int16_t(2));
+    QVERIFY(!Get<QLineEdit>(h, "Text2_0")->isHidden());
+    QVERIFY(Get<QLineEdit>(h, "Text2_1")->isHidden());
+    auto* rebar = Get<QComboBox>(h, "cboRebar");
+    Type(rebar, "1");
+    QCOMPARE(rebar->currentText(), QStringLiteral("1"));
+    Enter(rebar->lineEdit());
+    QVERIFY(!Get<QLineEdit>(h, "Text4_0")->isHidden());
+    QVERIFY(Get<QLineEdit>(h, "Text4_1")->isHidden());
+    testsupport::CloseDialog(h);
+
+    QPointer<frmFEM05_Priority> w = Open<frmFEM05_Priority>();
+    auto* block = Get<QComboBox>(w, "cboBlock");
+    Type(block, "1");
+    QCOMPARE(block->currentText(), QStringLiteral("1"));
+    Enter(block->lineEdit());
+    QCOMPARE(model::Model().SectionCount, int16_t(1));
+    auto* crack = Get<QComboBox>(w, "cboCrack");
+    QCOMPARE(crack->count(), 1);
+    // One section: the outline without a divider (ten sections would put one at x = 77).
+    QVERIFY(!PixelNear(w->picture(), 77, 200, femcrack::kSketchForeground));
+    Type(crack, "1");
+    Enter(crack->lineEdit());
+    QVERIFY(!Get<QWidget>(w, "Text2_0")->isHidden());
+    QVERIFY(Get<QWidget>(w, "Text2_1")->isHidden());
+  }
+
   void priorityWithoutDivisionDataShowsWhyAndStays() {
     QPointer<frmFEM05_Priority> w = Open<frmFEM05_Priority>();
     Type(Get<QComboBox>(w, "cboBlock"), "3");  // typed, never chosen
