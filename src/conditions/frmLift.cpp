@@ -264,10 +264,18 @@ bool frmLift::eventFilter(QObject* watched, QEvent* event) {
   if (watched == DTPicker1_ && event->type() == QEvent::FocusOut && !closing_) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     // Only a move to another control of the dialog counts: not the calendar opening, not a
-    // switch to another window. OK runs the check itself, and Cancel stores nothing.
+    // switch to another window. OK runs the check itself, and Cancel stores nothing. A typed
+    // date the field refuses is told by the field alone: the date it went back to is not
+    // one the user typed.
     const QWidget* next = QApplication::focusWidget();
-    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && next != cmdOK_ && next != cmdCancel_)
-      DTPicker1_LostFocus();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && next != cmdOK_ &&
+        next != cmdCancel_ && !DTPicker1_->RefusingEntry()) {
+      const int lift = LiftNumber();
+      model::Model().CurrentLift = static_cast<int16_t>(lift);
+      // A date the check refuses is told once the focus has moved, not inside the move.
+      if (!conditions::PlacingDateAccepted(lift, PickedDate()))
+        platform::TellAfterFocusChange(this, reason, [this] { DTPicker1_LostFocus(); });
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -9,12 +9,15 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace platform {
+class DateField;
+}
 
 class frmLift : public QWidget {
   Q_OBJECT
@@ -53,7 +56,7 @@ class frmLift : public QWidget {
   QComboBox* cboLiftNo_ = nullptr;
   QRadioButton* Option1_ = nullptr;
   QRadioButton* Option2_ = nullptr;
-  QDateEdit* DTPicker1_ = nullptr;
+  platform::DateField* DTPicker1_ = nullptr;
   QCheckBox* Check1_ = nullptr;
   QGroupBox* Frame1_ = nullptr;
   QComboBox* cboCement_ = nullptr;

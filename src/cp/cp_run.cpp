@@ -983,6 +983,14 @@ int CrackedStep(int s, const std::vector<int>& cracked, CPRunState& st, RunFiles
   return 0;
 }
 
+// The box of a run refused before it starts leads with the platform's text of the failure
+// that the run itself would have met first (a missing file, a division by zero), as a run
+// ended by that failure would show it; the files and what is wrong with them follow.
+std::string CPRunFaultText(const std::vector<CPFileFault>& faults) {
+  if (faults.empty()) return CPDataSetFaultText(faults);
+  return model::ErrorMessageText(faults.front().number) + "\r" + CPDataSetFaultText(faults);
+}
+
 void FinishCPRun(RunFiles& files) {
   files.Commit();
   ReadCPDataFile(kCPCrackStateIndex);
@@ -1032,7 +1040,7 @@ CPRunOutcome Run(const ListingTime& when) {
     std::vector<CPFileFault> faults;
     auto refuse = [&] {
       progress.Close();
-      platform::UI().MessageBox(CPDataSetFaultText(faults), MsgButtons::OK, MsgIcon::Exclamation, kDataSetErrorTitle);
+      platform::UI().MessageBox(CPRunFaultText(faults), MsgButtons::OK, MsgIcon::Exclamation, kDataSetErrorTitle);
       return CPRunOutcome::NotRun;
     };
     if (auto fault = ReadRegionMeshForRun()) {

@@ -269,7 +269,8 @@ bool RunBoundaryEnd() {
   }
   // The surface method's region is the whole section. A failure has been shown and nothing
   // replaced; the window closes all the same, since it would only show its notice again.
-  if (model::Model().InputMode == kSurfaceMeshMode) (void)CreateSurfaceMesh();
+  // A CP region the user keeps is no export done: the window stays, nothing moves on.
+  if (model::Model().InputMode == kSurfaceMeshMode && CreateSurfaceMesh() == SurfaceExport::Declined) return false;
   if (plan.chain) workflow::ApplyStepChain(*plan.chain);
   ClearMarksAndSelection();
   return true;

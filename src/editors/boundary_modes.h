@@ -108,9 +108,9 @@ void WriteAttributeFile(AttributeFile file);
 
 // The End on the shared model: the mode's files are written first (in "Fix" the supported-
 // node list and the restrained mesh); a write that fails is shown and the End stops there
-// (the workflow does not move on, marks stay, the window stays open). Otherwise the workflow
-// step is applied and the marks and selection are cleared. Returns true when the window is
-// to close.
+// (the workflow does not move on, marks stay, the window stays open), and so does a
+// surface export whose question the user answers いいえ. Otherwise the workflow step is
+// applied and the marks and selection are cleared. Returns true when the window is to close.
 bool RunBoundaryEnd();
 
 // NodeMark, NodeSupport, NodeSelected (nodes 1..NodeCount) and ElementMark, ElementSelected

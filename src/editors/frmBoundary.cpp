@@ -46,7 +46,10 @@ frmBoundary::frmBoundary(QWidget* owner) : MeshEditorWindow(owner, "frmBoundary"
 
 frmBoundary* frmBoundary::Open(QWidget* owner) { return OpenAfresh<frmBoundary>(owner); }
 
-void frmBoundary::Form_Load() { LoadAfresh(Q(editors::OpenBoundaryEditor())); }
+void frmBoundary::Form_Load() {
+  surfaceKept_ = false;
+  LoadAfresh(Q(editors::OpenBoundaryEditor()));
+}
 
 void frmBoundary::DrawElementMesh() { DrawPicture(editors::DrawElementMeshFull, windowTitle().toStdString()); }
 
@@ -54,7 +57,9 @@ void frmBoundary::GotFocus() {
   model::Model().RegionSelected = 0;
   lastDrawFailed_ = false;
   DrawElementMesh();
-  if (model::Model().InputMode == editors::kSurfaceMeshMode) {
+  // Once the user has kept the CP region, the focus coming back (from that very question
+  // first of all) does not ask again: the End item still exports.
+  if (model::Model().InputMode == editors::kSurfaceMeshMode && !surfaceKept_) {
     platform::UI().MessageBox(editors::kSurfaceMeshNotice);
     MeshEnd_Click();
   }
@@ -66,7 +71,10 @@ void frmBoundary::PreparePopup() {
 }
 
 void frmBoundary::MeshEnd_Click() {
-  if (editors::RunBoundaryEnd()) close();
+  if (editors::RunBoundaryEnd())
+    close();
+  else if (model::Model().InputMode == editors::kSurfaceMeshMode)
+    surfaceKept_ = true;
 }
 
 void frmBoundary::mnuHelp_Click() {

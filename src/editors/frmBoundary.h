@@ -44,4 +44,8 @@ class frmBoundary : public editors::MeshEditorWindow {
   void GotFocus() override;
   // The right button hides the items the mode does not use.
   void PreparePopup() override;
+
+ private:
+  // The user kept the CP region when the surface export asked.
+  bool surfaceKept_ = false;
 };

@@ -92,9 +92,6 @@ frmInputDividedPoint::frmInputDividedPoint(frmDrawArea* drawArea)
 
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-  // Enter ends the dialog as OK does, except in a cell being edited, where it commits it.
-  MSFlexGridDPoint_->SetEnterGoesToDialog(true);
-  platform::EnterActsAs(this, cmdOK);
 
   Form_Load();
   gridBox->setFixedSize(MSFlexGridDPoint_->size());

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -445,22 +446,51 @@ bool ExportRegion() {
   return true;
 }
 
-// The region files of the CP method (its region mesh and ages, its bars) are replaced only
-// when the user agrees: the CP pictures would otherwise draw the old results on the new
-// mesh.
-bool MayReplaceRegion(const std::string& base) {
-  std::string found;
-  for (const char* ext : {model::kRegionMeshExt, model::kRegionStepAgesExt, model::kRebarTableExt})
-    if (platform::FileExists(base + ext)) found += "\r" + base + ext;
-  if (found.empty()) return true;
-  const std::string question = "解析領域のファイルがすでにあります。" + found +
-                               "\r\r温度解析領域全体を表面ひび割れ幅法の解析領域として上書きしますか？"
-                               "\rＣＰ法の解析領域と結果は使えなくなります。";
-  return platform::UI().MessageBox(question, platform::MsgButtons::YesNo, platform::MsgIcon::Question, kSurfaceTitle) ==
-         platform::MsgResult::Yes;
+// Whether the region mesh at path is one the CP method's region export wrote. Its header
+// gives the region's lift count and its step count n, then one step count per lift, and
+// those add up to n - 1, the steps between the region's first and last. The whole-mesh
+// export writes one lift whose one count is n itself, so its own file never reads as a CP
+// region; nor does a file that is not a region mesh at all.
+bool IsCPRegionMesh(const std::string& path) {
+  std::string head, spans;
+  try {
+    platform::TextReader in(path);
+    head = in.ReadLine();
+    spans = in.ReadLine();
+  } catch (const PlatformError&) {
+    return false;
+  }
+  std::istringstream header(head);
+  long long lifts = 0, steps = 0;
+  if (!(header >> lifts >> steps) || lifts < 1) return false;
+  std::istringstream counts(spans);
+  long long sum = 0, count = 0, value = 0;
+  // A lift of no step may have left no field at all in an older file.
+  while (counts >> value) {
+    sum += value;
+    if (++count > lifts) return false;
+  }
+  return counts.eof() && sum == steps - 1;
 }
 
-bool ExportWholeMesh() {
+// The whole-mesh export replaces the region mesh and its step ages. Those of the CP method
+// are replaced only when the user agrees (the CP pictures would otherwise draw the old
+// results on the new mesh); its own files, or files of no CP region, it replaces as it
+// always has. Returns false when the user keeps the CP region.
+bool MayReplaceRegion(const std::string& base) {
+  if (!IsCPRegionMesh(base + model::kRegionMeshExt)) return true;
+  std::string found;
+  for (const char* ext : {model::kRegionMeshExt, model::kRegionStepAgesExt})
+    if (platform::FileExists(base + ext)) found += "\r" + base + ext;
+  const std::string question = "ＣＰ法の解析領域のファイルがすでにあります。" + found +
+                               "\r\r温度解析領域全体を表面ひび割れ幅法の解析領域として上書きしますか？"
+                               "\rＣＰ法の解析領域と結果は使えなくなります。";
+  // The cautious answer is the one Enter gives.
+  return platform::UI().MessageBoxWithDefault(question, platform::MsgButtons::YesNo, platform::MsgIcon::Question,
+                                              kSurfaceTitle, platform::MsgDefault::Second) == platform::MsgResult::Yes;
+}
+
+SurfaceExport ExportWholeMesh() {
   const ThermalMesh& m = model::Model();
   const std::string base = m.BasePath;
   if (m.NodeCount < 1 || m.ElementCount < 1 || m.StepCount < 0) {
@@ -468,10 +498,10 @@ bool ExportWholeMesh() {
         "温度解析のデ－タ（要素分割と解析ステップ）が読み込めません。\r\r温度解析のデ－タを作成してから、もう一度選択し"
         "てください。",
         kSurfaceTitle);
-    return false;
+    return SurfaceExport::NotWritten;
   }
-  if (!MayReplaceRegion(base)) return false;
-  return WriteFiles([&](std::string& current) {
+  if (!MayReplaceRegion(base)) return SurfaceExport::Declined;
+  const bool written = WriteFiles([&](std::string& current) {
     current = base + model::kRegionMeshExt;
     std::string mesh;
     AppendField(mesh, 1, "##0", 5);
@@ -504,6 +534,7 @@ bool ExportWholeMesh() {
     set.Add(base + model::kRegionMeshExt).AsciiBuffer() = std::move(mesh);
     set.Commit();
   });
+  return written ? SurfaceExport::Written : SurfaceExport::NotWritten;
 }
 
 }  // namespace
@@ -515,9 +546,9 @@ bool CreateCPMMesh() {
   return model::WithErrorNumberBox([&] { written = ExportRegion(); }) && written;
 }
 
-bool CreateSurfaceMesh() {
-  bool written = false;
-  return model::WithErrorNumberBox([&] { written = ExportWholeMesh(); }) && written;
+SurfaceExport CreateSurfaceMesh() {
+  SurfaceExport outcome = SurfaceExport::NotWritten;
+  return model::WithErrorNumberBox([&] { outcome = ExportWholeMesh(); }) ? outcome : SurfaceExport::NotWritten;
 }
 
 }  // namespace editors

@@ -11,8 +11,14 @@ namespace editors {
 // region file is replaced. Returns true when the four files were written.
 bool CreateCPMMesh();
 
-// Exports the whole thermal mesh for the surface method: ".cm" and ".-pt". Returns true
-// when both were written; a failure is shown and nothing is replaced.
-bool CreateSurfaceMesh();
+enum class SurfaceExport {
+  Written,     // both files replaced
+  Declined,    // the user kept the CP method's region: nothing written
+  NotWritten,  // a failure, shown: nothing replaced
+};
+// Exports the whole thermal mesh for the surface method: ".cm" and ".-pt", replaced
+// without a question, except a region mesh that the CP method's region export wrote: that
+// one only when the user agrees (いいえ, the default, keeps it).
+SurfaceExport CreateSurfaceMesh();
 
 }  // namespace editors

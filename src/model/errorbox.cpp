@@ -13,18 +13,18 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+void Show(const std::string& text, const std::string& title) {
+  platform::UI().MessageBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                            title.empty() ? std::string("エラー") : title);
+}
+}  // namespace
+
 std::string ErrorMessageText(int number, int handledFailure) {
   std::string text = Trim(platform::ErrorDescription(number));
   if (text.empty())
     text = "コード" + std::to_string(handledFailure >= 0 ? handledFailure : number) + "のエラーが発生しました";
   return text;
 }
-
-void Show(const std::string& text, const std::string& title) {
-  platform::UI().MessageBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
-                            title.empty() ? std::string("エラー") : title);
-}
-}  // namespace
 
 void ShowErrorMessage(int number, const std::string& title, int handledFailure) {
   Show(ErrorMessageText(number, handledFailure), title);

@@ -26,6 +26,10 @@ std::string ResultFilesNote(const std::exception& failure, bool partial);
 // begun to replace the earlier files.
 std::string CommitNote(const std::exception& failure);
 
+// The platform's text for an error number, or "コード<n>のエラーが発生しました" when it has
+// none (the code being the failure being handled, when the caller passes one, else number).
+std::string ErrorMessageText(int number, int handledFailure = -1);
+
 // An error box for an error number: the platform's text for it (or "コード<n>のエラーが
 // 発生しました" when it has none), exclamation icon, the title or "エラー". The code in that
 // fallback text is the failure being handled, when the caller passes one, else number.

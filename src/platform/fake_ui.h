@@ -13,6 +13,7 @@ struct ShownMessage {
   MsgButtons buttons;
   MsgIcon icon;
   std::string title;
+  MsgDefault defaultButton = MsgDefault::First;
 };
 
 class FakeProgress : public ProgressWindow {
@@ -56,6 +57,10 @@ class FakeProgress : public ProgressWindow {
 class FakeUI : public UserInterface {
  public:
   MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) override;
+  // Recorded as a plain box (through MessageBox, so that a hooked fake sees it too) with
+  // its default button.
+  MsgResult MessageBoxWithDefault(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
+                                  MsgDefault defaultButton) override;
   std::string InputBox(const std::string& prompt, const std::string& title, const std::string& def) override;
   std::string FileDialog(FileDialogRequest& request) override;
   ProgressWindow& Progress() override { return progress; }

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QTimer>
 
 #include "platform/qt_window.h"
 #include "platform/ui.h"
@@ -111,16 +110,21 @@ void DateField::Refuse(const QString& typed) {
 
 bool DateField::event(QEvent* event) {
   // Before anyone hears of the focus leaving, the field holds what was typed, so that the
-  // dialog's own check on leaving sees the date the user will see.
-  if (event->type() == QEvent::FocusAboutToChange && typing_) refusalPending_ = !Finish(false);
+  // dialog's own check on leaving sees the date the user will see. A switch to another
+  // window leaves the entry as it is, to be finished on return.
+  if (event->type() == QEvent::FocusAboutToChange && typing_ &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+    refusalPending_ = !Finish(false);
   return QDateEdit::event(event);
 }
 
 bool DateField::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lineEdit() &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-    if (typing_) Finish(true);
+    const bool refused = typing_ && !Finish(true);
     fresh_ = true;
+    // The click that brought the box up does not also place the caret behind it.
+    if (refused) return true;
   }
   return QDateEdit::eventFilter(watched, event);
 }
@@ -163,8 +167,9 @@ void DateField::keyPressEvent(QKeyEvent* event) {
 }
 
 void DateField::mousePressEvent(QMouseEvent* event) {
-  // The arrows and the calendar button work on the date as typed.
-  if (typing_) Finish(true);
+  // The arrows and the calendar button work on the date as typed; after a refused one the
+  // click has done its part by bringing up the box.
+  if (typing_ && !Finish(true)) return;
   QDateEdit::mousePressEvent(event);
 }
 
@@ -185,11 +190,8 @@ void DateField::focusOutEvent(QFocusEvent* event) {
   QDateEdit::focusOutEvent(event);
   if (!refusalPending_) return;
   refusalPending_ = false;
-  if (reason == Qt::PopupFocusReason)
-    // Not over a menu that is opening.
-    QTimer::singleShot(0, this, [this, typed = typed_] { Refuse(typed); });
-  else
-    Refuse(typed_);
+  // Not in the middle of the focus change, nor over a menu that is opening.
+  TellAfterFocusChange(this, reason, [this, typed = typed_] { Refuse(typed); });
 }
 
 DateField* MakeDateField(QWidget* parent, const QString& name, int x, int y, int w) {

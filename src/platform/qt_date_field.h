@@ -9,7 +9,10 @@
 // it as year/month/day. A date that cannot be read is refused with a message and the field
 // keeps the date it had before; meanwhile the field's date is never a part of the typed one.
 // A few digits without "/" that fit the section they were typed in edit that section as
-// before.
+// before. The refusal is shown once the focus has gone where it was going, never from
+// inside the focus change: a click that took the focus from the field with a date it
+// refuses is dropped, so that it does not act after the box on a control the user has not
+// clicked since (a list opening by itself); the user reads the box and clicks again.
 #include <QDate>
 #include <QDateEdit>
 #include <QString>
@@ -24,6 +27,11 @@ class DateField : public QDateEdit {
 
   // The date a typed text names ("2027/04/10", "2027/4/1"), or an invalid date.
   static QDate ParseTyped(const QString& text);
+
+  // True while the field loses the focus with a typed date it refuses, before the user is
+  // told: the field holds its earlier date again, which nobody typed, so a dialog's own
+  // check on the field's losing the focus has nothing to check.
+  bool RefusingEntry() const { return refusalPending_; }
 
  protected:
   bool event(QEvent* event) override;

@@ -177,13 +177,7 @@ void FlexGrid::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Delete: editor_->GridKeyDown(kKeyDelete); return;
     case Qt::Key_F2: editor_->GridKeyDown(kKeyF2); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (enterGoesToDialog_) {
-        event->ignore();
-        return;
-      }
-      editor_->GridKeyPress(kKeyReturn);
-      return;
+    case Qt::Key_Enter: editor_->GridKeyPress(kKeyReturn); return;
     case Qt::Key_Backspace: editor_->GridKeyPress(kKeyBack); return;
     case Qt::Key_Escape:
       // The grid has no use of its own for Esc: it goes on to the dialog (its Cancel).

@@ -64,9 +64,6 @@ class FlexGrid : public QTableWidget {
   QRect CurrentCellRectIn(const QWidget* container) const;
 
   void setCellEditor(GridCellEditor* editor) { editor_ = editor; }
-  // Enter on the grid, with no cell being edited, goes on to the dialog (its OK) instead of
-  // opening the cell's text; F2 still does that.
-  void SetEnterGoesToDialog(bool on) { enterGoesToDialog_ = on; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -76,7 +73,6 @@ class FlexGrid : public QTableWidget {
  private:
   QTableWidgetItem* ItemAt(int row, int col, bool create);
   GridCellEditor* editor_ = nullptr;
-  bool enterGoesToDialog_ = false;
   // Cell (0, 0), where the two headers meet, is drawn on the view's corner button.
   QString cornerText_;
   QWidget* cornerButton_ = nullptr;

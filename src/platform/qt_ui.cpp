@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/frmCalc.h"
@@ -35,36 +36,74 @@ struct GiveFocusBack {
     if (asker && asker->isVisible()) asker->activateWindow();
   }
 };
+
+QMessageBox::StandardButtons StandardButtonsOf(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::OK: return QMessageBox::Ok;
+    case MsgButtons::OKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+// The buttons in the platform's order, the first one first.
+std::vector<QMessageBox::StandardButton> ButtonOrder(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::OK: return {QMessageBox::Ok};
+    case MsgButtons::OKCancel: return {QMessageBox::Ok, QMessageBox::Cancel};
+    case MsgButtons::AbortRetryIgnore: return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
+    case MsgButtons::YesNoCancel: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    case MsgButtons::YesNo: return {QMessageBox::Yes, QMessageBox::No};
+    case MsgButtons::RetryCancel: return {QMessageBox::Retry, QMessageBox::Cancel};
+  }
+  return {QMessageBox::Ok};
+}
+
+// What a box that went away unanswered (closed with its window) says: its Esc answer.
+MsgResult Unanswered(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::OK: return MsgResult::OK;
+    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
+    default: return MsgResult::Cancel;
+  }
+}
+
 }  // namespace
 
 MsgResult QtUI::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
+  return MessageBoxWithDefault(text, buttons, icon, title, MsgDefault::First);
+}
+
+MsgResult QtUI::MessageBoxWithDefault(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                      const std::string& title, MsgDefault defaultButton) {
   GiveFocusBack back{Asker()};
-  QMessageBox box(back.asker);
+  // Made on the heap and watched: the window that asks may be deleted while the box runs its
+  // own event loop (a timer, a deferred delete), and its children, the box among them, with it.
+  QPointer<QMessageBox> box = new QMessageBox(back.asker);
   // The platform breaks lines at a carriage return alone.
   QString t = Q(text);
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-  box.setText(t);
-  box.setWindowTitle(title.empty() ? QString::fromUtf8(kApplicationTitle) : Q(title));
+  box->setText(t);
+  box->setWindowTitle(title.empty() ? QString::fromUtf8(kApplicationTitle) : Q(title));
   switch (icon) {
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Critical: box->setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: box->setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
+    case MsgIcon::None: box->setIcon(QMessageBox::NoIcon); break;
   }
-  switch (buttons) {
-    case MsgButtons::OK: box.setStandardButtons(QMessageBox::Ok); break;
-    case MsgButtons::OKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MsgButtons::AbortRetryIgnore:
-      box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
-      break;
-    case MsgButtons::YesNoCancel:
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-      break;
-    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
-  }
-  switch (box.exec()) {
+  box->setStandardButtons(StandardButtonsOf(buttons));
+  const std::vector<QMessageBox::StandardButton> order = ButtonOrder(buttons);
+  const auto index = static_cast<std::size_t>(defaultButton);
+  box->setDefaultButton(order[index < order.size() ? index : 0]);
+  const int answer = box->exec();
+  if (!box) return Unanswered(buttons);
+  delete box.data();
+  switch (answer) {
     case QMessageBox::Ok: return MsgResult::OK;
     case QMessageBox::Cancel: return MsgResult::Cancel;
     case QMessageBox::Abort: return MsgResult::Abort;
@@ -72,7 +111,7 @@ MsgResult QtUI::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon 
     case QMessageBox::Ignore: return MsgResult::Ignore;
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
-    default: return buttons == MsgButtons::OK ? MsgResult::OK : MsgResult::Cancel;
+    default: return Unanswered(buttons);
   }
 }
 
@@ -104,24 +143,29 @@ std::string ConvertFilter(const std::string& filter) {
 
 std::string QtUI::FileDialog(FileDialogRequest& request) {
   GiveFocusBack back{Asker()};
-  QFileDialog dialog(back.asker, Q(request.title), Q(request.initialDirectory));
-  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // On the heap and watched, as the message box: it may go with the window that asks.
+  QPointer<QFileDialog> dialog = new QFileDialog(back.asker, Q(request.title), Q(request.initialDirectory));
+  dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = Q(ConvertFilter(request.filter)).split(";;", Qt::SkipEmptyParts);
   if (!filters.isEmpty()) {
-    dialog.setNameFilters(filters);
+    dialog->setNameFilters(filters);
     const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex : 1;
-    dialog.selectNameFilter(filters[index - 1]);
+    dialog->selectNameFilter(filters[index - 1]);
   }
-  if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(Q(request.defaultExtension));
-  if (!request.fileName.empty()) dialog.selectFile(Q(request.fileName));
-  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (!request.defaultExtension.empty()) dialog->setDefaultSuffix(Q(request.defaultExtension));
+  if (!request.fileName.empty()) dialog->selectFile(Q(request.fileName));
+  const bool accepted = dialog->exec() == QDialog::Accepted;
+  // A dialog that went with its window chose nothing.
+  if (!dialog) Raise(kErrFileDialogCancelled);
   if (!filters.isEmpty()) {
-    const int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+    const int chosen = static_cast<int>(filters.indexOf(dialog->selectedNameFilter()));
     if (chosen >= 0) request.filterIndex = chosen + 1;
   }
-  if (!accepted || dialog.selectedFiles().isEmpty()) Raise(kErrFileDialogCancelled);
-  return dialog.selectedFiles().first().toStdString();
+  const QStringList chosen = dialog->selectedFiles();
+  delete dialog.data();
+  if (!accepted || chosen.isEmpty()) Raise(kErrFileDialogCancelled);
+  return chosen.first().toStdString();
 }
 
 ProgressWindow& QtUI::Progress() {

@@ -1,5 +1,7 @@
 #pragma once
-// The Qt implementation of the user-interaction interface.
+// The Qt implementation of the user-interaction interface. Its boxes are parented to the
+// window that asks and are safe against that window being deleted while they are open:
+// the box goes with it and answers as if closed (its Esc answer; a file dialog cancelled).
 #include <QPointer>
 #include <memory>
 
@@ -16,6 +18,8 @@ class QtUI : public UserInterface {
   QtUI();
   ~QtUI() override;
   MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) override;
+  MsgResult MessageBoxWithDefault(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
+                                  MsgDefault defaultButton) override;
   std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultAnswer) override;
   std::string FileDialog(FileDialogRequest& request) override;
   ProgressWindow& Progress() override;

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -253,5 +254,36 @@ class EnterFilter : public QObject {
 }  // namespace
 
 void EnterActsAs(QWidget* window, QPushButton* ok) { window->installEventFilter(new EnterFilter(window, ok)); }
+
+namespace {
+
+// Eats one mouse press (or double click) on its way to any control, then stands down.
+class ClickDropper : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return false;
+    qApp->removeEventFilter(this);
+    return true;
+  }
+};
+
+}  // namespace
+
+void TellAfterFocusChange(QObject* context, int reason, std::function<void()> tell) {
+  // The press of the click is delivered right after the focus has moved, in the same event;
+  // the box comes at the next turn of the event loop, when it has been dropped.
+  QPointer<QObject> dropper;
+  if (reason == Qt::MouseFocusReason) {
+    dropper = new ClickDropper(context);
+    qApp->installEventFilter(dropper);
+  }
+  QTimer::singleShot(0, context, [dropper, tell = std::move(tell)] {
+    delete dropper.data();
+    tell();
+  });
+}
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 // of every other window.
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -88,5 +90,14 @@ QWidget* AskingWindow();
 // Enter pressed anywhere in `window` where no control takes it for itself acts as `ok`; a
 // button that has the focus is pressed instead.
 void EnterActsAs(QWidget* window, QPushButton* ok);
+
+// For a box that a control shows because the focus is leaving it (`reason`, the focus
+// change's). Shown inside the focus change, the box would run its event loop before the
+// click that moves the focus has reached its control, which would then act on it after the
+// box: a list opening by itself and taking the next click, a button pressed on a value the
+// box has just refused. So `tell` runs once the focus change is over (while `context`
+// lives), and a click that moved the focus is dropped: the user reads the box and then
+// clicks again where he means to.
+void TellAfterFocusChange(QObject* context, int reason, std::function<void()> tell);
 
 }  // namespace platform

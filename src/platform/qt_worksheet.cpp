@@ -9,10 +9,12 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QList>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -101,6 +103,49 @@ class SheetModel : public QAbstractTableModel {
   Worksheet& sheet_;
 };
 
+namespace {
+
+bool IsEnter(const QKeyEvent* key) {
+  return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// Enter in a spreadsheet goes down a row (Shift+Enter up), in the same column, whether or
+// not a value was being typed.
+void MoveForEnter(QTableView* grid, const QKeyEvent* key) {
+  const QModelIndex current = grid->currentIndex();
+  if (!current.isValid()) return;
+  const int row = current.row() + ((key->modifiers() & Qt::ShiftModifier) ? -1 : 1);
+  if (row < 0 || row >= grid->model()->rowCount()) return;
+  const QModelIndex next = grid->model()->index(row, current.column());
+  grid->setCurrentIndex(next);
+  grid->scrollTo(next);
+}
+
+// The cell editor's Enter: the value goes into the cell, then the move; the toolkit's own
+// Enter would only close the editor and leave the cell current.
+class SheetDelegate : public QStyledItemDelegate {
+ public:
+  explicit SheetDelegate(QTableView* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
+      emit commitData(editor);
+      emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+      MoveForEnter(grid_, static_cast<QKeyEvent*>(event));
+      return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
+ private:
+  QTableView* grid_;
+};
+
+}  // namespace
+
 WorksheetWindow::WorksheetWindow(Worksheet sheet, QWidget* parent) : QMainWindow(parent), sheet_(std::move(sheet)) {
   setObjectName(QStringLiteral("frmWorksheet"));
   setWindowFlag(Qt::Window);
@@ -129,6 +174,8 @@ WorksheetWindow::WorksheetWindow(Worksheet sheet, QWidget* parent) : QMainWindow
   grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed);
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+  grid_->setItemDelegate(new SheetDelegate(grid_));
+  grid_->installEventFilter(this);
   layout->addWidget(grid_, 1);
   setCentralWidget(central);
 
@@ -193,6 +240,15 @@ bool WorksheetWindow::Save() {
   }
   Reload(std::move(saved));
   return true;
+}
+
+bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Enter on a cell with no value being typed moves as well.
+  if (watched == grid_ && event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
+    MoveForEnter(grid_, static_cast<QKeyEvent*>(event));
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void WorksheetWindow::closeEvent(QCloseEvent* event) {

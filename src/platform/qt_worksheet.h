@@ -30,6 +30,8 @@ class WorksheetWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The grid's Enter moves down, as in a spreadsheet.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Fill();

@@ -59,6 +59,13 @@ MsgResult FakeUI::MessageBox(const std::string& text, MsgButtons buttons, MsgIco
   }
 }
 
+MsgResult FakeUI::MessageBoxWithDefault(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                        const std::string& title, MsgDefault defaultButton) {
+  const MsgResult answer = MessageBox(text, buttons, icon, title);
+  if (!messages.empty()) messages.back().defaultButton = defaultButton;
+  return answer;
+}
+
 std::string FakeUI::InputBox(const std::string& prompt, const std::string& title, const std::string& def) {
   inputPrompts.push_back(prompt);
   inputTitles.push_back(title);

@@ -12,6 +12,8 @@ namespace platform {
 enum class MsgButtons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgResult { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+// The button of a box that Enter presses when it opens, counted in the order of MsgButtons.
+enum class MsgDefault { First, Second, Third };
 
 // Title shown by a message box that has no title of its own.
 inline constexpr const char* kApplicationTitle = "Vardelo2";
@@ -51,6 +53,13 @@ class UserInterface {
   // An empty title shows kApplicationTitle.
   virtual MsgResult MessageBox(const std::string& text, MsgButtons buttons = MsgButtons::OK,
                                MsgIcon icon = MsgIcon::None, const std::string& title = {}) = 0;
+  // The same box with another button than the first one ready for Enter, for a question
+  // whose cautious answer is not the first. Without a way to say so, the plain box.
+  virtual MsgResult MessageBoxWithDefault(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                          const std::string& title, MsgDefault defaultButton) {
+    (void)defaultButton;
+    return MessageBox(text, buttons, icon, title);
+  }
   // Returns the answer, or the empty text when cancelled (as the platform's input box does).
   virtual std::string InputBox(const std::string& prompt, const std::string& title = {},
                                const std::string& defaultAnswer = {}) = 0;

@@ -41,17 +41,20 @@ constexpr CPChainItem kItems[] = {
     {"mnuHybridCPFixCondition", CPItemKind::Restraint, "RNRM", W::HybridCPFixCondition},
 };
 
-// The two programs are not part of this one: one that cannot be started is named as such,
-// so that the user does not look for a missing project file.
+// The file-error box of a program that cannot be found. The two programs are not part of
+// this one: the lines after the box's own text name the program as such, so that the user
+// does not look for a missing project file.
 void ReportMissingProgram(const char* program) {
-  const std::string name = program;
-  platform::UI().MessageBox(
-      "外部プログラム " + name + " を起動できません。\r\r" + name +
-          " は Vardelo2 に含まれていない外部プログラムで、Vardelo2 とともには提供されていません。",
-      platform::MsgButtons::OK, platform::MsgIcon::Exclamation, kMissingProgramTitle);
+  platform::UI().MessageBox(MissingProgramText(program), platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                            workflow::kFileErrorTitle);
 }
 
 }  // namespace
+
+std::string MissingProgramText(const std::string& program) {
+  return std::string(workflow::kFileNotFoundMessage) + "\r外部プログラム " + program + " を起動できません。\r" +
+         program + " は Vardelo2 に含まれていない外部プログラムで、Vardelo2 とともには提供されていません。";
+}
 
 std::span<const CPChainItem> CPChainItems() { return kItems; }
 

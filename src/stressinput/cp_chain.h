@@ -48,8 +48,9 @@ bool RunCPChainHandler(std::string_view item, const std::function<void()>& show)
 // "title.dat" in that folder the project's name (the base path's last component).
 inline constexpr const char* kSurfaceProgram = "orvellac.exe";
 inline constexpr const char* kSurfaceTitleFile = "title.dat";
-// The title of the box that names an external program that cannot be started.
-inline constexpr const char* kMissingProgramTitle = "外部プログラム";
+// The text of the box (titled "ファイルエラ－") that reports a program the platform cannot
+// find: the file-error text, then the program named as an external one.
+std::string MissingProgramText(const std::string& program);
 
 struct SurfaceProject {
   std::string folder;  // the base path up to its last separator ("" for a project in "/")

@@ -1,5 +1,6 @@
 // The lift dialog driven through its controls: panels, the temperature-rise table, the
 // composite model, the placing-date check and OK / Cancel on the shared model.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -187,7 +188,8 @@ class TestLiftDialog : public QObject {
     picker->setFocus();
     QTRY_VERIFY(picker->hasFocus());
     Get<QLineEdit>("txtFinalTemp")->setFocus();  // leaving the picker
-    QCOMPARE(ui->messages.size(), size_t(1));
+    QVERIFY(ui->messages.empty());               // told once the focus has moved
+    QTRY_COMPARE(ui->messages.size(), size_t(1));
     QCOMPARE(QString::fromStdString(ui->messages[0].text),
              QStringLiteral("打設日が前リフトの打設日より前になっています。"));
     QCOMPARE(ui->messages[0].icon, platform::MsgIcon::Critical);
@@ -265,6 +267,58 @@ class TestLiftDialog : public QObject {
     QCOMPARE(m.LiftData(5, 1), 2027.0);
     QCOMPARE(m.LiftData(5, 2), 4.0);
     QCOMPARE(m.LiftData(5, 3), 10.0);
+  }
+
+  // An unreadable date left with a click on the cement list: the date box alone, once the
+  // click is over, and not the placing-date check of the date the field went back to
+  // (today, before lift 1's); the click that was under way is dropped, so the list does not
+  // open behind the box and take the next click, which lands where it is aimed.
+  void anUnreadableDateLeftWithAClickIsToldAloneAndTheNextClickLands() {
+    model::ThermalMesh& m = model::Model();
+    m.LiftData(1, 1) = 2099;
+    m.LiftData(1, 2) = 1;
+    m.LiftData(1, 3) = 1;
+    Choose(Get<QComboBox>("cboLiftNo"), 2);
+    auto* picker = Get<QDateEdit>("DTPicker1");
+    QLineEdit* edit = picker->findChild<QLineEdit*>();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+    QVERIFY(picker->hasFocus());
+    QTest::keyClicks(picker, "2027/13/40");
+    auto* cement = Get<QComboBox>("cboCement");
+    QTest::mouseClick(cement, Qt::LeftButton);
+    QVERIFY(ui->messages.empty());  // nothing shown while the focus moved
+    QVERIFY(!cement->view()->isVisible());
+    QTRY_COMPARE(ui->messages.size(), size_t(1));
+    QCOMPARE(ui->messages[0].title, std::string("日付エラ－"));
+    QVERIFY(ui->messages[0].text.find("2027/13/40") != std::string::npos);
+    QCOMPARE(picker->date(), QDate::currentDate());
+    QTest::qWait(50);
+    QCOMPARE(ui->messages.size(), size_t(1));
+    QVERIFY(!cement->view()->isVisible());
+    // The next click opens the list it is aimed at.
+    QTest::mouseClick(cement, Qt::LeftButton);
+    QTRY_VERIFY(cement->view()->isVisible());
+    cement->hidePopup();
+    QCOMPARE(ui->messages.size(), size_t(1));
+
+    // A date that is read but comes before lift 1's: its check is told the same way, after
+    // the click that left the field, which is dropped.
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+    QTest::keyClicks(picker, "2027/05/01");
+    QTest::mouseClick(cement, Qt::LeftButton);
+    QCOMPARE(ui->messages.size(), size_t(1));
+    QVERIFY(!cement->view()->isVisible());
+    QTRY_COMPARE(ui->messages.size(), size_t(2));
+    QCOMPARE(QString::fromStdString(ui->messages[1].text),
+             QStringLiteral("打設日が前リフトの打設日より前になっています。"));
+    QCOMPARE(picker->date(), QDate(2027, 5, 1));
+    QCOMPARE(m.CurrentLift, 2);
+    QTest::qWait(50);
+    QVERIFY(!cement->view()->isVisible());
+    QTest::mouseClick(cement, Qt::LeftButton);
+    QTRY_VERIFY(cement->view()->isVisible());
+    cement->hidePopup();
+    QCOMPARE(ui->messages.size(), size_t(2));
   }
 
   void cancelAppliesNothing() {

@@ -267,8 +267,9 @@ TEST_F(CPRunTest, CrackIndexThreshold) {
 }
 
 // The run's own inputs beside the data set (the region mesh, the crack-index threshold) and
-// bar levels the run cannot interpolate: one box titled "エラー" naming the file, the line
-// and the item; nothing written, earlier results left as they were.
+// bar levels the run cannot interpolate: one box titled "エラー" that leads with the
+// platform's text of the failure the run would meet there and then names the file, the
+// line and the item; nothing written, earlier results left as they were.
 TEST_F(CPRunTest, RunInputsThatCannotBeUsedAreNamedAndNothingIsWritten) {
   DataSet twoLevels = OneLiftWithBars();
   twoLevels.bars = {{{500, 250, 100, 1, 2, 3, 4}, {500, 750, 100, 1, 2, 3, 4}}};
@@ -277,20 +278,23 @@ TEST_F(CPRunTest, RunInputsThatCannotBeUsedAreNamedAndNothingIsWritten) {
     DataSet data;
     const char* ext;
     const char* bytes;  // nullptr: the file is removed
+    const char* lead;   // the platform's text, the box's first line
     const char* named;
   } cases[] = {
-      {"no region mesh", OneLiftWithBars(), ".cm", nullptr, "wall.cm：ファイルがありません。"},
-      {"short region mesh", OneLiftWithBars(), ".cm", "1 0 1\r\n", "wall.cm：節点数の途中でファイルが終わっています"},
-      {"negative lift count", OneLiftWithBars(), ".cm", "-1 0\r\n",
+      {"no region mesh", OneLiftWithBars(), ".cm", nullptr, "ファイルが見つかりません。",
+       "wall.cm：ファイルがありません。"},
+      {"short region mesh", OneLiftWithBars(), ".cm", "1 0 1\r\n", "ファイルにこれ以上データがありません。",
+       "wall.cm：節点数の途中でファイルが終わっています"},
+      {"negative lift count", OneLiftWithBars(), ".cm", "-1 0\r\n", "インデックスが有効範囲にありません。",
        "wall.cm：1 行目：リフト数（-1）が 0～10000 の範囲にありません。"},
-      {"empty threshold", OneLiftWithBars(), ".ci", "",
+      {"empty threshold", OneLiftWithBars(), ".ci", "", "ファイルにこれ以上データがありません。",
        "wall.ci：ひび割れの発生条件（ひび割れ指数）の途中でファイルが終わっています"},
-      {"threshold not a number", OneLiftWithBars(), ".ci", "abc\r\n",
+      {"threshold not a number", OneLiftWithBars(), ".ci", "abc\r\n", "型が一致しません。",
        "wall.ci：1 行目：ひび割れの発生条件（ひび割れ指数）に数値でない値があります。"},
-      {"bar level above the lift", twoLevels, ".-pl", "250\r\n1200\r\n",
+      {"bar level above the lift", twoLevels, ".-pl", "250\r\n1200\r\n", "インデックスが有効範囲にありません。",
        "wall.-pl：2 行目：鉄筋の高さ（Ｙ座標）の 2 番目（1200）が、リフト1 "
        "の一番上の節点の高さ（1000）より上にあります。"},
-      {"bar level on the lowest level at 0", OneLiftWithBars(), ".-pl", "0\r\n",
+      {"bar level on the lowest level at 0", OneLiftWithBars(), ".-pl", "0\r\n", "0 で除算しました。",
        "wall.-pl：1 行目：鉄筋の高さ（Ｙ座標）の 1 番目（0）が、一番下の節点の高さ（0）より上にありません。"},
   };
   for (const Case& c : cases) {
@@ -306,7 +310,8 @@ TEST_F(CPRunTest, RunInputsThatCannotBeUsedAreNamedAndNothingIsWritten) {
     EXPECT_EQ(Run(ui), cp::CPRunOutcome::NotRun);
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_EQ(ui->messages[0].title, "エラー");
-    EXPECT_NE(ui->messages[0].text.find(c.named), std::string::npos) << ui->messages[0].text;
+    EXPECT_EQ(ui->messages[0].text.substr(0, ui->messages[0].text.find('\r')), c.lead) << ui->messages[0].text;
+    EXPECT_NE(ui->messages[0].text.find(std::string("\r") + c.named), std::string::npos) << ui->messages[0].text;
     EXPECT_FALSE(ui->progress.shown);
     EXPECT_EQ(testsupport::ReadBytes(Path(".pst")), "old\r\n");
     for (const char* ext : {".pci", ".pss", ".pwd", ".CPM", ".-pa", ".cpi"}) EXPECT_FALSE(Exists(ext)) << ext;

@@ -512,7 +512,7 @@ TEST_F(RegionExportTest, SurfaceEndWritesTheWholeMeshUnderOneLift) {
 
 TEST_F(RegionExportTest, SurfaceExportOfARunOfStepZeroOnlyKeepsItsZeros) {
   Model().StepCount = 0;
-  ASSERT_TRUE(CreateSurfaceMesh());
+  ASSERT_EQ(CreateSurfaceMesh(), SurfaceExport::Written);
   const std::vector<std::string> lines = CrlfLines(Text(".cm"));
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "    1    0");
@@ -524,7 +524,7 @@ TEST_F(RegionExportTest, SurfaceExportWithoutAMeshIsRefused) {
   WriteOldRegion();
   Model().NodeCount = 0;
   Model().ElementCount = 0;
-  EXPECT_FALSE(CreateSurfaceMesh());
+  EXPECT_EQ(CreateSurfaceMesh(), SurfaceExport::NotWritten);
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_NE(ui->messages[0].text.find("解析領域のファイルは作成されていません。"), std::string::npos);
   ExpectOldRegion();
@@ -534,39 +534,110 @@ TEST_F(RegionExportTest, SurfaceExportWithoutAMeshIsRefused) {
 TEST_F(RegionExportTest, SurfaceExportOfAMeshOverrunByItsCountIsAnIndexFailure) {
   WriteOldRegion();
   Model().NodeCount = static_cast<int16_t>(Model().MaxNodes + 1);
-  EXPECT_FALSE(CreateSurfaceMesh());
-  ASSERT_EQ(ui->messages.size(), 2u);  // the question whether to replace the region, then the failure
-  EXPECT_EQ(ui->messages[1].text.rfind("Error Number =  9\r", 0), 0u) << ui->messages[1].text;
+  EXPECT_EQ(CreateSurfaceMesh(), SurfaceExport::NotWritten);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text.rfind("Error Number =  9\r", 0), 0u) << ui->messages[0].text;
   ExpectOldRegion();
 }
 
-// A region written by the CP chain is replaced only when the user says so; いいえ leaves
-// every file as it was.
-TEST_F(RegionExportTest, SurfaceExportAsksBeforeReplacingTheCPRegion) {
-  for (const char* existing : {".cm", ".-pt", ".bar"}) {
-    for (const platform::MsgResult answer : {platform::MsgResult::No, platform::MsgResult::Yes}) {
-      for (const char* ext : {".cm", ".-pt", ".bar"}) std::filesystem::remove(File(ext));
-      WriteBytes(File(existing), "old");
-      ui->messages.clear();
-      ui->messageAnswers = {answer};
-      EXPECT_EQ(CreateSurfaceMesh(), answer == platform::MsgResult::Yes) << existing;
-      ASSERT_EQ(ui->messages.size(), 1u);
-      EXPECT_EQ(ui->messages[0].buttons, platform::MsgButtons::YesNo);
-      EXPECT_NE(ui->messages[0].text.find(File(existing)), std::string::npos) << ui->messages[0].text;
-      if (answer == platform::MsgResult::No) {
-        EXPECT_EQ(Text(existing), "old") << existing;
-        for (const char* ext : {".cm", ".-pt"})
-          if (std::strcmp(ext, existing) != 0) EXPECT_FALSE(std::filesystem::exists(File(ext))) << ext;
-      } else {
-        EXPECT_EQ(Text(".cm").rfind("    1", 0), 0u);
-      }
-    }
+// The whole-mesh export replaces its own files, and files of no CP region, without a word,
+// however often it runs: only a region mesh that the CP method's region export wrote is
+// worth a question.
+TEST_F(RegionExportTest, SurfaceExportAsksNothingBeforeReplacingFilesOfNoCPRegion) {
+  model::ThermalMesh& m = Model();
+  for (const int steps : {0, 3}) {
+    m.StepCount = static_cast<int16_t>(steps);
+    for (int s = 0; s <= steps; ++s) m.StepHours(s) = 24.0 * s;
+    ASSERT_EQ(CreateSurfaceMesh(), SurfaceExport::Written) << steps;
+    ASSERT_EQ(CreateSurfaceMesh(), SurfaceExport::Written) << steps;
   }
-  // Nothing of a region yet: no question.
-  for (const char* ext : {".cm", ".-pt", ".bar"}) std::filesystem::remove(File(ext));
-  ui->messages.clear();
-  EXPECT_TRUE(CreateSurfaceMesh());
   EXPECT_TRUE(ui->messages.empty());
+  const struct {
+    const char* what;
+    const char* ext;
+    const char* bytes;
+  } cases[] = {
+      {"a file that is no region mesh", ".cm", "old"},
+      {"a region mesh cut before its step counts", ".cm", "    2    4\r\n"},
+      {"more step counts than lifts", ".cm", "    1    4\r\n    1    2\r\n"},
+      {"step ages alone", ".-pt", "      0.00\r\n"},
+      {"bars alone", ".bar", "old"},
+      {"region steps alone", ".csp", "old"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* ext : {".cm", ".-pt", ".bar", ".csp"}) std::filesystem::remove(File(ext));
+    WriteBytes(File(c.ext), c.bytes);
+    ui->messages.clear();
+    EXPECT_EQ(CreateSurfaceMesh(), SurfaceExport::Written);
+    EXPECT_TRUE(ui->messages.empty()) << ui->messages[0].text;
+    EXPECT_EQ(Text(".cm").rfind("    1    3\r\n    3\r\n", 0), 0u);
+  }
+}
+
+// A region mesh of the CP method, as its export writes it (its lifts' step counts adding up
+// to one less than its step count), and as an older export wrote one whose lift had no step
+// (no field for it): asked before it is replaced, いいえ the default.
+TEST_F(RegionExportTest, SurfaceExportAsksBeforeReplacingACPRegionAndNoKeepsIt) {
+  std::vector<std::string> regions;
+  for (const RegionCase& c : kRegionCases) regions.emplace_back(c.cm);
+  regions.emplace_back("    2    4\r\n    3\r\n    7    2\r\n");
+  model::ThermalMesh& m = Model();
+  for (const std::string& region : regions) {
+    SCOPED_TRACE(region.substr(0, 20));
+    m.StepCount = 3;
+    for (int s = 0; s <= 3; ++s) m.StepHours(s) = 24.0 * s;
+    WriteBytes(File(".cm"), region);
+    WriteBytes(File(".-pt"), "region ages");
+    ui->messages.clear();
+    ui->messageAnswers = {platform::MsgResult::No};
+    EXPECT_EQ(CreateSurfaceMesh(), SurfaceExport::Declined);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    const platform::ShownMessage& asked = ui->messages[0];
+    EXPECT_EQ(asked.buttons, platform::MsgButtons::YesNo);
+    EXPECT_EQ(asked.defaultButton, platform::MsgDefault::Second);
+    EXPECT_EQ(asked.icon, platform::MsgIcon::Question);
+    EXPECT_NE(asked.text.find(File(".cm")), std::string::npos) << asked.text;
+    EXPECT_NE(asked.text.find(File(".-pt")), std::string::npos) << asked.text;
+    EXPECT_EQ(Text(".cm"), region);
+    EXPECT_EQ(Text(".-pt"), "region ages");
+
+    ui->messageAnswers = {platform::MsgResult::Yes};
+    EXPECT_EQ(CreateSurfaceMesh(), SurfaceExport::Written);
+    EXPECT_EQ(ui->messages.size(), 2u);
+    EXPECT_EQ(Text(".cm").rfind("    1    3\r\n    3\r\n", 0), 0u);
+    EXPECT_EQ(Text(".-pt"), "      0.00\r\n      1.00\r\n      2.00\r\n      3.00\r\n");
+  }
+}
+
+// The region the CP method exports itself is one the question protects.
+TEST_F(RegionExportTest, TheCPExportsOwnRegionMeshIsAskedAbout) {
+  WriteRun(ColumnRun());
+  Select({2, 3}, {3, 4, 5, 6, 7, 8});
+  ASSERT_TRUE(CreateCPMMesh());
+  const std::string region = Text(".cm");
+  ui->messageAnswers = {platform::MsgResult::No};
+  EXPECT_EQ(CreateSurfaceMesh(), SurfaceExport::Declined);
+  EXPECT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(Text(".cm"), region);
+}
+
+// いいえ is no export done: the surface window's End leaves the window open (its selection
+// as it was) instead of closing as after an export.
+TEST_F(RegionExportTest, SurfaceEndAnsweredNoKeepsTheWindowOpen) {
+  model::ThermalMesh& m = Model();
+  m.StepCount = 3;
+  m.InputMode = kSurfaceMeshMode;
+  m.NodeSelected(2) = 1;
+  WriteBytes(File(".cm"), kRegionCases[0].cm);
+  ui->messageAnswers = {platform::MsgResult::No};
+  EXPECT_FALSE(RunBoundaryEnd());
+  EXPECT_EQ(m.NodeSelected(2), 1);
+  EXPECT_EQ(Text(".cm"), kRegionCases[0].cm);
+  ui->messageAnswers = {platform::MsgResult::Yes};
+  EXPECT_TRUE(RunBoundaryEnd());
+  EXPECT_EQ(m.NodeSelected(2), 0);
+  EXPECT_EQ(Text(".cm").rfind("    1    3\r\n", 0), 0u);
 }
 
 }  // namespace

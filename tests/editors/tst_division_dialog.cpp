@@ -2,6 +2,7 @@
 // fills or takes typed, and the warning when the last point misses the far corner.
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -12,6 +13,7 @@
 #include "editors/section_fixture.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
+#include "platform/qt_desktop.h"
 #include "platform/qt_gridcelleditor.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
@@ -61,6 +63,9 @@ class TestDivisionDialog : public QObject {
   }
 
  private slots:
+  // The keys every dialog of the program shares, as the program installs them.
+  void initTestCase() { platform::InstallDialogKeys(*qApp); }
+
   void cleanup() {
     if (auto* d = FindOpenWindow<frmInputDividedPoint>()) d->close();
     area.reset();
@@ -88,10 +93,47 @@ class TestDivisionDialog : public QObject {
     }
     QCOMPARE(g->Row(), 1);
     QCOMPARE(g->Col(), 1);
-    // Enter with no cell being edited is OK (in a cell being edited it only commits it).
-    QTest::keyClick(g, Qt::Key_Return);
+    testsupport::Click(d, "cmdOK");
     QVERIFY(ui->messages.empty());
     QTRY_VERIFY(!FindOpenWindow<frmInputDividedPoint>());
+  }
+
+  // Enter on a point opens its text for editing (caret at the end) and Enter in the box
+  // commits it where it is, again and again: the dialog ends only by its buttons. The keys
+  // go where the user's keys go, to the control that has the focus.
+  void enterOnAPointOpensItAndNeverEndsTheDialog() {
+    OpenPicture();
+    frmInputDividedPoint* d = OpenDialog(11, 4);
+    platform::FlexGrid* g = d->grid();
+    platform::GridCellEditor* e = d->cellEditor();
+    g->setFocus();
+    const auto key = [](Qt::Key k) {
+      QTest::keyClick(QApplication::focusWidget(), k);
+      QApplication::processEvents();
+    };
+    for (int round = 0; round < 2; ++round) {
+      key(Qt::Key_Return);
+      QVERIFY(e->Editing());
+      QCOMPARE(e->box()->text(), QStringLiteral(" 0"));
+      QCOMPARE(e->box()->cursorPosition(), 2);
+      key(Qt::Key_Return);
+      QVERIFY(!e->Editing());
+      QCOMPARE(g->Row(), 1);
+      QVERIFY(FindOpenWindow<frmInputDividedPoint>());
+    }
+    // A point typed and committed with Enter; the next Enter opens it again.
+    key(Qt::Key_Down);
+    key(Qt::Key_3);
+    key(Qt::Key_0);
+    key(Qt::Key_0);
+    key(Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(2, 1), QStringLiteral("300"));
+    QCOMPARE(model::Model().DivisionPointA(1, 2, 1), 300.0);
+    key(Qt::Key_Return);
+    QCOMPARE(e->box()->text(), QStringLiteral("300"));
+    key(Qt::Key_Escape);
+    QVERIFY(FindOpenWindow<frmInputDividedPoint>());
+    QVERIFY(ui->messages.empty());
   }
 
   void theCornerCellShowsItsText() {

@@ -2,7 +2,9 @@
 // any section, after selecting the whole field or with the year section selected; an
 // unreadable date refused with a message, the field keeping its date and Enter kept from
 // the dialog; a day typed into its own section as before.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -134,12 +136,44 @@ class TestDateField : public QObject {
       QCOMPARE(enters.count, 0);  // the dialog's OK must not take the old date
     } else {
       other->setFocus();
+      // Told once the focus has moved, not from inside the move.
+      QVERIFY(ui->messages.empty());
     }
-    QCOMPARE(ui->messages.size(), std::size_t{1});
+    QTRY_COMPARE(ui->messages.size(), std::size_t{1});
     QVERIFY(ui->messages[0].text.find(typed.toStdString()) != std::string::npos);
     QCOMPARE(ui->messages[0].icon, platform::MsgIcon::Exclamation);
     QCOMPARE(field->date(), kBefore);
     QCOMPARE(Edit()->text(), QStringLiteral("2026/05/01"));
+  }
+
+  // Leaving an unreadable date with a click on another control: the click that moved the
+  // focus is dropped (the list does not open behind the box), the box comes once the focus
+  // has moved, and the next click reaches the control.
+  void aClickThatLeavesAnUnreadableDateIsDropped() {
+    auto* list = new QComboBox(dialog.get());
+    list->addItems({QStringLiteral("普通"), QStringLiteral("早強")});
+    list->setGeometry(10, 90, 100, 24);
+    list->show();
+    ClickAt(9);
+    QTest::keyClicks(field, "2027/13/40");
+    QTest::mouseClick(list, Qt::LeftButton);
+    QVERIFY(list->hasFocus());
+    QVERIFY(ui->messages.empty());
+    QVERIFY(!list->view()->isVisible());
+    QTRY_COMPARE(ui->messages.size(), std::size_t{1});
+    QCOMPARE(field->date(), kBefore);
+    QVERIFY(!list->view()->isVisible());
+    QTest::mouseClick(list, Qt::LeftButton);
+    QTRY_VERIFY(list->view()->isVisible());
+    list->hidePopup();
+    // A date that is taken lets its click through.
+    ClickAt(9);
+    QTest::keyClicks(field, "2027/12/24");
+    QTest::mouseClick(list, Qt::LeftButton);
+    QTRY_VERIFY(list->view()->isVisible());
+    list->hidePopup();
+    QCOMPARE(field->date(), QDate(2027, 12, 24));
+    QCOMPARE(ui->messages.size(), std::size_t{1});
   }
 
   void aSectionStillTakesItsOwnDigits() {

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -11,6 +13,7 @@
 #include "editors/frmCorner.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
+#include "platform/qt_desktop.h"
 #include "platform/qt_gridcelleditor.h"
 #include "support/test_support.h"
 
@@ -185,6 +188,52 @@ class TestGridCellEditor : public QObject {
     grid->SetCurrentCell(2, 1);
     QTest::keyClick(grid, Qt::Key_Delete);
     QCOMPARE(editor->EditCol(), 1);
+  }
+
+  // In the corner dialog, as in every grid, Enter opens the cell and Enter in the box commits
+  // it where it is: a second Enter after a cell opens it again and never ends the dialog
+  // (whose OK would refuse the blocks still empty). The keys go to the control that has the
+  // focus, with the dialog keys of the program in place.
+  void enterInTheCornerGridOpensTheCellAndNeverEndsTheDialog() {
+    platform::InstallDialogKeys(*qApp);
+    platform::ScopedFakeUI ui;
+    testsupport::TempDir dir;
+    model::ResetModel();
+    model::InitConstants();
+    model::Model().BasePath = dir.file("p");
+    model::Model().MeshBlockCount = 2;
+    auto* corner = new frmCorner;
+    corner->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<frmCorner> open = corner;
+    corner->show();
+    QVERIFY(QTest::qWaitForWindowActive(corner));
+    const auto key = [](Qt::Key k) {
+      QTest::keyClick(QApplication::focusWidget(), k);
+      QApplication::processEvents();
+    };
+    for (int block = 0; block < 2; ++block) {
+      GridCellEditor* e = corner->cellEditor(block);
+      key(Qt::Key_5);
+      key(Qt::Key_0);
+      key(Qt::Key_Return);
+      QVERIFY(!e->Editing());
+      QCOMPARE(model::Model().BlockCornerPoint(block + 1, 1, 1), 50.0);
+      key(Qt::Key_Return);
+      QVERIFY(e->Editing());
+      QCOMPARE(e->box()->text(), QStringLiteral("50"));
+      key(Qt::Key_Return);
+      key(Qt::Key_Return);
+      QVERIFY(e->Editing());
+      key(Qt::Key_Escape);
+      QVERIFY(!open.isNull());
+      QVERIFY(ui->messages.empty());
+      // The next block's tab, chosen with the mouse, takes the keys the same way.
+      auto* tabs = corner->findChild<QTabWidget*>("SSTab1");
+      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
+      QTRY_COMPARE(QApplication::focusWidget(), corner->grid(1));
+    }
+    corner->close();
+    QTRY_VERIFY(open.isNull());
   }
 
   void aCornerEditStaysWithItsBlockWhenTheTabChanges() {

@@ -131,6 +131,36 @@ class TestWorksheet : public QObject {
     QVERIFY(!w->sheet().Modified());
   }
 
+  // Enter as in a spreadsheet: the value typed goes into the cell and the cell below becomes
+  // current, ready for the next value; Shift+Enter goes up; the last row stays.
+  void enterCommitsAndMovesDown() {
+    platform::WorksheetWindow* w = Open("g.wme", kMesh);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTableView* grid = w->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(Cell(w, 0, 1));
+    const struct {
+      Qt::Key key;
+      int row;
+      const char* value;
+    } typed[] = {{Qt::Key_3, 0, "3"}, {Qt::Key_4, 1, "4"}};
+    for (const auto& t : typed) {
+      QTest::keyClick(grid, t.key);
+      QVERIFY(QApplication::focusWidget() != grid);
+      QTest::keyClick(QApplication::focusWidget(), t.row == 0 ? Qt::Key_Return : Qt::Key_Enter);
+      QTRY_COMPARE(QApplication::focusWidget(), grid);
+      QCOMPARE(Cell(w, t.row, 1).data().toString(), QString::fromUtf8(t.value));
+      QCOMPARE(grid->currentIndex(), Cell(w, t.row + 1, 1));
+    }
+    QVERIFY(w->isWindowModified());
+    // Without a value being typed Enter moves too, and stops at the last row.
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->currentIndex(), Cell(w, 2, 1));
+    QTest::keyClick(grid, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(grid->currentIndex(), Cell(w, 1, 1));
+    QCOMPARE(Cell(w, 1, 1).data().toString(), QStringLiteral("4"));
+  }
+
   void aFileRewrittenMeanwhileIsOnlyReplacedWhenTheUserSaysSo() {
     platform::WorksheetWindow* w = Open("c.ini", " 1 , 20 \r\n");
     QCOMPARE(w->sheet().layout(), platform::WorksheetLayout::CommaSeparated);

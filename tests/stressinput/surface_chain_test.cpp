@@ -23,12 +23,12 @@ using testsupport::ReadBytes;
 namespace si = stressinput;
 using Chain = std::vector<std::pair<std::string, bool>>;
 
-// The box of a program that cannot be started names it as an external program, not a
-// missing project file.
+// The box of a program that cannot be found is the file-error box, its text first as it
+// stands; the lines after it name the program as an external one, not a missing project file.
 void ExpectNamedAsExternal(const platform::ShownMessage& m, const std::string& program) {
-  EXPECT_EQ(m.text, "外部プログラム " + program + " を起動できません。\r\r" + program +
+  EXPECT_EQ(m.text, "ファイルが見つかりません。\r外部プログラム " + program + " を起動できません。\r" + program +
                         " は Vardelo2 に含まれていない外部プログラムで、Vardelo2 とともには提供されていません。");
-  EXPECT_EQ(m.title, si::kMissingProgramTitle);
+  EXPECT_EQ(m.title, "ファイルエラ－");
   EXPECT_EQ(m.icon, platform::MsgIcon::Exclamation);
 }
 
