@@ -198,6 +198,7 @@ void HeatRun(benchmark::State& state, const std::string& base, bool dropResults)
     state.counters["factor_s"] = s.factorSeconds;
     state.counters["solve_s"] = s.solveSeconds;
     state.counters["output_s"] = s.outputSeconds;
+    state.counters["commit_s"] = s.commitSeconds;
     state.counters["rest_s"] = total - s.factorSeconds - s.solveSeconds - s.outputSeconds;
     state.counters["run_per_solving"] = total / (s.factorSeconds + s.solveSeconds);
     state.counters["steps"] = model::Model().StepCounter;

@@ -67,6 +67,7 @@ struct SolverStatistics {
   double factorSeconds = 0;
   double solveSeconds = 0;
   double outputSeconds = 0;  // formatting the records and writing the result files
+  double commitSeconds = 0;  // of which putting the result set in place (its journal, syncs and renames)
 };
 
 // One operation of the prescribed-temperature elimination on the right-hand side, kept so

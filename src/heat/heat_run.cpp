@@ -458,7 +458,8 @@ void RunThermalAnalysis() {
     g_context = {};
     const auto closeStart = Clock::now();
     files.Commit();
-    E.Statistics.outputSeconds += SecondsSince(closeStart);
+    E.Statistics.commitSeconds = SecondsSince(closeStart);
+    E.Statistics.outputSeconds += E.Statistics.commitSeconds;
   } catch (...) {
     // Whatever ended the run, its files and the progress window are closed before the
     // caller shows the failure. A failure in the computation keeps what this run wrote, as
