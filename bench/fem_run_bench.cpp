@@ -27,14 +27,17 @@
 #include "femcrack/fem_solver.h"
 #include "platform/fake_ui.h"
 
+#ifdef VARDELO_LAPACK
 extern "C" {
-// LAPACK (Fortran calling convention, with the hidden length of the character argument).
+// LAPACK (Fortran calling convention, with the hidden length of the character argument)
+// and OpenBLAS's thread count (weak: absent from another LAPACK).
 void spbtrf_(const char* uplo, const int* n, const int* kd, float* ab, const int* ldab, int* info,
              std::size_t uploLength);
 void spbtrs_(const char* uplo, const int* n, const int* kd, const int* nrhs, const float* ab, const int* ldab, float* b,
              const int* ldb, int* info, std::size_t uploLength);
-void openblas_set_num_threads(int threads);
+__attribute__((weak)) void openblas_set_num_threads(int threads);
 }
+#endif
 
 namespace {
 
@@ -146,11 +149,12 @@ void BM_FEMBareEliminationAndSolveLargest(benchmark::State& state) {
 }
 BENCHMARK(BM_FEMBareEliminationAndSolveLargest)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+#ifdef VARDELO_LAPACK
 // The yardstick of the largest run: its eliminations as spbtrf and its solves as spbtrs on a
 // positive definite band system of its size, one thread. Only the LAPACK calls are timed
 // (not the copies that give each factorisation a fresh matrix).
 void BM_LapackBandCholeskyLargest(benchmark::State& state) {
-  openblas_set_num_threads(1);
+  if (openblas_set_num_threads) openblas_set_num_threads(1);
   const int n = kLargestEquations, kd = kLargestHalfBand - 1, ldab = kd + 1, nrhs = 1;
   // Lower band storage: column j holds A(j..j+kd, j), which is equation j's band row.
   std::vector<float> original(static_cast<std::size_t>(ldab) * n, 0.0f);
@@ -189,5 +193,6 @@ void BM_LapackBandCholeskyLargest(benchmark::State& state) {
   state.counters["spbtrs_s"] = solveSeconds;
 }
 BENCHMARK(BM_LapackBandCholeskyLargest)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+#endif
 
 }  // namespace

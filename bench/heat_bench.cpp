@@ -23,16 +23,18 @@
 #include "model/model.h"
 #include "platform/textfile.h"
 
+#ifdef VARDELO_LAPACK
 // LAPACK and BLAS (Fortran calling convention; the trailing lengths are those of the
-// character arguments) and OpenBLAS's thread count.
+// character arguments) and OpenBLAS's thread count (weak: absent from another LAPACK).
 extern "C" {
 void dpbtrf_(const char* uplo, const int* n, const int* kd, double* ab, const int* ldab, int* info, std::size_t);
 void dpbtrs_(const char* uplo, const int* n, const int* kd, const int* nrhs, const double* ab, const int* ldab,
              double* b, const int* ldb, int* info, std::size_t);
 void dsbmv_(const char* uplo, const int* n, const int* k, const double* alpha, const double* a, const int* lda,
             const double* x, const int* incx, const double* beta, double* y, const int* incy, std::size_t);
-void openblas_set_num_threads(int threads);
+__attribute__((weak)) void openblas_set_num_threads(int threads);
 }
+#endif
 
 namespace {
 
@@ -150,12 +152,13 @@ BareWork MeasureBareWork(const std::string& base, int solver) {
   return bare;
 }
 
+#ifdef VARDELO_LAPACK
 // The yardstick of a run from LAPACK (OpenBLAS, one thread), in seconds: stage by stage
 // one band Cholesky factorisation of the effective matrix, then per step of the stage the
 // band product with the step-start matrix and the solve with the factor. The band rows
 // (diagonal, then the entries to its right) are LAPACK's lower band storage as they stand.
 double MeasureLapackAnchor(const std::string& base) {
-  openblas_set_num_threads(1);
+  if (openblas_set_num_threads) openblas_set_num_threads(1);
   double seconds = 0;
   std::vector<double> factor, y;
   ForEachStage(base, [&](int n, int w, int count) {
@@ -178,6 +181,7 @@ double MeasureLapackAnchor(const std::string& base) {
   });
   return seconds;
 }
+#endif
 
 // One whole run per iteration; with dropResults the temperature files (about 275 MB each
 // at the full capacities) are removed afterwards. run_per_bare is the run's time over the
@@ -244,6 +248,7 @@ BENCHMARK(BM_BareWorkFullScale)
     ->UseManualTime()
     ->Iterations(1);
 
+#ifdef VARDELO_LAPACK
 // The run's yardstick: BM_HeatRunFullScale/solver:k over BM_LapackAnchorFullScale is the
 // run's time as a multiple of LAPACK's for the same stages and steps.
 void BM_LapackAnchorFullScale(benchmark::State& state) {
@@ -254,6 +259,7 @@ void BM_LapackAnchorFullScale(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LapackAnchorFullScale)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+#endif
 
 // The effective matrix of the largest stage at a 1-hour step, prescribed rows eliminated.
 struct LargestStage {

@@ -8,6 +8,8 @@ jobs=$(nproc)
 
 # The include structure first: an include that runs up the layers fails at once.
 scripts/check_layers.sh
+# The core builds for 64-bit ARM too (its x86 paths behind their guards).
+scripts/check_aarch64.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"

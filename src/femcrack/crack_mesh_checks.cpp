@@ -8,6 +8,14 @@
 #include "femcrack/crack_mesh_grid.h"
 #include "model/model.h"
 
+// No fused multiply-adds, whatever flags the file is built with: every product and sum
+// rounds as written, so the results do not change with the processor or the build.
+#ifdef __clang__
+#pragma STDC FP_CONTRACT OFF
+#else
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 namespace femcrack {
 namespace {
 

@@ -9,6 +9,14 @@
 #include "platform/stream_reader.h"
 #include "platform/textfile.h"
 
+// No fused multiply-adds, whatever flags the file is built with: every product and sum
+// rounds as written, so the results do not change with the processor or the build.
+#ifdef __clang__
+#pragma STDC FP_CONTRACT OFF
+#else
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 namespace femcrack {
 
 double ValueOfText(const std::string& text) {

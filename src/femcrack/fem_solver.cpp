@@ -6,12 +6,21 @@
 #include <cmath>
 #include <type_traits>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include "platform/errors.h"
+#include "platform/ui.h"
+#include "platform/vector_units.h"
+
+#if VARDELO_X86_UNITS
 #include <immintrin.h>
 #endif
 
-#include "platform/errors.h"
-#include "platform/ui.h"
+// Every sum and product rounds as written, whatever flags the file is built with: the
+// crack decisions hang on the last bits of the solutions (no fused multiply-adds).
+#ifdef __clang__
+#pragma STDC FP_CONTRACT OFF
+#else
+#pragma GCC optimize("fp-contract=off")
+#endif
 
 namespace femcrack {
 
@@ -72,23 +81,21 @@ inline void ReduceRow(float* row, const float* s, float wk, int k, int NB) {
   for (int m = k; m <= NB; ++m) r[m] = r[m] - wk * p[m];
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define FEM_X86_UNITS 1
-#else
-#define FEM_X86_UNITS 0
-#endif
-#if FEM_X86_UNITS && !defined(__clang__)
-#define FEM_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define FEM_VECTOR_CLONES
-#endif
+using platform::VectorUnit;
 
 // Pivot row q of the panel ending at row last: divided, then the panel's rows below it
-// reduced by it.
-FEM_VECTOR_CLONES void EliminatePanelRow(int q, int last, int NB, BandMatrix& band, float* w) {
-  float* const s = band.Row(q);
-  DividePivotRow(s, NB, w);
-  for (int L = q + 1; L <= last && L <= q + NB - 1; ++L) ReduceRow(band.Row(L), s, w[L - q + 1], L - q + 1, NB);
+// reduced by it. Compiled for each vector unit.
+struct EliminatePanelRowBody {
+  template <VectorUnit>
+  [[gnu::always_inline]] static void Run(int q, int last, int NB, BandMatrix& band, float* w) {
+    float* const s = band.Row(q);
+    DividePivotRow(s, NB, w);
+    for (int L = q + 1; L <= last && L <= q + NB - 1; ++L) ReduceRow(band.Row(L), s, w[L - q + 1], L - q + 1, NB);
+  }
+};
+
+void EliminatePanelRow(int q, int last, int NB, BandMatrix& band, float* w) {
+  platform::RunOnActiveUnit<EliminatePanelRowBody>(q, last, NB, band, w);
 }
 
 // Rows first..last, all below the divided pivot rows p0..p0 + count - 1, reduced by them.
@@ -218,11 +225,11 @@ using Vec4 = float __attribute__((vector_size(16)));
 
 void SweepPanelBaseline(const PanelSweep& a, RowPlan* plans) { SweepPanelTiled<Vec4, 256>(a, plans, SweepRest); }
 
-#if FEM_X86_UNITS
+#if VARDELO_X86_UNITS
 using Vec8 = float __attribute__((vector_size(32)));
 using Vec16 = float __attribute__((vector_size(64)));
 
-__attribute__((target("avx2"))) void SweepPanelAvx2(const PanelSweep& a, RowPlan* plans) {
+VARDELO_TARGET_AVX2 void SweepPanelAvx2(const PanelSweep& a, RowPlan* plans) {
   SweepPanelTiled<Vec8, 256>(a, plans, SweepRest);
 }
 
@@ -230,7 +237,7 @@ __attribute__((target("avx2"))) void SweepPanelAvx2(const PanelSweep& a, RowPlan
 // It starts where the whole vectors end and spans less than two vectors (a panel is at most
 // 16 rows): the first n0 lanes are reached by every pivot, and pivot j reaches j lanes
 // further.
-__attribute__((target("avx512f"))) void SweepRestAvx512(float* r, const RowPlan& plan, std::ptrdiff_t step, int from) {
+VARDELO_TARGET_AVX512 void SweepRestAvx512(float* r, const RowPlan& plan, std::ptrdiff_t step, int from) {
   const auto lanes = [](int n) { return static_cast<__mmask16>(0xffffu >> (16 - std::clamp(n, 0, 16))); };
   const int n0 = plan.end0 - from + 1;
   const int width = n0 + plan.count - 1;
@@ -248,43 +255,36 @@ __attribute__((target("avx512f"))) void SweepRestAvx512(float* r, const RowPlan&
   _mm512_mask_storeu_ps(r + from + 16, live1, e1);
 }
 
-__attribute__((target("avx512f"))) void SweepPanelAvx512(const PanelSweep& a, RowPlan* plans) {
+VARDELO_TARGET_AVX512 void SweepPanelAvx512(const PanelSweep& a, RowPlan* plans) {
   SweepPanelTiled<Vec16, 256>(a, plans, SweepRestAvx512);
 }
 #endif
 
 using PanelSweeper = void (*)(const PanelSweep&, RowPlan*);
 
-EliminationUnit BestUnit() {
-#if FEM_X86_UNITS
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return EliminationUnit::Avx512;
-  if (__builtin_cpu_supports("avx2")) return EliminationUnit::Avx2;
-#endif
-  return EliminationUnit::Baseline;
-}
-
-EliminationUnit& ActiveUnit() {
-  static EliminationUnit unit = BestUnit();
-  return unit;
-}
-
 PanelSweeper Sweeper() {
-  switch (ActiveUnit()) {
-#if FEM_X86_UNITS
-    case EliminationUnit::Avx512: return SweepPanelAvx512;
-    case EliminationUnit::Avx2: return SweepPanelAvx2;
+  switch (platform::ActiveVectorUnit()) {
+#if VARDELO_X86_UNITS
+    case VectorUnit::Avx512: return SweepPanelAvx512;
+    case VectorUnit::Avx2: return SweepPanelAvx2;
 #endif
     default: return SweepPanelBaseline;
   }
 }
 
-// The rows of R below pivot row i, after R(i) has been divided.
-FEM_VECTOR_CLONES void ReduceLoads(int i, int NB, int N, const float* __restrict w, float* R) {
-  const int end = std::min(NB, N - i + 1);
-  const float ri = R[i];
-  float* const __restrict r = R + i - 1;  // r[k] is R(i + k - 1)
-  for (int k = 2; k <= end; ++k) r[k] = r[k] - w[k] * ri;
+// The rows of R below pivot row i, after R(i) has been divided. Compiled for each vector unit.
+struct ReduceLoadsBody {
+  template <VectorUnit>
+  [[gnu::always_inline]] static void Run(int i, int NB, int N, const float* __restrict w, float* R) {
+    const int end = std::min(NB, N - i + 1);
+    const float ri = R[i];
+    float* const __restrict r = R + i - 1;  // r[k] is R(i + k - 1)
+    for (int k = 2; k <= end; ++k) r[k] = r[k] - w[k] * ri;
+  }
+};
+
+void ReduceLoads(int i, int NB, int N, const float* w, float* R) {
+  platform::RunOnActiveUnit<ReduceLoadsBody>(i, NB, N, w, R);
 }
 
 // Runs the elimination of the matrix from row `first` on; loads(i, w) is called for each
@@ -428,14 +428,6 @@ void EliminateBandEquations(int NB, int N, BandMatrix& band, BandMatrix& multipl
   Eliminate(
       NB, N, firstChanged, band, [&](int i) { return multipliers.Row(i); }, [](int, const float*) {});
 }
-
-bool UseEliminationUnit(EliminationUnit unit) {
-  if (unit != EliminationUnit::Baseline && unit > BestUnit()) return false;
-  ActiveUnit() = unit;
-  return true;
-}
-
-EliminationUnit ActiveEliminationUnit() { return ActiveUnit(); }
 
 void SolveEliminatedBandEquations(int NB, int N, const BandMatrix& band, const BandMatrix& multipliers,
                                   RightHandSide& rhs) {

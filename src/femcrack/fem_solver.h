@@ -114,12 +114,8 @@ void EliminateBandEquations(int NB, int N, BandMatrix& band, BandMatrix& multipl
 void SolveEliminatedBandEquations(int NB, int N, const BandMatrix& band, const BandMatrix& multipliers,
                                   RightHandSide& rhs);
 
-// The vector unit of the elimination: the widest the processor has, chosen when first
-// needed. Each gives the same bits; a test may pick a narrower one to compare them.
-// UseEliminationUnit returns false, changing nothing, for a unit the processor lacks.
-enum class EliminationUnit { Baseline, Avx2, Avx512 };
-bool UseEliminationUnit(EliminationUnit unit);
-EliminationUnit ActiveEliminationUnit();
+// The elimination and the solve run the bodies of platform::ActiveVectorUnit(); each
+// unit gives the same bits.
 
 // ---------------------------------------------------------------------------------------
 // Dense routines on 1-based arrays (index 0 untouched). A size below 1 does nothing.

@@ -6,6 +6,15 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/vector_units.h"
+
+// Every sum and product rounds as written, whatever flags the file is built with: the
+// solutions must not change with the processor or the build (no fused multiply-adds).
+#ifdef __clang__
+#pragma STDC FP_CONTRACT OFF
+#else
+#pragma GCC optimize("fp-contract=off")
+#endif
 
 namespace heat {
 
@@ -198,54 +207,63 @@ void EliminateBandGauss(BandMatrix& band, BandMatrix& multiplier, int n, int w) 
   CheckPivot(band(n, 1));
 }
 
-// Clones for wider vectors, chosen when the program starts: the row updates of the
-// forward pass take a vector of entries at a time, each entry's operations unchanged.
-#define VARDELO_WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+namespace {
 
-VARDELO_WIDE_CLONES bool SolveEliminatedBandGauss(const BandMatrix& band, const BandMatrix& multiplier,
-                                                  std::vector<double>& b, int n, int w, const BandProductTerms* product,
-                                                  double* y) {
-  if (n < 1) return false;
-  for (int i = 1; i <= n - 1; ++i) {
-    const int last = std::min(i + w - 1, n);
-    const double* mult = multiplier.Row(i);
-    const double bi = b[i];
-    for (int k = i + 1; k <= last; ++k) b[k] = b[k] - mult[k - i] * bi;
+// Compiled for each vector unit: the row updates of the forward pass take a vector of
+// entries at a time, each entry's operations unchanged.
+struct SolveEliminatedBandGaussBody {
+  template <platform::VectorUnit>
+  [[gnu::always_inline]] static bool Run(const BandMatrix& band, const BandMatrix& multiplier, std::vector<double>& b,
+                                         int n, int w, const BandProductTerms* product, double* y) {
+    if (n < 1) return false;
+    for (int i = 1; i <= n - 1; ++i) {
+      const int last = std::min(i + w - 1, n);
+      const double* mult = multiplier.Row(i);
+      const double bi = b[i];
+      for (int k = i + 1; k <= last; ++k) b[k] = b[k] - mult[k - i] * bi;
+    }
+    // The back-substitution is one chain of dependent subtractions, so its time is the
+    // number of terms: a row's terms past its last non-zero entry are left out while they
+    // cannot change the sum. Such a term is a zero of either sign when every b(k) is finite,
+    // and subtracting a zero gives any sum but -0 back to the bit (-0 - -0 is +0).
+    const std::vector<int>& extents = band.Extents(n, w);
+    // Row r of the product reads x(r - reach .. r + reach): it is formed once x(r - reach)
+    // is solved, each sum in the order MultiplySymmetricBand takes it.
+    const bool forming = product != nullptr && y != nullptr && product->n == n;
+    const int reach = forming ? product->w - 1 : 0;
+    const double* x = b.data();
+    auto productRow = [&](int r) {
+      double sum = 0.0;
+      for (int e = product->start[r]; e < product->start[r + 1]; ++e)
+        sum = sum + product->value[e] * x[product->column[e]];
+      y[r] = sum;
+    };
+    b[n] = b[n] / band(n, 1);
+    bool finite = std::isfinite(b[n]);
+    if (forming && finite && reach == 0) productRow(n);
+    for (int i = n - 1; i >= 1; --i) {
+      const double* rowI = band.Row(i);
+      const int last = std::min(n, i + w - 1);
+      const int kept = std::min(last, i + extents[i] - 1);
+      double bi = b[i];
+      for (int k = i + 1; k <= kept; ++k) bi = bi - rowI[k - i] * b[k];
+      if (kept < last && !(finite && bi != 0.0))
+        for (int k = kept + 1; k <= last; ++k) bi = bi - rowI[k - i] * b[k];
+      b[i] = bi / rowI[0];
+      finite = finite && std::isfinite(b[i]);
+      if (forming && finite && i + reach <= n) productRow(i + reach);
+    }
+    if (!forming || !finite) return false;
+    for (int r = std::min(n, reach); r >= 1; --r) productRow(r);
+    return true;
   }
-  // The back-substitution is one chain of dependent subtractions, so its time is the
-  // number of terms: a row's terms past its last non-zero entry are left out while they
-  // cannot change the sum. Such a term is a zero of either sign when every b(k) is finite,
-  // and subtracting a zero gives any sum but -0 back to the bit (-0 - -0 is +0).
-  const std::vector<int>& extents = band.Extents(n, w);
-  // Row r of the product reads x(r - reach .. r + reach): it is formed once x(r - reach)
-  // is solved, each sum in the order MultiplySymmetricBand takes it.
-  const bool forming = product != nullptr && y != nullptr && product->n == n;
-  const int reach = forming ? product->w - 1 : 0;
-  const double* x = b.data();
-  auto productRow = [&](int r) {
-    double sum = 0.0;
-    for (int e = product->start[r]; e < product->start[r + 1]; ++e)
-      sum = sum + product->value[e] * x[product->column[e]];
-    y[r] = sum;
-  };
-  b[n] = b[n] / band(n, 1);
-  bool finite = std::isfinite(b[n]);
-  if (forming && finite && reach == 0) productRow(n);
-  for (int i = n - 1; i >= 1; --i) {
-    const double* rowI = band.Row(i);
-    const int last = std::min(n, i + w - 1);
-    const int kept = std::min(last, i + extents[i] - 1);
-    double bi = b[i];
-    for (int k = i + 1; k <= kept; ++k) bi = bi - rowI[k - i] * b[k];
-    if (kept < last && !(finite && bi != 0.0))
-      for (int k = kept + 1; k <= last; ++k) bi = bi - rowI[k - i] * b[k];
-    b[i] = bi / rowI[0];
-    finite = finite && std::isfinite(b[i]);
-    if (forming && finite && i + reach <= n) productRow(i + reach);
-  }
-  if (!forming || !finite) return false;
-  for (int r = std::min(n, reach); r >= 1; --r) productRow(r);
-  return true;
+};
+
+}  // namespace
+
+bool SolveEliminatedBandGauss(const BandMatrix& band, const BandMatrix& multiplier, std::vector<double>& b, int n,
+                              int w, const BandProductTerms* product, double* y) {
+  return platform::RunOnActiveUnit<SolveEliminatedBandGaussBody>(band, multiplier, b, n, w, product, y);
 }
 
 void DecomposeLDL(BandMatrix& band, std::vector<double>& dinv, int n, int w) {
@@ -277,28 +295,39 @@ void DecomposeLDL(BandMatrix& band, std::vector<double>& dinv, int n, int w) {
   }
 }
 
-VARDELO_WIDE_CLONES void SolveLDL(const BandMatrix& band, std::vector<double>& b, const std::vector<double>& dinv,
-                                  int n, int w) {
-  if (n < 1) return;
-  // U^T y = b, row by row of U: b(j) is final once the rows above it have been taken, and
-  // each b(i) receives its terms from the rows j < i in their order, as the sum over j states.
-  for (int j = 1; j <= n - 1; ++j) {
-    const double* rowJ = band.Row(j);
-    const double bj = b[j];
-    const int last = std::min(n, j + w - 1);
-    for (int i = j + 1; i <= last; ++i) b[i] = b[i] - rowJ[i - j] * bj;
+namespace {
+
+struct SolveLDLBody {
+  template <platform::VectorUnit>
+  [[gnu::always_inline]] static void Run(const BandMatrix& band, std::vector<double>& b,
+                                         const std::vector<double>& dinv, int n, int w) {
+    if (n < 1) return;
+    // U^T y = b, row by row of U: b(j) is final once the rows above it have been taken, and
+    // each b(i) receives its terms from the rows j < i in their order, as the sum over j states.
+    for (int j = 1; j <= n - 1; ++j) {
+      const double* rowJ = band.Row(j);
+      const double bj = b[j];
+      const int last = std::min(n, j + w - 1);
+      for (int i = j + 1; i <= last; ++i) b[i] = b[i] - rowJ[i - j] * bj;
+    }
+    for (int i = 1; i <= n; ++i) b[i] = dinv[i] * b[i];
+    // U x = z column by column from the last, each column read contiguously from the band's
+    // column copy (made once per factorisation): the same subtractions in the same order.
+    const std::vector<double>& columns = band.Columns(n, w);
+    for (int m = n; m >= 2; --m) {
+      const double bm = b[m];
+      if (bm == 0.0) continue;
+      const double* column = columns.data() + static_cast<std::size_t>(m - 1) * static_cast<std::size_t>(w);
+      const int first = m - w + 1;
+      for (int l = std::max(1, first); l <= m - 1; ++l) b[l] = b[l] - bm * column[l - first];
+    }
   }
-  for (int i = 1; i <= n; ++i) b[i] = dinv[i] * b[i];
-  // U x = z column by column from the last, each column read contiguously from the band's
-  // column copy (made once per factorisation): the same subtractions in the same order.
-  const std::vector<double>& columns = band.Columns(n, w);
-  for (int m = n; m >= 2; --m) {
-    const double bm = b[m];
-    if (bm == 0.0) continue;
-    const double* column = columns.data() + static_cast<std::size_t>(m - 1) * static_cast<std::size_t>(w);
-    const int first = m - w + 1;
-    for (int l = std::max(1, first); l <= m - 1; ++l) b[l] = b[l] - bm * column[l - first];
-  }
+};
+
+}  // namespace
+
+void SolveLDL(const BandMatrix& band, std::vector<double>& b, const std::vector<double>& dinv, int n, int w) {
+  platform::RunOnActiveUnit<SolveLDLBody>(band, b, dinv, n, w);
 }
 
 }  // namespace heat

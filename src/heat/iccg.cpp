@@ -5,6 +5,15 @@
 
 #include "heat/heat_engine.h"
 #include "platform/errors.h"
+#include "platform/vector_units.h"
+
+// Every sum and product rounds as written, whatever flags the file is built with: the
+// solutions must not change with the processor or the build (no fused multiply-adds).
+#ifdef __clang__
+#pragma STDC FP_CONTRACT OFF
+#else
+#pragma GCC optimize("fp-contract=off")
+#endif
 
 namespace heat {
 
@@ -100,130 +109,145 @@ void PrepareICCG(std::vector<double>& values, const std::vector<int>& rowStart, 
   }
 }
 
-// Clones for wider vectors, chosen when the program starts; each entry's operations and
-// every sum's order are those of the plain code.
-#define VARDELO_WIDE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-
-VARDELO_WIDE_CLONES void ApplyICPreconditioner(int n, const std::vector<int>& rowStart, const std::vector<int>& columns,
-                                               const IcFactor& factor, const std::vector<double>& r,
-                                               std::vector<double>& z) {
-  const std::vector<double>& L = factor.FactorValue;
-  const std::vector<double>& inv = factor.FactorInversePivot;
-  // Both passes are chains from row to row through the neighbouring entry: its term, last
-  // in the row's order, takes the neighbour's value from a register instead of memory.
-  auto neighbourLast = [&](int row, int diag) { return diag > rowStart[row] && columns[diag - 1] == row - 1; };
-  double previous = 0.0;  // z(j - 1) once its row is done
-  for (int j = 1; j <= n; ++j) {
-    const int diag = rowStart[j + 1] - 1;
-    const bool neighbour = neighbourLast(j, diag);
-    const int end = neighbour ? diag - 1 : diag;
-    double zj = r[j];
-    for (int pos = rowStart[j]; pos < end; ++pos) zj = zj - L[pos] * z[columns[pos]];
-    if (neighbour) zj = zj - L[end] * previous;
-    previous = zj / L[diag];
-    z[j] = previous;
-  }
-  for (int j = 1; j <= n; ++j) z[j] = z[j] / inv[j];
-  double carried = 0.0;  // z(l) with every row below it applied, when the row below has it last
-  bool haveCarried = false;
-  for (int l = n; l >= 1; --l) {
-    const int diag = rowStart[l + 1] - 1;
-    const double zl = (haveCarried ? carried : z[l]) / L[diag];
-    z[l] = zl;
-    const bool neighbour = neighbourLast(l, diag);
-    const int end = neighbour ? diag - 1 : diag;
-    for (int pos = rowStart[l]; pos < end; ++pos) z[columns[pos]] = z[columns[pos]] - L[pos] * zl;
-    haveCarried = neighbour;
-    if (neighbour) carried = z[l - 1] - L[end] * zl;
-  }
-}
-
 namespace {
+
+// The bodies of the preconditioner and the iteration, compiled for each vector unit; each
+// entry's operations and every sum's order are those of the plain code.
+struct ApplyICPreconditionerBody {
+  template <platform::VectorUnit>
+  [[gnu::always_inline]] static void Run(int n, const std::vector<int>& rowStart, const std::vector<int>& columns,
+                                         const IcFactor& factor, const std::vector<double>& r, std::vector<double>& z) {
+    const std::vector<double>& L = factor.FactorValue;
+    const std::vector<double>& inv = factor.FactorInversePivot;
+    // Both passes are chains from row to row through the neighbouring entry: its term, last
+    // in the row's order, takes the neighbour's value from a register instead of memory.
+    auto neighbourLast = [&](int row, int diag) { return diag > rowStart[row] && columns[diag - 1] == row - 1; };
+    double previous = 0.0;  // z(j - 1) once its row is done
+    for (int j = 1; j <= n; ++j) {
+      const int diag = rowStart[j + 1] - 1;
+      const bool neighbour = neighbourLast(j, diag);
+      const int end = neighbour ? diag - 1 : diag;
+      double zj = r[j];
+      for (int pos = rowStart[j]; pos < end; ++pos) zj = zj - L[pos] * z[columns[pos]];
+      if (neighbour) zj = zj - L[end] * previous;
+      previous = zj / L[diag];
+      z[j] = previous;
+    }
+    for (int j = 1; j <= n; ++j) z[j] = z[j] / inv[j];
+    double carried = 0.0;  // z(l) with every row below it applied, when the row below has it last
+    bool haveCarried = false;
+    for (int l = n; l >= 1; --l) {
+      const int diag = rowStart[l + 1] - 1;
+      const double zl = (haveCarried ? carried : z[l]) / L[diag];
+      z[l] = zl;
+      const bool neighbour = neighbourLast(l, diag);
+      const int end = neighbour ? diag - 1 : diag;
+      for (int pos = rowStart[l]; pos < end; ++pos) z[columns[pos]] = z[columns[pos]] - L[pos] * zl;
+      haveCarried = neighbour;
+      if (neighbour) carried = z[l - 1] - L[end] * zl;
+    }
+  }
+};
+
 double Dot(const std::vector<double>& a, const std::vector<double>& b, int n) {
   double s = 0.0;
   for (int i = 1; i <= n; ++i) s = s + a[i] * b[i];
   return s;
 }
-}  // namespace
 
-VARDELO_WIDE_CLONES bool SolvePreparedICCG(const std::vector<double>& values, const std::vector<int>& rowStart,
-                                           const std::vector<int>& columns, int n, IcFactor& factor,
-                                           std::vector<double>& x) {
-  const std::vector<double>& s = factor.Scale;
-  factor.iterations = 0;
-  if (n < 1) return true;
-  const std::size_t size = static_cast<std::size_t>(n) + 1;
-  std::vector<double>& r = factor.r;
-  std::vector<double>& p = factor.p;
-  std::vector<double>& q = factor.q;
-  std::vector<double>& z = factor.z;
-  r.assign(size, 0.0);
-  p.assign(size, 0.0);
-  q.assign(size, 0.0);
-  z.assign(size, 0.0);
+struct SolvePreparedICCGBody {
+  template <platform::VectorUnit unit>
+  [[gnu::always_inline]] static bool Run(const std::vector<double>& values, const std::vector<int>& rowStart,
+                                         const std::vector<int>& columns, int n, IcFactor& factor,
+                                         std::vector<double>& x) {
+    const std::vector<double>& s = factor.Scale;
+    factor.iterations = 0;
+    if (n < 1) return true;
+    const std::size_t size = static_cast<std::size_t>(n) + 1;
+    std::vector<double>& r = factor.r;
+    std::vector<double>& p = factor.p;
+    std::vector<double>& q = factor.q;
+    std::vector<double>& z = factor.z;
+    r.assign(size, 0.0);
+    p.assign(size, 0.0);
+    q.assign(size, 0.0);
+    z.assign(size, 0.0);
 
-  for (int i = 1; i <= n; ++i) x[i] = s[i] * x[i];
-  const double norm = std::sqrt(Dot(x, x, n));
-  if (norm == 0.0) {
-    for (int i = 1; i <= n; ++i) x[i] = 0.0;
-    return true;
-  }
-  const double tolerance = 1e-6 * norm;
-  for (int i = 1; i <= n; ++i) {
-    r[i] = x[i];
-    x[i] = 0.0;
-  }
-  ApplyICPreconditioner(n, rowStart, columns, factor, r, z);
-  // Each dot product is summed in index order as before; the ones that can ride along a
-  // loop that produces their operands are formed there, so that their chains of additions
-  // overlap other work: (p, r) for the next iteration with p, (r, r) with r.
-  double rho = 0.0;
-  for (int i = 1; i <= n; ++i) {
-    p[i] = z[i];
-    rho = rho + p[i] * r[i];
-  }
-
-  const int kmax = std::max(n, 100);
-  bool converged = false;
-  for (int k = 1; k <= kmax; ++k) {
-    factor.iterations = k;
-    for (int i = 1; i <= n; ++i) q[i] = 0.0;
-    for (int j = 1; j <= n; ++j) {
-      const int diag = rowStart[j + 1] - 1;
-      const double pj = p[j];
-      double qj = q[j];
-      for (int pos = rowStart[j]; pos < diag; ++pos) {
-        const int m = columns[pos];
-        qj = qj + values[pos] * p[m];
-        q[m] = q[m] + values[pos] * pj;
-      }
-      q[j] = qj + values[diag] * pj;
+    for (int i = 1; i <= n; ++i) x[i] = s[i] * x[i];
+    const double norm = std::sqrt(Dot(x, x, n));
+    if (norm == 0.0) {
+      for (int i = 1; i <= n; ++i) x[i] = 0.0;
+      return true;
     }
-    const double pq = Dot(p, q, n);
-    const double alpha = rho / pq;
-    double rr = 0.0;
+    const double tolerance = 1e-6 * norm;
     for (int i = 1; i <= n; ++i) {
-      x[i] = x[i] + alpha * p[i];
-      r[i] = r[i] - alpha * q[i];
-      rr = rr + r[i] * r[i];
+      r[i] = x[i];
+      x[i] = 0.0;
     }
-    ApplyICPreconditioner(n, rowStart, columns, factor, r, z);
-    const double beta = -Dot(q, z, n) / pq;
-    rho = 0.0;
+    platform::RunBody<unit, ApplyICPreconditionerBody>(n, rowStart, columns, factor, r, z);
+    // Each dot product is summed in index order as before; the ones that can ride along a
+    // loop that produces their operands are formed there, so that their chains of additions
+    // overlap other work: (p, r) for the next iteration with p, (r, r) with r.
+    double rho = 0.0;
     for (int i = 1; i <= n; ++i) {
-      p[i] = z[i] + beta * p[i];
+      p[i] = z[i];
       rho = rho + p[i] * r[i];
     }
-    const double residual = std::sqrt(rr);
-    if (!std::isfinite(residual)) break;
-    if (residual <= tolerance) {
-      converged = true;
-      break;
+
+    const int kmax = std::max(n, 100);
+    bool converged = false;
+    for (int k = 1; k <= kmax; ++k) {
+      factor.iterations = k;
+      for (int i = 1; i <= n; ++i) q[i] = 0.0;
+      for (int j = 1; j <= n; ++j) {
+        const int diag = rowStart[j + 1] - 1;
+        const double pj = p[j];
+        double qj = q[j];
+        for (int pos = rowStart[j]; pos < diag; ++pos) {
+          const int m = columns[pos];
+          qj = qj + values[pos] * p[m];
+          q[m] = q[m] + values[pos] * pj;
+        }
+        q[j] = qj + values[diag] * pj;
+      }
+      const double pq = Dot(p, q, n);
+      const double alpha = rho / pq;
+      double rr = 0.0;
+      for (int i = 1; i <= n; ++i) {
+        x[i] = x[i] + alpha * p[i];
+        r[i] = r[i] - alpha * q[i];
+        rr = rr + r[i] * r[i];
+      }
+      platform::RunBody<unit, ApplyICPreconditionerBody>(n, rowStart, columns, factor, r, z);
+      const double beta = -Dot(q, z, n) / pq;
+      rho = 0.0;
+      for (int i = 1; i <= n; ++i) {
+        p[i] = z[i] + beta * p[i];
+        rho = rho + p[i] * r[i];
+      }
+      const double residual = std::sqrt(rr);
+      if (!std::isfinite(residual)) break;
+      if (residual <= tolerance) {
+        converged = true;
+        break;
+      }
     }
+    if (!converged) return false;
+    for (int i = 1; i <= n; ++i) x[i] = s[i] * x[i];
+    return true;
   }
-  if (!converged) return false;
-  for (int i = 1; i <= n; ++i) x[i] = s[i] * x[i];
-  return true;
+};
+
+}  // namespace
+
+void ApplyICPreconditioner(int n, const std::vector<int>& rowStart, const std::vector<int>& columns,
+                           const IcFactor& factor, const std::vector<double>& r, std::vector<double>& z) {
+  platform::RunOnActiveUnit<ApplyICPreconditionerBody>(n, rowStart, columns, factor, r, z);
+}
+
+bool SolvePreparedICCG(const std::vector<double>& values, const std::vector<int>& rowStart,
+                       const std::vector<int>& columns, int n, IcFactor& factor, std::vector<double>& x) {
+  return platform::RunOnActiveUnit<SolvePreparedICCGBody>(values, rowStart, columns, n, factor, x);
 }
 
 // The message travels with the failure: the run closes its files and its progress window

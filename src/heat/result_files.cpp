@@ -5,12 +5,23 @@
 #include <cstdint>
 #include <cstring>
 
-#include <immintrin.h>
-
 #include "model/arrays.h"
 #include "model/format.h"
 #include "platform/numtext.h"
 #include "platform/textfile.h"
+#include "platform/vector_units.h"
+
+#if VARDELO_X86_UNITS
+#include <immintrin.h>
+#endif
+
+// Every product and sum rounds as written, whatever flags the file is built with: the
+// digits printed must not change with the processor or the build (no fused multiply-adds).
+#ifdef __clang__
+#pragma STDC FP_CONTRACT OFF
+#else
+#pragma GCC optimize("fp-contract=off")
+#endif
 
 namespace heat {
 
@@ -90,6 +101,7 @@ bool WriteExponentField(char* dst, double value) {
   return true;
 }
 
+#if VARDELO_X86_UNITS
 // The same fields eight at a time, where the processor has 512-bit vectors: each value
 // goes through WriteExponentField's operations and tests, lane by lane. Field j is
 // head[j] (its first 8 characters) then tail[j] (the last 4) when bit j of the result is
@@ -104,11 +116,11 @@ struct WideFields {
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
 // x / 10 for x below 2^16, as x * 0xCCCD / 2^19.
-__attribute__((target("avx512f"), always_inline)) inline __m512i Tenth(__m512i x) {
+[[gnu::always_inline]] VARDELO_TARGET_AVX512 inline __m512i Tenth(__m512i x) {
   return _mm512_srli_epi64(_mm512_mul_epu32(x, _mm512_set1_epi64(0xCCCD)), 19);
 }
 
-__attribute__((target("avx512f"))) unsigned WriteExponentFieldsWide(const double* values, int count, WideFields& f) {
+VARDELO_TARGET_AVX512 unsigned WriteExponentFieldsWide(const double* values, int count, WideFields& f) {
   const __mmask8 live = static_cast<__mmask8>((1u << count) - 1);
   const __m512d v = _mm512_maskz_loadu_pd(live, values);
   const __m512d a = _mm512_abs_pd(v);
@@ -172,11 +184,6 @@ __attribute__((target("avx512f"))) unsigned WriteExponentFieldsWide(const double
 
 #pragma GCC diagnostic pop
 
-bool HasWideVectors() {
-  static const bool wide = __builtin_cpu_supports("avx512f");
-  return wide;
-}
-
 // The values of a record, ten to a line, eight at a time straight into the text. False,
 // with the text as it was, when a value needs the general formatter.
 bool AppendValuesWide(std::string& out, const double* values, int n) {
@@ -210,6 +217,7 @@ bool AppendValuesWide(std::string& out, const double* values, int n) {
   }
   return true;
 }
+#endif
 
 }  // namespace
 
@@ -226,7 +234,10 @@ void AppendTemperatureRecord(std::string& out, int recordNumber, int numberWidth
   model::AppendField(out, recordNumber, "###0", numberWidth);
   model::AppendField(out, ageDays, "#0.0##", 10);
   out.append("\r\n");
-  if (n > 0 && HasWideVectors() && AppendValuesWide(out, values, n)) return;
+#if VARDELO_X86_UNITS
+  // Eight at a time with the AVX-512 unit (the narrower units have no wide body).
+  if (n > 0 && platform::ActiveVectorUnit() == platform::VectorUnit::Avx512 && AppendValuesWide(out, values, n)) return;
+#endif
   // The values, ten to a line, go through a local buffer that is appended a few thousand
   // characters at a time: these files are most of what the run writes.
   char buffer[4096];

@@ -3,6 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+// No fused multiply-adds, whatever flags the file is built with: every product and sum
+// rounds as written, so the results do not change with the processor or the build.
+#ifdef __clang__
+#pragma STDC FP_CONTRACT OFF
+#else
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 namespace platform {
 namespace {
 // Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "editors/section_fixture.h"
 #include "model/colors.h"
@@ -220,9 +222,32 @@ TEST_F(ElementMeshViewTest, NumbersCentredElementsOnTopNodesOnBoxes) {
 }
 
 TEST_F(ElementMeshViewTest, NumbersReadAsTheFormatterWritesThem) {
-  editorstest::SetGridMesh(12, 10, 100, 100);  // numbers of one to three figures
-  for (const DrawCommand& t : Of(Full(true, true), Kind::Text))
-    EXPECT_EQ(t.text, model::FormatNumber(std::stoi(t.text), "0"));
+  // 12 x 10 elements of 100 x 100 numbered along x (numbers of one to three figures):
+  // element (i, j) from 0 is number j·12 + i + 1 at (100 i + 50, 100 j + 50), node (i, j) is
+  // number j·13 + i + 1 at (100 i, 100 j). Each element's number stands once at its centre,
+  // each node's once for every element it is a corner of.
+  constexpr int nx = 12, ny = 10;
+  editorstest::SetGridMesh(nx, ny, 100, 100);
+  std::vector<int> elementLabels(nx * ny + 1, 0), nodeLabels((nx + 1) * (ny + 1) + 1, 0);
+  for (const DrawCommand& t : Of(Full(true, true), Kind::Text)) {
+    const bool element = t.color == kCyan;
+    const double offset = element ? 50 : 0;  // a centre lies half an element from its corner
+    const int i = static_cast<int>(std::lround((t.x1 - offset) / 100)),
+              j = static_cast<int>(std::lround((t.y1 - offset) / 100));
+    ASSERT_EQ(t.x1, 100 * i + offset) << t.text;
+    ASSERT_EQ(t.y1, 100 * j + offset) << t.text;
+    ASSERT_TRUE(i >= 0 && j >= 0 && i <= (element ? nx - 1 : nx) && j <= (element ? ny - 1 : ny)) << t.text;
+    const int number = element ? j * nx + i + 1 : j * (nx + 1) + i + 1;
+    EXPECT_EQ(t.text, model::FormatNumber(number, "0"))
+        << (element ? "element" : "node") << " at " << t.x1 << ", " << t.y1;
+    ++(element ? elementLabels : nodeLabels)[number];
+  }
+  for (int e = 1; e <= nx * ny; ++e) EXPECT_EQ(elementLabels[e], 1) << "element " << e;
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      const int corners = (i > 0 && i < nx ? 2 : 1) * (j > 0 && j < ny ? 2 : 1);
+      EXPECT_EQ(nodeLabels[j * (nx + 1) + i + 1], corners) << "node (" << i << ", " << j << ")";
+    }
 }
 
 TEST_F(ElementMeshViewTest, PlainVariantIgnoresMarksAndKeepsTheSharedRange) {

@@ -9,9 +9,9 @@
 
 #include "fem_generated_project.h"
 #include "femcrack/fem_run.h"
-#include "femcrack/fem_solver.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
+#include "support/vector_unit_tests.h"
 
 namespace {
 
@@ -52,7 +52,11 @@ void ExpectRecordedFiles(const femgenerated::GeneratedWall& wall, const ResultFi
   }
 }
 
-TEST(FEMBenchmarkProjects, SmallWallWritesTheRecordedBytes) {
+// The bodies of every vector unit write the same bytes.
+class FEMBenchmarkProjects : public testsupport::OnEachVectorUnit {};
+VARDELO_ON_EACH_VECTOR_UNIT(FEMBenchmarkProjects);
+
+TEST_P(FEMBenchmarkProjects, SmallWallWritesTheRecordedBytes) {
   const ResultFile files[5] = {
       {".OUT", 0xda5c4e56f7cf0996ull, 181190}, {"1.WJ2", 0x08c64a337c736bc5ull, 150144},
       {"2.WJ2", 0x8db48530edac30f8ull, 3360},  {"3.WJ2", 0x4e9be9e6a80a12edull, 99216},
@@ -62,17 +66,9 @@ TEST(FEMBenchmarkProjects, SmallWallWritesTheRecordedBytes) {
     SCOPED_TRACE(reuse ? "elimination kept" : "eliminated afresh in every pass");
     ExpectRecordedFiles(femgenerated::GeneratedWall::Small(), files, reuse);
   }
-  // Every vector unit the processor has writes the same bytes.
-  const femcrack::EliminationUnit best = femcrack::ActiveEliminationUnit();
-  for (const auto unit : {femcrack::EliminationUnit::Baseline, femcrack::EliminationUnit::Avx2}) {
-    if (unit == best || !femcrack::UseEliminationUnit(unit)) continue;
-    SCOPED_TRACE("vector unit " + std::to_string(static_cast<int>(unit)));
-    ExpectRecordedFiles(femgenerated::GeneratedWall::Small(), files, true);
-  }
-  femcrack::UseEliminationUnit(best);
 }
 
-TEST(FEMBenchmarkProjects, LargestWallWritesTheRecordedBytes) {
+TEST(FEMBenchmarkLargestProject, WritesTheRecordedBytes) {
 #ifndef NDEBUG
   GTEST_SKIP() << "the largest run takes minutes without optimisation; the optimised test run checks it";
 #endif

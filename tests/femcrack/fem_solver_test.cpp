@@ -12,6 +12,7 @@
 
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
+#include "support/vector_unit_tests.h"
 
 namespace {
 
@@ -173,27 +174,9 @@ void ReferenceSolve(int NB, int N, std::vector<std::vector<float>>& S, std::vect
     }
 }
 
-// Every vector unit the processor has must give the reference's bits.
-class EliminationUnits : public ::testing::TestWithParam<fc::EliminationUnit> {
- protected:
-  void SetUp() override {
-    saved_ = fc::ActiveEliminationUnit();
-    if (!fc::UseEliminationUnit(GetParam())) GTEST_SKIP() << "the processor lacks this vector unit";
-  }
-  void TearDown() override { fc::UseEliminationUnit(saved_); }
-  fc::EliminationUnit saved_ = fc::EliminationUnit::Baseline;
-};
-
-INSTANTIATE_TEST_SUITE_P(FEMBandSolver, EliminationUnits,
-                         ::testing::Values(fc::EliminationUnit::Baseline, fc::EliminationUnit::Avx2,
-                                           fc::EliminationUnit::Avx512),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case fc::EliminationUnit::Avx2: return std::string("Avx2");
-                             case fc::EliminationUnit::Avx512: return std::string("Avx512");
-                             default: return std::string("Baseline");
-                           }
-                         });
+// The bodies of every vector unit the processor has must give the reference's bits.
+class EliminationUnits : public testsupport::OnEachVectorUnit {};
+VARDELO_ON_EACH_VECTOR_UNIT(EliminationUnits);
 
 TEST_P(EliminationUnits, EqualsTheEntryByEntryEliminationBitForBit) {
   platform::ScopedFakeUI ui;

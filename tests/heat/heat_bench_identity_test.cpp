@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
+#include "support/vector_unit_tests.h"
 
 namespace {
 
@@ -81,7 +82,11 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-TEST(HeatBenchIdentity, EveryResultFileKeepsItsBytesWithEachSolver) {
+// With the bodies of every vector unit.
+class HeatBenchIdentity : public testsupport::OnEachVectorUnit {};
+VARDELO_ON_EACH_VECTOR_UNIT(HeatBenchIdentity);
+
+TEST_P(HeatBenchIdentity, EveryResultFileKeepsItsBytesWithEachSolver) {
   if (kSanitized) GTEST_SKIP() << "minutes under the sanitizer; run in the optimised build";
   testsupport::TempDir dir;
   platform::ScopedFakeUI ui;

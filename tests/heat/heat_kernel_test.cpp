@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "support/vector_unit_tests.h"
 
 namespace {
 
@@ -514,51 +515,64 @@ BandMatrix RandomBand(int n, int w, unsigned seed) {
   return a;
 }
 
-TEST(HeatBandSolvers, SplitEliminationRepeatsTheCombinedOneExactly) {
-  const int n = 60, w = 9;
-  const BandMatrix a = RandomBand(n, w, 7);
-  BandMatrix eliminated = a, multiplier;
-  heat::EliminateBandGauss(eliminated, multiplier, n, w);
-  std::mt19937 rng(3);
-  std::uniform_real_distribution<double> u(-100, 100);
-  for (int trial = 0; trial < 5; ++trial) {
-    std::vector<double> b(n + 1);
-    for (int i = 1; i <= n; ++i) b[i] = u(rng);
-    std::vector<double> split = b;
-    BandMatrix combined = a;
-    heat::SolveBandGauss(combined, b, n, w);
-    heat::SolveEliminatedBandGauss(eliminated, multiplier, split, n, w);
-    for (int i = 1; i <= n; ++i) ASSERT_EQ(b[i], split[i]) << trial << " " << i;
+// The solves with a factored matrix run the bodies of the active vector unit: each unit the
+// processor has must give the plain code's bits.
+class HeatSolverBodies : public testsupport::OnEachVectorUnit {};
+VARDELO_ON_EACH_VECTOR_UNIT(HeatSolverBodies);
+
+TEST_P(HeatSolverBodies, SplitEliminationRepeatsTheCombinedOneExactly) {
+  // Widths below, at and past the vectors' lengths and their unrolled groups.
+  const int shapes[][2] = {{40, 1}, {40, 2}, {60, 9}, {130, 17}, {300, 75}};
+  for (const auto& shape : shapes) {
+    const int n = shape[0], w = shape[1];
+    const BandMatrix a = RandomBand(n, w, 7 + w);
+    BandMatrix eliminated = a, multiplier;
+    heat::EliminateBandGauss(eliminated, multiplier, n, w);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(-100, 100);
+    for (int trial = 0; trial < 3; ++trial) {
+      std::vector<double> b(n + 1);
+      for (int i = 1; i <= n; ++i) b[i] = u(rng);
+      std::vector<double> split = b;
+      BandMatrix combined = a;
+      heat::SolveBandGauss(combined, b, n, w);
+      heat::SolveEliminatedBandGauss(eliminated, multiplier, split, n, w);
+      for (int i = 1; i <= n; ++i)
+        ASSERT_EQ(std::memcmp(&b[i], &split[i], sizeof b[i]), 0) << "w " << w << " trial " << trial << " row " << i;
+    }
   }
 }
 
-TEST(HeatBandSolvers, SplitSolveKeepsEveryBitWhereRowsEndInZeros) {
+TEST_P(HeatSolverBodies, SplitSolveKeepsEveryBitWhereRowsEndInZeros) {
   // Rows whose last entries are zeros of either sign, and right-hand sides that make the
   // sums zeros of either sign or not finite: each unknown has the bits of the combined
   // solve, which takes every term.
-  const int n = 50, w = 7;
-  BandMatrix a = RandomBand(n, w, 11);
-  for (int i = 1; i <= n; ++i)
-    for (int j = 2 + i % 5; j <= w && i + j - 1 <= n; ++j) a(i, j) = j % 2 ? 0.0 : -0.0;
-  BandMatrix eliminated = a, multiplier;
-  heat::EliminateBandGauss(eliminated, multiplier, n, w);
-  const double inf = std::numeric_limits<double>::infinity();
-  std::mt19937 rng(5);
-  std::uniform_real_distribution<double> u(-100, 100);
-  for (int trial = 0; trial < 4; ++trial) {
-    std::vector<double> b(n + 1);
+  for (const int w : {7, 23}) {
+    const int n = 50;
+    BandMatrix a = RandomBand(n, w, 11);
     for (int i = 1; i <= n; ++i)
-      b[i] = trial == 0 ? u(rng) : i % 3 == 0 ? -0.0 : i % 3 == 1 ? 0.0 : u(rng) * (trial - 1);
-    if (trial == 3) b[n - 2] = inf;
-    std::vector<double> split = b;
-    BandMatrix combined = a;
-    heat::SolveBandGauss(combined, b, n, w);
-    heat::SolveEliminatedBandGauss(eliminated, multiplier, split, n, w);
-    for (int i = 1; i <= n; ++i) ASSERT_EQ(std::memcmp(&b[i], &split[i], sizeof b[i]), 0) << trial << " " << i;
+      for (int j = 2 + i % 5; j <= w && i + j - 1 <= n; ++j) a(i, j) = j % 2 ? 0.0 : -0.0;
+    BandMatrix eliminated = a, multiplier;
+    heat::EliminateBandGauss(eliminated, multiplier, n, w);
+    const double inf = std::numeric_limits<double>::infinity();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-100, 100);
+    for (int trial = 0; trial < 4; ++trial) {
+      std::vector<double> b(n + 1);
+      for (int i = 1; i <= n; ++i)
+        b[i] = trial == 0 ? u(rng) : i % 3 == 0 ? -0.0 : i % 3 == 1 ? 0.0 : u(rng) * (trial - 1);
+      if (trial == 3) b[n - 2] = inf;
+      std::vector<double> split = b;
+      BandMatrix combined = a;
+      heat::SolveBandGauss(combined, b, n, w);
+      heat::SolveEliminatedBandGauss(eliminated, multiplier, split, n, w);
+      for (int i = 1; i <= n; ++i)
+        ASSERT_EQ(std::memcmp(&b[i], &split[i], sizeof b[i]), 0) << "w " << w << " trial " << trial << " row " << i;
+    }
   }
 }
 
-TEST(HeatBandSolvers, SolveFormsTheProductOfItsSolutionToTheBit) {
+TEST_P(HeatSolverBodies, SolveFormsTheProductOfItsSolutionToTheBit) {
   // The product formed alongside the solve is MultiplySymmetricBand's for the solution, at
   // every width (the product's matrix with zero entries of both signs); a solution that is
   // not finite forms none.
@@ -583,12 +597,13 @@ TEST(HeatBandSolvers, SolveFormsTheProductOfItsSolutionToTheBit) {
   }
 }
 
-TEST(HeatBandSolvers, CholeskySolveSubtractsInTheStatedOrder) {
+TEST_P(HeatSolverBodies, CholeskySolveSubtractsInTheStatedOrder) {
   // U^T y = b with each y(i) = b(i) - u(j, i) y(j) over j from the first row of the band
   // up, then z = D^-1 y, then U x = z from the last row up, a row whose x(m) is zero
   // adding nothing: the solve gives these sums to the last bit, whatever the width.
-  for (const int w : {1, 2, 5, 13, 40}) {
-    const int n = 40;
+  const int shapes[][2] = {{40, 1}, {40, 2}, {40, 5}, {40, 13}, {40, 40}, {200, 61}};
+  for (const auto& shape : shapes) {
+    const int n = shape[0], w = shape[1];
     BandMatrix u = RandomBand(n, w, w);
     std::vector<double> dinv(n + 1);
     heat::DecomposeLDL(u, dinv, n, w);
@@ -603,7 +618,8 @@ TEST(HeatBandSolvers, CholeskySolveSubtractsInTheStatedOrder) {
     for (int m = n; m >= 2; --m)
       for (int l = std::max(1, m - w + 1); l <= m - 1 && x[m] != 0.0; ++l) x[l] = x[l] - x[m] * u(l, m - l + 1);
     heat::SolveLDL(u, b, dinv, n, w);
-    for (int i = 1; i <= n; ++i) ASSERT_EQ(b[i], x[i]) << "w " << w << " row " << i;
+    for (int i = 1; i <= n; ++i)
+      ASSERT_EQ(std::memcmp(&b[i], &x[i], sizeof b[i]), 0) << "n " << n << " w " << w << " row " << i;
   }
 }
 
@@ -696,6 +712,144 @@ TEST(HeatIccg, AgreesWithTheBandSolverOnALargerSystem) {
     norm = std::max(norm, std::fabs(exact[i]));
   }
   EXPECT_LT(err, 1e-5 * norm);
+}
+
+// The preconditioner's two substitutions as they read plainly: L z' = r row by row, z'
+// multiplied by the pivots, then L^T z = z' from the last row up, each row's terms in the
+// order of its columns.
+std::vector<double> PlainPreconditioner(int n, const std::vector<int>& rowStart, const std::vector<int>& columns,
+                                        const heat::IcFactor& f, const std::vector<double>& r) {
+  const std::vector<double>& L = f.FactorValue;
+  const std::vector<double>& inv = f.FactorInversePivot;
+  std::vector<double> z(static_cast<std::size_t>(n) + 1, 0.0);
+  for (int j = 1; j <= n; ++j) {
+    const int diag = rowStart[j + 1] - 1;
+    double zj = r[j];
+    for (int pos = rowStart[j]; pos < diag; ++pos) zj = zj - L[pos] * z[columns[pos]];
+    z[j] = zj / L[diag];
+  }
+  for (int j = 1; j <= n; ++j) z[j] = z[j] / inv[j];
+  for (int l = n; l >= 1; --l) {
+    const int diag = rowStart[l + 1] - 1;
+    z[l] = z[l] / L[diag];
+    for (int pos = rowStart[l]; pos < diag; ++pos) z[columns[pos]] = z[columns[pos]] - L[pos] * z[l];
+  }
+  return z;
+}
+
+// The preconditioned conjugate gradients as the textbook states them, every dot product
+// summed in index order and each entry of A p as its row reads: the stored entries left of
+// the diagonal, the diagonal, then the entries below it, nearest row first. Returns whether
+// it converged; x holds the solution then.
+bool PlainICCG(const std::vector<double>& values, const std::vector<int>& rowStart, const std::vector<int>& columns,
+               int n, const heat::IcFactor& f, std::vector<double>& x, int& iterations) {
+  const std::size_t size = static_cast<std::size_t>(n) + 1;
+  auto dot = [n](const std::vector<double>& a, const std::vector<double>& b) {
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i) sum = sum + a[i] * b[i];
+    return sum;
+  };
+  std::vector<std::vector<int>> below(size);  // positions of column j's entries under the diagonal
+  for (int i = 1; i <= n; ++i)
+    for (int pos = rowStart[i]; pos < rowStart[i + 1] - 1; ++pos) below[columns[pos]].push_back(pos);
+  std::vector<int> rowOf(values.size(), 0);
+  for (int i = 1; i <= n; ++i)
+    for (int pos = rowStart[i]; pos < rowStart[i + 1]; ++pos) rowOf[pos] = i;
+
+  for (int i = 1; i <= n; ++i) x[i] = f.Scale[i] * x[i];
+  const double norm = std::sqrt(dot(x, x));
+  iterations = 0;
+  if (norm == 0.0) {
+    for (int i = 1; i <= n; ++i) x[i] = 0.0;
+    return true;
+  }
+  const double tolerance = 1e-6 * norm;
+  std::vector<double> r = x, q(size, 0.0);
+  for (int i = 1; i <= n; ++i) x[i] = 0.0;
+  std::vector<double> z = PlainPreconditioner(n, rowStart, columns, f, r);
+  std::vector<double> p = z;
+  double rho = dot(p, r);
+  for (int k = 1; k <= std::max(n, 100); ++k) {
+    iterations = k;
+    for (int j = 1; j <= n; ++j) {
+      const int diag = rowStart[j + 1] - 1;
+      double sum = 0.0;
+      for (int pos = rowStart[j]; pos < diag; ++pos) sum = sum + values[pos] * p[columns[pos]];
+      sum = sum + values[diag] * p[j];
+      for (const int pos : below[j]) sum = sum + values[pos] * p[rowOf[pos]];
+      q[j] = sum;
+    }
+    const double pq = dot(p, q);
+    const double alpha = rho / pq;
+    for (int i = 1; i <= n; ++i) {
+      x[i] = x[i] + alpha * p[i];
+      r[i] = r[i] - alpha * q[i];
+    }
+    const double rr = dot(r, r);
+    z = PlainPreconditioner(n, rowStart, columns, f, r);
+    const double beta = -dot(q, z) / pq;
+    for (int i = 1; i <= n; ++i) p[i] = z[i] + beta * p[i];
+    rho = dot(p, r);
+    const double residual = std::sqrt(rr);
+    if (!std::isfinite(residual)) return false;
+    if (residual <= tolerance) {
+      for (int i = 1; i <= n; ++i) x[i] = f.Scale[i] * x[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_P(HeatSolverBodies, PreconditionerAndIterationTakeThePlainStepsToTheBit) {
+  platform::ScopedFakeUI ui;
+  // Grids of nx by ny nodes numbered along x, each coupled to its neighbours in x and y with
+  // random weights and barely diagonally dominant: a band of width nx + 1 with zeros inside,
+  // as the heat run's matrices have, so that the incomplete factor is not exact and the
+  // iteration takes many steps. The last node of a row has no neighbour in x: rows of the
+  // matrix without their neighbour to the left take the preconditioner's other path.
+  const int grids[][2] = {{5, 10}, {10, 30}, {40, 10}};
+  for (const auto& grid : grids) {
+    const int nx = grid[0], ny = grid[1], n = nx * ny, w = nx + 1;
+    SCOPED_TRACE("grid " + std::to_string(nx) + " x " + std::to_string(ny));
+    std::mt19937 weights(n);
+    std::uniform_real_distribution<double> coupling(-1.0, -0.1);
+    BandMatrix a;
+    a.Resize(n, w);
+    for (int i = 1; i <= n; ++i) {
+      if (i % nx != 0) a(i, 2) = coupling(weights);
+      if (i + nx <= n) a(i, w) = coupling(weights);
+    }
+    for (int i = 1; i <= n; ++i) {
+      double off = 0.0;
+      for (int j = 2; j <= w && i + j - 1 <= n; ++j) off += std::fabs(a(i, j));
+      for (int k = std::max(1, i - w + 1); k < i; ++k) off += std::fabs(a(k, i - k + 1));
+      a(i, 1) = off + 0.01;
+    }
+    std::vector<double> values;
+    std::vector<int> rowStart, columns;
+    int count = 0;
+    heat::ConvertBandToCSR(a, values, rowStart, columns, n, count, w);
+    heat::IcFactor f;
+    heat::PrepareICCG(values, rowStart, columns, n, w, f);
+    ASSERT_FALSE(f.zeroPivot);
+
+    std::mt19937 rng(n + w);
+    std::uniform_real_distribution<double> u(-50, 50);
+    std::vector<double> r(n + 1), z(n + 1, 0.0);
+    for (int i = 1; i <= n; ++i) r[i] = u(rng);
+    heat::ApplyICPreconditioner(n, rowStart, columns, f, r, z);
+    const std::vector<double> plainZ = PlainPreconditioner(n, rowStart, columns, f, r);
+    for (int i = 1; i <= n; ++i) ASSERT_EQ(std::memcmp(&z[i], &plainZ[i], sizeof z[i]), 0) << "z " << i;
+
+    std::vector<double> x(n + 1), plainX(n + 1);
+    for (int i = 1; i <= n; ++i) x[i] = plainX[i] = 20.0 + u(rng);
+    int plainIterations = 0;
+    ASSERT_TRUE(PlainICCG(values, rowStart, columns, n, f, plainX, plainIterations));
+    ASSERT_TRUE(heat::SolvePreparedICCG(values, rowStart, columns, n, f, x));
+    EXPECT_EQ(f.iterations, plainIterations);
+    EXPECT_GT(plainIterations, 10);
+    for (int i = 1; i <= n; ++i) ASSERT_EQ(std::memcmp(&x[i], &plainX[i], sizeof x[i]), 0) << "x " << i;
+  }
 }
 
 // The solver's two failures carry their messages; the run's caller shows them once the

@@ -10,6 +10,7 @@
 #include "model/format.h"
 #include "platform/textfile.h"
 #include "support/test_support.h"
+#include "support/vector_unit_tests.h"
 
 namespace {
 
@@ -54,9 +55,13 @@ TEST(HeatResultFiles, TemperatureFieldAsTheFormatterWritesIt) {
   EXPECT_GT(checked, 500000);
 }
 
-// A record's values are written eight at a time where the processor allows: every value,
-// at every place in its group of eight, gives the general formatter's field.
-TEST(HeatResultFiles, RecordValuesAsTheFormatterWritesThem) {
+// A record's values are written eight at a time by the AVX-512 unit's body, one at a time by
+// the others: every value, at every place in its group of eight, gives the general
+// formatter's field with each.
+class HeatRecordBodies : public testsupport::OnEachVectorUnit {};
+VARDELO_ON_EACH_VECTOR_UNIT(HeatRecordBodies);
+
+TEST_P(HeatRecordBodies, RecordValuesAsTheFormatterWritesThem) {
   std::vector<double> cases = {0.0,         -0.0,    20.0,   -5.0,     9999.5,    -9999.5,     9999.4999, 999.95,
                                -0.00012345, 1e-18,   -1e-18, 9.9e-19,  1e18,      -1e18,       9.99e17,   1e-310,
                                2.5e20,      -2.5e20, 1.2345, 1.5,      1e100,     -1e-100,     3.0e-5,    65.4321,
