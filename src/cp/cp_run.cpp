@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -559,7 +560,7 @@ class ExplainedFailure : public platform::PlatformError {
 // A division by the stiffness of the section left after a crack. A cracked lift takes part
 // with its bars only, so a lift without bars alone in the section (a plain slab cracked
 // before the wall on it is placed) leaves none: the user is told which lift it is.
-double DivideBySectionAfterCrack(double a, double b, const std::vector<int>& cracked, const CPRunState& st) {
+double DivideBySectionAfterCrack(double a, double b, std::span<const int> cracked, const CPRunState& st) {
   if (b != 0) return a / b;
   for (int L : cracked)
     if (st.LiftBars[static_cast<std::size_t>(L)].empty() || st.BarArea(L) == 0)
@@ -644,7 +645,7 @@ void ComputeCrackStep(int L, int s, CPRunState& st, int earlier) {
       first += E.EC(j, s) * st.LiftArea(j) * st.LiftCentroidY(j);
     }
   }
-  const double yG = DivideBySectionAfterCrack(first, stiffness, {L}, st);
+  const double yG = DivideBySectionAfterCrack(first, stiffness, std::span<const int>(&L, 1), st);
   st.SectionCentroidY = yG;
 
   double F1 = 0, M1 = 0, I1 = 0, F2 = 0, M2 = 0, I2 = 0, F3 = 0, M3 = 0, I3 = 0;
@@ -678,8 +679,8 @@ void ComputeCrackStep(int L, int s, CPRunState& st, int earlier) {
     }
   const double unbalancedForce = restraintForce - ((F1 + F3) + F2);
   const double unbalancedMoment = (restraintMoment - ((M1 + M3) + M2)) + restraintForce * (st.NeutralAxisY - yG);
-  const double strain = DivideBySectionAfterCrack(unbalancedForce, stiffness, {L}, st);
-  const double curvature = DivideBySectionAfterCrack(unbalancedMoment, (I1 + I3) + I2, {L}, st);
+  const double strain = DivideBySectionAfterCrack(unbalancedForce, stiffness, std::span<const int>(&L, 1), st);
+  const double curvature = DivideBySectionAfterCrack(unbalancedMoment, (I1 + I3) + I2, std::span<const int>(&L, 1), st);
 
   for (int j = 1; j <= P; ++j) {
     if (j == L) continue;
