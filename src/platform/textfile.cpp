@@ -16,11 +16,14 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
 
 #include "platform/commit_journal.h"
 #include "platform/errors.h"
+#include "platform/file_calls.h"
 #include "platform/numtext.h"
 #include "platform/regular_file.h"
 
@@ -73,20 +76,14 @@ std::string Convert(std::string_view in, const char* to, const char* from, const
 
 bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 // The entries of path's folder whose names equal path's up to letter case (path itself too).
 std::vector<fs::path> CaseTwins(const fs::path& path) {
   std::error_code ec;
   const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  const std::string want = Lower(path.filename().string());
+  const std::string want = AsciiLower(path.filename().string());
   std::vector<fs::path> twins;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (Lower(it->path().filename().string()) == want) twins.push_back(it->path());
+    if (AsciiLower(it->path().filename().string()) == want) twins.push_back(it->path());
   return twins;
 }
 
@@ -108,15 +105,6 @@ bool ReplacedFile(const fs::path& target, struct stat& replaced) {
     found = true;
   }
   return found;
-}
-
-// Makes a finished rename durable: the folder's entries reach the disk.
-bool SyncFolder(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return true;  // nothing to sync through; the rename itself has been done
-  const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
-  ::close(fd);
-  return ok;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -185,9 +173,9 @@ std::string ResolveCaseInsensitive(const std::string& path) {
   if (fs::exists(p, ec)) return path;
   fs::path dir = p.parent_path();
   if (dir.empty()) dir = ".";
-  const std::string want = Lower(p.filename().string());
+  const std::string want = AsciiLower(p.filename().string());
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (Lower(it->path().filename().string()) == want) {
+    if (AsciiLower(it->path().filename().string()) == want) {
       return (p.parent_path() / it->path().filename()).string();
     }
   }
@@ -416,15 +404,7 @@ void TextWriter::Open() {
 void TextWriter::WriteBytes(std::string_view bytes) {
   // The writer keeps its own buffer, so the bytes go straight to the file; a short write
   // (a signal, a nearly full disk) is continued until the disk refuses.
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(kErrDeviceIO);
-    }
-    if (n == 0) Fail(kErrDeviceIO);
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
+  if (!WriteAll(fd_, bytes)) Fail(kErrDeviceIO);
 }
 
 void TextWriter::WriteOut(std::string_view text) {
@@ -510,7 +490,7 @@ void TextWriter::Commit() {
   tempPath_.clear();
   Release();
   RemoveOtherCaseTwins(target);
-  if (!SyncFolder(FolderOf(target))) throw FileError(kErrDeviceIO, path_);
+  if (!SyncFolder(FolderOf(target).string())) throw FileError(kErrDeviceIO, path_);
 }
 
 void TextWriter::Close() {
@@ -526,62 +506,30 @@ void WriteTextFile(const std::string& path, std::string_view utf8WithCrlf) {
 
 // ---------------------------------------------------------------- FileSet
 
-CommitError::CommitError(State state, int number, std::string path, std::vector<std::string> kept)
-    : FileError(number, std::move(path)), state_(state), kept_(std::move(kept)) {}
+CommitError::CommitError(State state, int number, std::string path, std::vector<std::string> lines, std::string folder,
+                         const std::string& description)
+    : FileError(number, std::move(path), description),
+      state_(state),
+      lines_(std::move(lines)),
+      folder_(std::move(folder)) {}
 
 namespace {
 
 // A second name, in the same folder, for an earlier file while a set replaces it.
 std::string KeepName() { return ".vd2-keep-" + std::to_string(::getpid()) + '-' + std::to_string(NextSerial()); }
 
-// What one member's commit changes, so that it can be put back.
-struct Replacement {
-  std::string target;  // the name the set writes, or the file it removes
-  std::string kept;    // the earlier file's contents under a second name; empty if none
-  bool removal = false;
-  bool done = false;  // the change has been made
+// One folder's part of a set: its journal, and the file each entry's failure names.
+struct FolderPlan {
+  std::string folder;
+  Journal journal;
+  std::vector<std::string> reportAs;
 };
 
-// A second name for a file: a hard link, or a copy on the disk where the file system has no
-// links. Returns 0 or the errno of the failure (the link's own, when no copy was tried).
-int MakeKeep(const std::string& file, const std::string& kept) {
-  if (::link(file.c_str(), kept.c_str()) == 0) return 0;
-  const int linkError = errno;
-  if (linkError != EPERM && linkError != EMLINK && linkError != ENOTSUP && linkError != EOPNOTSUPP) return linkError;
-  std::error_code ec;
-  if (!fs::copy_file(file, kept, ec)) {
-    ::unlink(kept.c_str());
-    return ec.value() != 0 ? ec.value() : linkError;
-  }
-  // The copy is the only earlier contents while the set is replaced: it reaches the disk first.
-  const int fd = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = fd >= 0 && ::fsync(fd) == 0;
-  const int syncError = errno;
-  if (fd >= 0) ::close(fd);
-  if (!synced) {
-    ::unlink(kept.c_str());
-    return syncError != 0 ? syncError : EIO;
-  }
-  return 0;
-}
-
-// Undoes what was done, latest first. Returns "<file> ← <keep name>" for each earlier file
-// that could not be put back: its keep file stays, the only copy of it.
-std::vector<std::string> PutBack(const std::vector<Replacement>& changes) {
-  std::vector<std::string> left;
-  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-    if (it->kept.empty()) {
-      if (it->done && !it->removal) ::unlink(it->target.c_str());  // there was no earlier file
-      continue;
-    }
-    if (!it->done) {
-      ::unlink(it->kept.c_str());  // a second name made for a file not yet replaced
-      continue;
-    }
-    if (::rename(it->kept.c_str(), it->target.c_str()) != 0)
-      left.push_back(fs::path(it->target).filename().string() + " ← " + fs::path(it->kept).filename().string());
-  }
-  return left;
+FolderPlan& PlanOf(std::vector<FolderPlan>& plans, const std::string& folder) {
+  for (FolderPlan& p : plans)
+    if (p.folder == folder) return p;
+  plans.push_back({folder, {}, {}});
+  return plans.back();
 }
 
 }  // namespace
@@ -616,106 +564,122 @@ void FileSet::Commit() {
     throw;
   }
 
-  // The plan: every change the commit makes, with the second names of the earlier files,
-  // recorded in a journal of each folder before the first rename, so that a commit cut short
-  // by a kill or a power cut is completed or undone when the folder is next used.
-  std::vector<Replacement> changes;
-  std::vector<std::string> reportAs;  // the file a failure of each change names
-  changes.reserve(members_.size() + removed_.size());
+  // The plan: every change the commit makes, what each file is, and the second names of the
+  // earlier files, in a journal of each folder.
+  std::vector<FolderPlan> plans;
   std::error_code ec;
   for (const std::string& path : removed_) {
     const std::string real = ResolveCaseInsensitive(path);
     if (!fs::is_regular_file(real, ec)) continue;
-    changes.push_back({real, (FolderOf(real) / KeepName()).string(), true});
-    reportAs.push_back(path);
+    const std::optional<FileId> earlier = FileIdAt(real);
+    if (!earlier) continue;
+    JournalEntry e;
+    e.removal = true;
+    e.target = fs::path(real).filename().string();
+    e.keep = KeepName();
+    e.earlier = *earlier;
+    FolderPlan& plan = PlanOf(plans, FolderOf(real).string());
+    plan.journal.entries.push_back(std::move(e));
+    plan.reportAs.push_back(path);
   }
   for (auto& m : members_) {
-    Replacement r{m->path(), {}, false};
-    if (fs::is_regular_file(r.target, ec)) r.kept = (FolderOf(r.target) / KeepName()).string();
-    changes.push_back(std::move(r));
-    reportAs.push_back(m->path());
-  }
-  std::map<std::string, Journal> journals;  // by folder
-  std::vector<JournalFile> journalFiles;
-  {
-    std::size_t member = 0;
-    for (const Replacement& r : changes) {
-      JournalEntry e;
-      e.removal = r.removal;
-      e.target = fs::path(r.target).filename().string();
-      e.keep = r.kept.empty() ? std::string() : fs::path(r.kept).filename().string();
-      if (!r.removal) e.temporary = fs::path(members_[member++]->temporaryPath()).filename().string();
-      journals[FolderOf(r.target).string()].entries.push_back(std::move(e));
+    JournalEntry e;
+    e.target = fs::path(m->path()).filename().string();
+    e.temporary = fs::path(m->temporaryPath()).filename().string();
+    e.replacement = FileIdOf(m->fd_);
+    if (fs::is_regular_file(m->path(), ec)) {
+      if (const std::optional<FileId> earlier = FileIdAt(m->path())) {
+        e.keep = KeepName();
+        e.earlier = *earlier;
+      }
     }
-    try {
-      for (const auto& [folder, journal] : journals) journalFiles.push_back(WriteJournal(folder, journal));
-    } catch (const FileError& e) {
-      for (JournalFile& j : journalFiles) j.Remove();
-      Discard();
-      throw FileError(e.number(), reportAs.empty() ? e.path() : reportAs.front());
+    FolderPlan& plan = PlanOf(plans, FolderOf(m->path()).string());
+    plan.journal.entries.push_back(std::move(e));
+    plan.reportAs.push_back(m->path());
+  }
+
+  // No set goes over the files of an earlier commit that is not settled.
+  for (const FolderPlan& plan : plans) {
+    std::set<std::string> names;
+    for (const JournalEntry& e : plan.journal.entries) names.insert(AsciiLower(e.target));
+    for (const RecoveredCommit& earlier : UnsettledCommits(plan.folder)) {
+      for (const std::string& file : earlier.files) {
+        if (names.count(AsciiLower(file)) == 0) continue;
+        Discard();
+        throw CommitError(CommitError::State::Unsettled, kErrPermissionDenied, (fs::path(plan.folder) / file).string(),
+                          earlier.files, plan.folder,
+                          ErrorDescription(kErrPermissionDenied) + "\r" + kUnsettledSetText);
+      }
     }
   }
 
-  std::size_t current = 0;
-  try {
-    std::size_t member = 0;
-    for (current = 0; current < changes.size(); ++current) {
-      Replacement& r = changes[current];
-      if (r.removal) {
-        if (::rename(r.target.c_str(), r.kept.c_str()) != 0) RaiseOnFile(FileFailureOf(errno), reportAs[current]);
-        r.done = true;
-        continue;
+  // Both directions made possible before anything is replaced: the journals, the keep names
+  // and the temporary files on the disk.
+  std::vector<FolderCommit> commits;
+  commits.reserve(plans.size());
+  for (const FolderPlan& plan : plans) {
+    FolderCommit commit(plan.folder, plan.journal);
+    if (const int error = commit.Prepare(); error != 0) {
+      for (FolderCommit& prepared : commits) {
+        (void)prepared.Backward();  // nothing replaced: only the keep names go
+        prepared.SettleBackward();
       }
-      TextWriter& m = *members_[member++];
-      if (!r.kept.empty()) {
-        // The earlier file keeps a second name until the whole set is in place.
-        const int error = MakeKeep(r.target, r.kept);
-        if (error != 0) {
-          r.kept.clear();
-          RaiseOnFile(FileFailureOf(error), reportAs[current]);
-        }
-      }
-      if (::rename(m.temporaryPath().c_str(), r.target.c_str()) != 0)
-        RaiseOnFile(FileFailureOf(errno), reportAs[current]);
-      r.done = true;
-      m.committed_ = true;
-      m.tempPath_.clear();
-      m.Release();
+      Discard();
+      RaiseOnFile(FileFailureOf(error), plan.reportAs.empty() ? plan.folder : plan.reportAs[commit.failedEntry()]);
     }
-  } catch (const FileError& failure) {
-    // From here the set can only be undone, should this process be cut short too.
-    for (JournalFile& j : journalFiles) j.MarkUndoing();
-    const std::vector<std::string> left = PutBack(changes);
-    for (auto& m : members_) m->committed_ = false;
-    Discard();
+    commits.push_back(std::move(commit));
+  }
+  std::vector<std::string> files;
+  for (const FolderPlan& plan : plans)
+    for (const JournalEntry& e : plan.journal.entries) files.push_back(e.target);
+  const std::string folder = plans.empty() ? std::string() : plans.front().folder;
+
+  for (std::size_t p = 0; p < commits.size(); ++p) {
+    const int error = commits[p].Forward();
+    if (error == 0) continue;
+    const std::string failed = plans[p].reportAs[commits[p].failedEntry()];
+    const int number = FileFailureOf(error);
+    // Turned to its undoing only once that is sure on the disk; else the set stays to be
+    // completed by the next use of the folder, and its new files with it.
+    std::size_t marked = 0;
+    while (marked < commits.size() && commits[marked].MarkUndo()) ++marked;
+    if (marked < commits.size()) {
+      for (std::size_t k = 0; k < marked; ++k) (void)commits[k].UnmarkUndo();
+      for (auto& m : members_) {
+        m->tempPath_.clear();  // handed over to the journal
+        m->Release();
+      }
+      throw CommitError(CommitError::State::Pending, number, failed, files, folder);
+    }
+    std::vector<std::string> left;
+    for (auto it = commits.rbegin(); it != commits.rend(); ++it) {
+      const std::vector<std::string> l = it->Backward();
+      left.insert(left.end(), l.begin(), l.end());
+    }
     if (left.empty()) {
-      // Every earlier file is back: the journals have nothing left to do.
-      for (JournalFile& j : journalFiles) j.Remove();
-      throw;
+      for (FolderCommit& c : commits) c.SettleBackward();
+      Discard();
+      RaiseOnFile(number, failed);
     }
     // Some earlier file could not be put back: its keep file is the only copy of it, and
     // the journals stay, so that the next use of the folder puts it back.
-    throw CommitError(CommitError::State::Mixed, failure.number(), failure.path(), left);
+    Discard();
+    throw CommitError(CommitError::State::Mixed, number, failed, left, folder);
   }
 
   committed_ = true;
-  std::vector<fs::path> folders;
-  for (const Replacement& r : changes) {
-    const fs::path folder = FolderOf(r.target);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  for (auto& m : members_) {
+    m->committed_ = true;
+    m->tempPath_.clear();
+    m->Release();
   }
-  // Every member is in place: the renames reach the disk before the earlier files go.
   bool durable = true;
-  for (const fs::path& folder : folders) durable = SyncFolder(folder) && durable;
-  for (const Replacement& r : changes) {
-    if (!r.kept.empty()) ::unlink(r.kept.c_str());
-    if (!r.removal) RemoveOtherCaseTwins(r.target);
+  for (FolderCommit& c : commits) durable = c.SettleForward() && durable;
+  if (!durable) {
+    throw CommitError(CommitError::State::InPlace, kErrDeviceIO,
+                      plans.empty() || plans.front().reportAs.empty() ? std::string() : plans.front().reportAs.front(),
+                      {}, folder);
   }
-  for (JournalFile& j : journalFiles) j.Remove();
-  for (const fs::path& folder : folders) durable = SyncFolder(folder) && durable;
-  if (!durable)
-    throw CommitError(CommitError::State::InPlace, kErrDeviceIO, reportAs.empty() ? std::string() : reportAs.front(),
-                      {});
 }
 
 }  // namespace platform

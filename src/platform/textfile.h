@@ -163,21 +163,33 @@ class TextWriter {
   bool cp932_ = false;    // text already converted has been appended
 };
 
-// A set's commit that failed after it had begun to put its members in place.
+// A set's commit that failed after it had begun to replace the earlier files, or that was
+// refused because an earlier commit of the same files is not settled.
 class CommitError : public FileError {
  public:
   enum class State {
-    InPlace,  // every member is in place; only making that durable failed
-    Mixed,    // an earlier file could not be put back: it stays under a second name
+    InPlace,    // every member is in place; only making that durable failed (folder())
+    Mixed,      // an earlier file could not be put back: it stays under a second name (kept())
+    Pending,    // a member failed and the undoing could not be made sure of on the disk:
+                // nothing was put back, and the next use of the folder completes the set
+                // (files())
+    Unsettled,  // refused, nothing changed: an earlier commit of these files, whose journal
+                // is still in folder(), is not settled (files())
   };
-  CommitError(State state, int number, std::string path, std::vector<std::string> kept);
+  CommitError(State state, int number, std::string path, std::vector<std::string> lines, std::string folder = {},
+              const std::string& description = {});
   State state() const noexcept { return state_; }
   // Mixed: "<file> ← <second name>" of each earlier file that could not be put back.
-  const std::vector<std::string>& kept() const noexcept { return kept_; }
+  const std::vector<std::string>& kept() const noexcept { return lines_; }
+  // Pending, Unsettled: the names of the set's files.
+  const std::vector<std::string>& files() const noexcept { return lines_; }
+  // The folder of the set.
+  const std::string& folder() const noexcept { return folder_; }
 
  private:
   State state_;
-  std::vector<std::string> kept_;
+  std::vector<std::string> lines_;
+  std::string folder_;
 };
 
 // Files written by one action that belong together (a run's results, a deck, a pair):
@@ -202,11 +214,14 @@ class FileSet {
   // Finishes every member, records the commit in a journal of its folder, then puts each
   // member in place and removes the files marked for removal. A commit cut short by a kill
   // is completed or undone when the folder is next used (RecoverFolder).
-  // When a member fails, every earlier file is put back, the temporary files go, and the
-  // member's FileError is raised. When an earlier file cannot be put back, CommitError
-  // (Mixed) names it: its second name and the journal stay for the folder's recovery. When
-  // everything is in place but could not be made durable, CommitError (InPlace) is raised
-  // and the set counts as committed.
+  // A failure before anything is replaced raises that FileError, and so does one after, once
+  // every earlier file is back (the temporary files go). When the undoing cannot be made sure
+  // of on the disk, nothing is put back: CommitError (Pending), and the next use of the folder
+  // completes the set. When an earlier file cannot be put back, CommitError (Mixed) names it:
+  // its second name and the journal stay for the folder's recovery. When everything is in
+  // place but could not be made durable, CommitError (InPlace) is raised and the set counts
+  // as committed. A set whose files an unsettled earlier commit names is refused with
+  // CommitError (Unsettled) before anything is written.
   void Commit();
   // Drops every member: the earlier files stay as they were.
   void Discard();

@@ -196,7 +196,7 @@ std::set<std::string> OwnFiles(const fs::path& dir) {
 
 // The files of a heat run's set: four members and a file the set removes.
 struct HeatLikeSet {
-  static constexpr int kRenames = 5;  // the removal, then the four members
+  static constexpr int kRenames = 4;  // the four members (the removal is an unlink of a kept file)
   static void WriteEarlier(TempDir& dir) {
     for (const char* ext : {"out", "tmp", "del", "mtp"}) WriteBytes(dir.file(std::string("h.") + ext), "old\r\n");
   }
@@ -329,7 +329,7 @@ TEST(KilledCommit, ACommitGoingOnInAnotherProcessIsLeftAlone) {
   // Beside them, what nobody holds and no journal needs.
   WriteBytes(dir.file(".vd2-" + dead + "-7.tmp"), "half a result");
   WriteBytes(dir.file(".vd2-keep-" + dead + "-8"), "an earlier file of nobody's commit");
-  WriteBytes(dir.file(".vd2-lock-h"), "");  // not a file the cleaning knows
+  WriteBytes(dir.file(".vd2-lock-h"), "a file of the user's that only looks like a lock");
   EXPECT_TRUE(platform::RecoverFolder(dir.path().string()).empty());
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{".vd2-" + dead + "-1.tmp", ".vd2-journal-" + dead + "-2",
                                                       ".vd2-keep-" + dead + "-3", ".vd2-lock-h", "h.out"}));
@@ -433,9 +433,10 @@ TEST(FileSetCommit, FailuresAfterTheJournalNameTheirOwnCauseAndSayWhereTheFilesA
 
 TEST(CommitJournal, ReadsOnlyAWholeJournalOfPlainNames) {
   platform::Journal j;
-  j.entries.push_back({false, ".vd2-12-3.tmp", ".vd2-keep-12-4", "wall\t%1.out"});
-  j.entries.push_back({false, ".vd2-12-5.tmp", "", "wall.qdt"});
-  j.entries.push_back({true, "", ".vd2-keep-12-6", "wall.mtp"});
+  const platform::FileId some{12, 34, 1700000000, 999999999}, other{13, 0, 0, 0};
+  j.entries.push_back({false, ".vd2-12-3.tmp", ".vd2-keep-12-4", "wall\t%1.out", some, other});
+  j.entries.push_back({false, ".vd2-12-5.tmp", "", "wall.qdt", other, {}});
+  j.entries.push_back({true, "", ".vd2-keep-12-6", "wall.mtp", {}, some});
   const std::string text = platform::JournalText(j);
   const auto back = platform::ParseJournal(text);
   ASSERT_TRUE(back.has_value());
@@ -447,6 +448,13 @@ TEST(CommitJournal, ReadsOnlyAWholeJournalOfPlainNames) {
   const auto undoing = platform::ParseJournal(text + "undo\n");
   ASSERT_TRUE(undoing.has_value());
   EXPECT_TRUE(undoing->undo);
+  EXPECT_EQ(back->entries[0].replacement, some);
+  EXPECT_EQ(back->entries[0].earlier, other);
+  EXPECT_FALSE(back->entries[1].earlier.known());
+  // The names-only journals of the version before are still settled.
+  const auto namesOnly = platform::ParseJournal("vd2-journal 1\nM\t.vd2-1-2.tmp\t.vd2-keep-1-3\tx\nend 1\n");
+  ASSERT_TRUE(namesOnly.has_value());
+  EXPECT_FALSE(namesOnly->entries[0].replacement.known());
   // What no commit of this program writes reads as no journal: no rename followed it.
   const std::string head = "vd2-journal 1\n";
   for (const std::string& bad : {
@@ -460,7 +468,15 @@ TEST(CommitJournal, ReadsOnlyAWholeJournalOfPlainNames) {
            head + "R\t\tx\nend 1\n",                            // a removal without its keep
            head + "M\t.vd2-1-2.tmp\t\t.vd2-keep-1-3\nend 1\n",  // a target of ours
            head + "M\t.vd2-1-2.tmp\t\tx%2\nend 1\n",            // a broken escape
-           std::string("vd2-journal 2\nend 0\n"),               // another version
+           std::string("vd2-journal 3\nend 0\n"),               // another version
+           // What each file is, in this version's journals:
+           std::string(
+               "vd2-journal 2\nM\t.vd2-1-2.tmp\t.vd2-keep-1-3\tx\t1.2.3.4\t-\nend 1\n"),  // a keep of no earlier file
+           std::string(
+               "vd2-journal 2\nM\t.vd2-1-2.tmp\t\tx\t1.2.3.4\t5.6.7.8\nend 1\n"),  // an earlier file without a keep
+           std::string("vd2-journal 2\nM\t.vd2-1-2.tmp\t\tx\t-\t-\nend 1\n"),      // a new file that is nothing
+           std::string("vd2-journal 2\nM\t.vd2-1-2.tmp\t\tx\t1.2.3\t-\nend 1\n"),  // a broken identity
+           std::string("vd2-journal 2\nM\t.vd2-1-2.tmp\t\tx\nend 1\n"),            // names only
        })
     EXPECT_FALSE(platform::ParseJournal(bad).has_value()) << bad;
 }

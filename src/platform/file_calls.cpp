@@ -1,0 +1,82 @@
+#include "platform/file_calls.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace platform {
+namespace {
+
+FileCallHook& Hook() {
+  static FileCallHook hook;
+  return hook;
+}
+
+// 0 when the call may be made; else errno is set and the call is to fail.
+bool Refused(FileCall call) {
+  if (!Hook()) return false;
+  const int error = Hook()(call);
+  if (error == 0) return false;
+  errno = error;
+  return true;
+}
+
+}  // namespace
+
+void SetFileCallHook(FileCallHook hook) { Hook() = std::move(hook); }
+
+namespace calls {
+
+int Rename(const char* from, const char* to) { return Refused(FileCall::Rename) ? -1 : ::rename(from, to); }
+int Link(const char* from, const char* to) { return Refused(FileCall::Link) ? -1 : ::link(from, to); }
+int Unlink(const char* path) { return Refused(FileCall::Unlink) ? -1 : ::unlink(path); }
+int Fsync(int fd) { return Refused(FileCall::Fsync) ? -1 : ::fsync(fd); }
+
+bool Write(int fd, std::string_view bytes, FileCall kind, off_t offset) {
+  if (Refused(kind)) return false;
+  if (offset < 0) return WriteAll(fd, bytes);
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += n;
+  }
+  return true;
+}
+
+}  // namespace calls
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // nothing to sync through; the changes themselves have been made
+  const bool ok = calls::Fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+  ::close(fd);
+  return ok;
+}
+
+std::string AsciiLower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// The file-system calls by which a set's commit and a folder's recovery change a project
+// folder, and the small file helpers the platform layer shares.
+//
+// Every rename, link, unlink and fsync of a commit or a recovery, and every write of a
+// journal, goes through here, so that a test can fail any one of them (or end the process
+// there) and see what the folder holds afterwards.
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class FileCall {
+  Rename,
+  Link,
+  Unlink,
+  Fsync,         // of a file or of a folder
+  JournalWrite,  // the journal's text
+  MarkWrite,     // the mark that turns a commit to its undoing
+};
+
+// Asked before each such call: 0 lets it be made, an errno fails it with that errno without
+// making it. Tests only; none is set in the program.
+using FileCallHook = std::function<int(FileCall)>;
+void SetFileCallHook(FileCallHook hook);
+
+namespace calls {
+int Rename(const char* from, const char* to);
+int Link(const char* from, const char* to);
+int Unlink(const char* path);
+int Fsync(int fd);
+// Writes all of bytes at offset (appending at the end when offset < 0), going on after short
+// writes and signals; false with errno set when the disk refuses.
+bool Write(int fd, std::string_view bytes, FileCall kind, off_t offset = -1);
+}  // namespace calls
+
+// Writes all of bytes, going on after short writes and signals; false with errno set (EIO
+// for a write that takes nothing) when the disk refuses.
+bool WriteAll(int fd, std::string_view bytes);
+// Makes the entries of a folder durable (renames, new and removed names). True when done,
+// or when the folder cannot be opened or the file system has no such sync.
+bool SyncFolder(const std::string& folder);
+// ASCII letters in lower case: project file names are compared without regard to case.
+std::string AsciiLower(std::string text);
+
+}  // namespace platform
