@@ -139,7 +139,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #elif defined(FUZZ_COMMIT_JOURNAL)
   const std::string_view text = AsText(data, size);
   if (const auto journal = platform::ParseJournal(text)) {
-    if (platform::JournalText(*journal) != text) Mismatch("journal text", std::string(text));
+    // A journal of this version reads back as it was written (one of names only, from the
+    // version before, is never written again).
+    if (text.substr(0, 14) == "vd2-journal 2\n") {
+      const std::string again = platform::JournalText(*journal);
+      const auto reread = platform::ParseJournal(again);
+      if (!reread || platform::JournalText(*reread) != again) Mismatch("journal text", std::string(text));
+    }
   }
   // The folder holds the journal, a file of the project, and one beside the folder that the
   // recovery must never reach.

@@ -18,6 +18,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_calls.h"
+#include "platform/regular_file.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
 
@@ -447,8 +448,13 @@ int FolderCommit::Forward() {
 bool FolderCommit::MarkUndo() {
   if (journal_.undo) return true;
   if (fd_ < 0) return false;
-  if (!calls::Write(fd_, kUndoMark, FileCall::MarkWrite, static_cast<off_t>(length_)) || calls::Fsync(fd_) != 0)
+  if (!calls::Write(fd_, kUndoMark, FileCall::MarkWrite, static_cast<off_t>(length_)) || calls::Fsync(fd_) != 0) {
+    // A mark not sure to be on the disk is taken away again, so that the next use of the
+    // folder completes the set, as nothing will have been put back. (Should it reach the disk
+    // all the same, the set is undone instead: both are whole.)
+    (void)::ftruncate(fd_, static_cast<off_t>(length_));
     return false;
+  }
   journal_.undo = true;
   return true;
 }
@@ -554,19 +560,11 @@ class Taken {
   int fd_ = -1;
 };
 
-// Reads a journal through an open descriptor (from its start, whatever was read before).
+// Reads a journal through a descriptor just opened.
 std::optional<std::string> ReadJournalText(int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kJournalLimit)
-    return std::nullopt;
-  std::string text(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
-    got += static_cast<std::size_t>(n);
-  }
+  std::string text;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadOpenFile(fd, text, kJournalLimit)) return std::nullopt;
   return text;
 }
 

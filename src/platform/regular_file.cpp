@@ -26,21 +26,28 @@ int OpenRegularFile(const std::string& path, struct stat* st) {
   return fd;
 }
 
-bool ReadRegularFile(const std::string& path, std::string& bytes) {
-  struct stat st {};
-  const int fd = OpenRegularFile(path, &st);
-  if (fd < 0) return false;
+bool ReadOpenFile(int fd, std::string& bytes, std::size_t limit) {
   bytes.clear();
-  if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (static_cast<std::size_t>(st.st_size) > limit) return false;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+  }
   char block[1 << 16];
-  bool ok = true;
   for (;;) {
     const ssize_t n = ::read(fd, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (bytes.size() + static_cast<std::size_t>(n) > limit) return false;
     bytes.append(block, static_cast<std::size_t>(n));
   }
+}
+
+bool ReadRegularFile(const std::string& path, std::string& bytes) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return false;
+  const bool ok = ReadOpenFile(fd, bytes);
   ::close(fd);
   return ok;
 }

@@ -4,6 +4,7 @@
 // is a file of a project, so every reader takes regular files only.
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -14,6 +15,10 @@ namespace platform {
 // the descriptor, so that a FIFO put in its place in between is refused too, without
 // blocking. st, when given, receives the opened file's status.
 int OpenRegularFile(const std::string& path, struct stat* st = nullptr);
+
+// Reads what is left of an open file into bytes, refusing (false) a file larger than limit
+// bytes or one whose read fails.
+bool ReadOpenFile(int fd, std::string& bytes, std::size_t limit = static_cast<std::size_t>(-1));
 
 // Reads a whole regular file into bytes; false when OpenRegularFile refuses it or it cannot
 // be read to its end.
