@@ -86,9 +86,11 @@ class TemperatureWindow {
 // is kept as text until then.
 //
 // A step's values go out between BeginOutput() and EndOutput(): a value that is not a
-// number, or one too wide for its field (which would run into the field before it), is no
-// result that can be read back. EndOutput() then takes the step's values out again and
-// ends the run as a failure of the computation; the steps before it are the partial result.
+// number is no result at all, and in a history file, which the graphs read back, neither is
+// one too wide for its field (it runs into the field before it). EndOutput() then takes the
+// step's values out again and ends the run as a failure of the computation; the steps
+// before it are the partial result. Nothing reads the report back: a value that fills its
+// field there stays as written, run into the one before, and the run goes on.
 struct RunFiles {
   platform::FileSet set;
   platform::TextWriter *pst = nullptr, *pci = nullptr, *pss = nullptr, *pwd = nullptr, *report = nullptr;
@@ -125,7 +127,7 @@ struct RunFiles {
   void EndOutput(int s) {
     for (const bool* fault : {notFinite, crowded})
       for (int k = 0; k < kFiles; ++k) {
-        if (!fault[k]) continue;
+        if (!fault[k] || (fault == crowded && k == kReport)) continue;
         for (int j = 0; j < kFiles; ++j) Writer(j)->AsciiBuffer().resize(marks[j]);
         const std::string what = fault == notFinite ? "が数値になりません" : "が欄の幅に収まりません";
         platform::Raise(platform::kErrOverflow,

@@ -27,6 +27,8 @@ std::string FolderFromEnvironment(const char* name) {
   return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
+namespace fs = std::filesystem;
+
 bool IsOwnPrivateFolder(const std::string& folder) {
   struct stat st {};
   return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
@@ -54,6 +56,52 @@ void MakePrivateFolders(const std::filesystem::path& folder, const std::string& 
     if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) RaiseOnFile(FileFailureOf(errno), file);
     (void)::chmod(it->c_str(), 0700);
   }
+}
+
+// An absolute path without "." or ".." parts or a separator at its end.
+fs::path Normal(const fs::path& p) {
+  std::error_code ec;
+  fs::path n = fs::absolute(p, ec).lexically_normal();
+  if (ec) return p;
+  if (!n.has_filename() && n != n.root_path()) n = n.parent_path();
+  return n;
+}
+
+// The folder and those above it, up to one that root holds alone: each must be one that
+// JudgeFolder passes, the folder itself and (stateFolder) the one above it as the user's own.
+// A missing folder is passed over, as it will be made for the user alone. A link on the way
+// must be the user's or root's: its owner could put it back pointing elsewhere.
+void CheckFolders(const fs::path& folder, bool stateFolder, const std::string& file) {
+  const uid_t self = ::geteuid();
+  int depth = 0;
+  for (fs::path p = folder;; p = p.parent_path(), ++depth) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != self && st.st_uid != 0)
+      RaiseOnFile(kErrPermissionDenied, p.string());
+    if (::stat(p.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) RaiseOnFile(kErrPathNotFound, file);
+      const bool usersOwn = depth == 0 || (depth == 1 && stateFolder);
+      switch (JudgeFolder(st.st_uid, st.st_mode, self, usersOwn)) {
+        case FolderTrust::Refused: RaiseOnFile(kErrPermissionDenied, p.string());
+        case FolderTrust::Trusted: return;
+        case FolderTrust::Passed: break;
+      }
+    } else if (errno != ENOENT) {
+      RaiseOnFile(FileFailureOf(errno), file);
+    }
+    if (p == p.parent_path()) return;
+  }
+}
+
+// The folders on the way to a file's folder, by its name and, where a link leads elsewhere,
+// by where it really lies: the folders that hold the link's target are on the way as well.
+void CheckFolderChain(const fs::path& folder, const std::string& file) {
+  const fs::path named = Normal(folder);
+  const bool stateFolder = named == Normal(UserStateFolder());
+  CheckFolders(named, stateFolder, file);
+  std::error_code ec;
+  const fs::path real = Normal(fs::weakly_canonical(named, ec));
+  if (!ec && real != named) CheckFolders(real, stateFolder, file);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -95,18 +143,30 @@ std::string UserStateFolder() {
 
 std::string SurfacePathFile() { return JoinPath(UserStateFolder(), "path.dat"); }
 
+FolderTrust JudgeFolder(uid_t owner, mode_t mode, uid_t self, bool usersOwn) {
+  if (owner != self && owner != 0) return FolderTrust::Refused;
+  // Root's folders are the system's, except to root, whose own folders they are.
+  if ((mode & (S_IWGRP | S_IWOTH)) == 0) return owner != self ? FolderTrust::Trusted : FolderTrust::Passed;
+  // In a sticky folder others may add names but remove or rename only their own, so the one
+  // that leads on to the user's folder stays: enough for a folder above the user's own (the
+  // system's /tmp), not for one that holds the user's files, where others could take the
+  // names the program is about to make.
+  return !usersOwn && (mode & S_ISVTX) != 0 ? FolderTrust::Passed : FolderTrust::Refused;
+}
+
 void WritePrivateTextFile(const std::string& path, std::string_view utf8WithCrlf) {
-  namespace fs = std::filesystem;
   const fs::path target(path);
   if (path.empty() || target.filename().empty()) RaiseOnFile(kErrFileNotFound, path);
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  // A folder on the way that another user owns or may write in would let them put their own
+  // file in this one's place after it is written; nothing is made in such a tree.
+  CheckFolderChain(folder, path);
   MakePrivateFolders(folder, path);
-  // A folder that another user owns or may write in would let them put their own file in
-  // this one's place after it is written.
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) RaiseOnFile(FileFailureOf(errno), path);
   if (!S_ISDIR(st.st_mode)) RaiseOnFile(kErrPathNotFound, path);
-  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) RaiseOnFile(kErrPermissionDenied, path);
+  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    RaiseOnFile(kErrPermissionDenied, folder.string());
   // The user's own file made read-only stays as it is, as a project file does; a file of
   // another owner is replaced whole, its owner and mode with it.
   if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0)

@@ -1,5 +1,7 @@
 #pragma once
 // Where the program's own data files live, and the fixed paths of the platform.
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -23,11 +25,25 @@ std::string UserStateFolder();
 // UserStateFolder().
 std::string SurfacePathFile();
 
+// How a folder on the way to the user's own file is taken, from its owner and mode alone.
+enum class FolderTrust {
+  Refused,  // another user's, or open to others: someone else could put a folder in its place
+  Passed,   // closed to others: the folders above it are looked at too
+  Trusted,  // root's (to another user) and closed to others: what lies above it is the
+            // system's, not looked at
+};
+// `usersOwn`: the folder holds the user's own files (the file's folder, the state folder), so
+// that no write bit for others will do, the sticky bit or not.
+FolderTrust JudgeFolder(uid_t owner, mode_t mode, uid_t self, bool usersOwn);
+
 // Writes a small text file (UTF-8 in, CP932 out) for this user alone: owned by the process,
 // mode 0600 whatever a replaced file had, put in place by a rename so that the file is whole
-// or the earlier one stays. Its folder is made (0700) when missing; a folder that is not the
-// user's own or that others may write in is refused (70), and so is a file of the user's own
-// that is read-only; a file of another owner is replaced. Failures are FileErrors naming path.
+// or the earlier one stays. Its folder is made (0700) when missing. Refused (70), naming the
+// folder: a folder on the way that JudgeFolder refuses, from the file's own (which must be the
+// user's) up to one that root holds alone, through every link; the state folder counts as the
+// user's own when the file lies in UserStateFolder(). Nothing is made in a refused tree.
+// Refused too, naming the file: a file of the user's own that is read-only; a file of another
+// owner is replaced. Other failures are FileErrors naming path.
 void WritePrivateTextFile(const std::string& path, std::string_view utf8WithCrlf);
 
 }  // namespace platform

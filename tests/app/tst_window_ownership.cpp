@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -39,25 +38,11 @@ class PlainWindow : public QMainWindow {
   explicit PlainWindow(QWidget* owner = nullptr) : QMainWindow(owner) { resize(300, 200); }
 };
 
-// Runs `ask` (which shows a modal box) and, once the box is up, hands it to `answer`.
-void WhenBoxShows(const std::function<void(QWidget*)>& answer, const std::function<void()>& ask) {
-  bool answered = false;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (QWidget* box = QApplication::activeModalWidget(); box && !answered) {
-      answered = true;
-      answer(box);
-    }
-  });
-  poll.start();
-  ask();
-  QVERIFY(answered);
-}
-
 double Ratio(const QWidget* w) { return double(w->width()) / w->height(); }
 
 }  // namespace
+
+using testsupport::WhenBoxShows;
 
 class TestWindowOwnership : public QObject {
   Q_OBJECT

@@ -511,6 +511,49 @@ TEST_F(CPRunTest, ResultsThatCannotBeReadBackEndTheRunAtTheirStep) {
   }
 }
 
+// A value as wide as its field runs into the field before it. Only the histories are read
+// back (by the graphs), so only there does that end the run: a bar at X 1E+9 fills its field
+// of the report at every step, and the report keeps it as written, run into the bar's
+// number; a history value that runs into its neighbour (a concrete modulus of 3.0E+38 at
+// step 3) still ends the run at its step, the report's crowded rows before it kept.
+TEST_F(CPRunTest, OnlyAHistoryValueThatFillsItsFieldEndsTheRun) {
+  struct Case {
+    const char* name;
+    const char* moduli;  // ".-pe"; nullptr: as written
+    cp::CPRunOutcome outcome;
+    std::size_t steps;  // written
+  };
+  const Case cases[] = {
+      {"crowded in the report alone", nullptr, cp::CPRunOutcome::Finished, 2},
+      {"crowded in the stress history at step 3", "20000\r\n20000\r\n3.0E+38\r\n", cp::CPRunOutcome::Stopped, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    DataSet d = OneLiftWithBars();
+    d.bars = {{{250, 500, 100, 1, 2, 3, 4}, {1e9, 500, 100, 1, 2, 3, 4}}};
+    d.steps = 3;
+    d.crackWidths = 0;
+    d.temp = [](int, int s) { return s == 1 ? 20.0 : s == 2 ? 10.0 : 5.0; };
+    cptest::WriteDataSet(d);
+    if (c.moduli) Write(".-pe", c.moduli);
+    platform::ScopedFakeUI ui;
+    EXPECT_EQ(Run(ui), c.outcome);
+    if (c.outcome == cp::CPRunOutcome::Stopped)
+      EXPECT_EQ(ui->messages.back().text, "オーバーフローしました。\rステップ 3 の結果が欄の幅に収まりません（" +
+                                              Path(".pst") +
+                                              "）。\rこの解析の結果ファイルには、中止までの結果が保存されています。");
+    for (const char* ext : {".pst", ".pci", ".pss", ".pwd"}) EXPECT_EQ(Lines(ext).size(), c.steps) << ext;
+    const auto report = Lines(".CPM");
+    EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                            [](const std::string& l) { return l.rfind("    21000000000.0", 0) == 0; }),
+              static_cast<long>(c.steps));
+    // Step 2, cooled by 10 °C under full restraint: the bars carry 20 N/mm².
+    EXPECT_NE(std::find(report.begin(), report.end(), "    1     250.0    20.000"), report.end());
+    EXPECT_NE(std::find(report.begin(), report.end(), "    21000000000.0    20.000"), report.end());
+  }
+}
+
 // A data-set fault that only the making of the lift sections finds (the rebar groups of
 // the lifts listing more bars than the data set has) is a fault of that file: nothing of
 // the run is put in place, and the box names the file.

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "support/test_support.h"
@@ -101,6 +103,7 @@ TEST(WritePrivateTextFile, TheFileIsTheUsersAloneWhateverWasThere) {
     std::function<void(const std::string& folder, const std::string& file)> prepare;
     int failure;  // 0: written
     bool needsOtherUser = false;
+    bool namesFolder = false;  // the failure names the folder, not the file
   } cases[] = {
       {"no folder yet", [](const std::string&, const std::string&) {}, 0},
       {"a file of the user's with mode 0666",
@@ -133,13 +136,16 @@ TEST(WritePrivateTextFile, TheFileIsTheUsersAloneWhateverWasThere) {
        },
        platform::kErrPermissionDenied},
       {"a folder others may write in", [](const std::string& folder, const std::string&) { MakeFolder(folder, 0777); },
-       platform::kErrPermissionDenied},
+       platform::kErrPermissionDenied, false, true},
+      {"a folder others may write in, with the sticky bit",
+       [](const std::string& folder, const std::string&) { MakeFolder(folder, 01777); }, platform::kErrPermissionDenied,
+       false, true},
       {"a folder of another user",
        [](const std::string& folder, const std::string&) {
          MakeFolder(folder, 0700);
          ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
        },
-       platform::kErrPermissionDenied, true},
+       platform::kErrPermissionDenied, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,7 +160,7 @@ TEST(WritePrivateTextFile, TheFileIsTheUsersAloneWhateverWasThere) {
       EXPECT_EQ(c.failure, 0) << "written";
     } catch (const platform::FileError& e) {
       EXPECT_EQ(e.number(), c.failure);
-      EXPECT_EQ(e.path(), file);
+      EXPECT_EQ(e.path(), c.namesFolder ? folder : file);
     }
     if (c.failure == 0) {
       EXPECT_EQ(ReadBytes(file), "/data/\x95\xc7\r\n");  // CP932
@@ -183,4 +189,109 @@ TEST(WritePrivateTextFile, NewFoldersAreMadeForTheUserAlone) {
   ::umask(old);
   for (const char* folder : {"a", "a/b", "a/b/vardelo2"}) EXPECT_EQ(ModeOf(dir.file(folder)), 0700u) << folder;
   EXPECT_EQ(ModeOf(dir.file("a/b/vardelo2/path.dat")), 0600u);
+}
+
+// Whether a folder on the way may be trusted, by its owner and mode: the user's (uid 1000) or
+// root's, closed to others; open to others only with the sticky bit, and only above the
+// folders that hold the user's files.
+TEST(JudgeFolder, OnlyTheUsersOrRootsFoldersClosedToOthers) {
+  using platform::FolderTrust;
+  constexpr uid_t kSelf = 1000, kRoot = 0, kOther = 1001;
+  const struct {
+    uid_t owner;
+    mode_t mode;
+    FolderTrust above, usersOwn;  // judged above the user's folders, and as one of them
+  } cases[] = {
+      {kSelf, 0700, FolderTrust::Passed, FolderTrust::Passed},
+      {kSelf, 0755, FolderTrust::Passed, FolderTrust::Passed},
+      {kSelf, 0770, FolderTrust::Refused, FolderTrust::Refused},
+      {kSelf, 0757, FolderTrust::Refused, FolderTrust::Refused},
+      {kSelf, 01777, FolderTrust::Passed, FolderTrust::Refused},
+      {kSelf, 01775, FolderTrust::Passed, FolderTrust::Refused},
+      {kRoot, 0755, FolderTrust::Trusted, FolderTrust::Trusted},
+      {kRoot, 0777, FolderTrust::Refused, FolderTrust::Refused},
+      {kRoot, 01777, FolderTrust::Passed, FolderTrust::Refused},
+      {kOther, 0700, FolderTrust::Refused, FolderTrust::Refused},
+      {kOther, 0755, FolderTrust::Refused, FolderTrust::Refused},
+      {kOther, 01777, FolderTrust::Refused, FolderTrust::Refused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.owner) + " " + std::to_string(c.mode));
+    EXPECT_EQ(platform::JudgeFolder(c.owner, S_IFDIR | c.mode, kSelf, false), c.above);
+    EXPECT_EQ(platform::JudgeFolder(c.owner, S_IFDIR | c.mode, kSelf, true), c.usersOwn);
+  }
+  // To the administrator root's folders are its own: looked at up to "/".
+  EXPECT_EQ(platform::JudgeFolder(kRoot, S_IFDIR | 0755, kRoot, false), FolderTrust::Passed);
+  EXPECT_EQ(platform::JudgeFolder(kRoot, S_IFDIR | 01777, kRoot, true), FolderTrust::Refused);
+}
+
+// The user's link lies in the state folder ($XDG_STATE_HOME here, under "top/mid"): the state
+// folder is held as the user's own, and every folder above it up to one that root holds alone
+// must be closed to others, or open with the sticky bit. A refusal names the folder, makes
+// nothing in the tree and leaves no file.
+TEST(WritePrivateTextFile, EveryFolderOnTheWayIsClosedToOthers) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, mode_t>> folders;  // made in this order, then given the mode
+    const char* refused;                                  // nullptr: written
+    const char* stateLink = nullptr;                      // the state folder a link to this one
+  } cases[] = {
+      {"all closed", {{"top", 0755}, {"top/mid", 0700}, {"top/mid/state", 0700}}, nullptr},
+      {"no state folder yet", {{"top", 0755}, {"top/mid", 0700}}, nullptr},
+      {"the state folder open to its group",
+       {{"top", 0755}, {"top/mid", 0755}, {"top/mid/state", 0770}},
+       "top/mid/state"},
+      {"the state folder open to all", {{"top", 0755}, {"top/mid", 0755}, {"top/mid/state", 0777}}, "top/mid/state"},
+      {"the state folder open to all, with the sticky bit",
+       {{"top", 0755}, {"top/mid", 0755}, {"top/mid/state", 01777}},
+       "top/mid/state"},
+      {"the folder above open to its group", {{"top", 0755}, {"top/mid", 0775}, {"top/mid/state", 0700}}, "top/mid"},
+      {"a folder two above open to all", {{"top", 0777}, {"top/mid", 0700}, {"top/mid/state", 0700}}, "top"},
+      {"a folder two above open to all, no state folder yet", {{"top", 0777}, {"top/mid", 0700}}, "top"},
+      {"a folder two above open to all, with the sticky bit",
+       {{"top", 01777}, {"top/mid", 0700}, {"top/mid/state", 0700}},
+       nullptr},
+      {"the state folder a link into a folder open to all",
+       {{"top", 0755}, {"top/mid", 0700}, {"open", 0777}, {"open/state", 0700}},
+       "open",
+       "open/state"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir dir;
+    const testsupport::ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", std::nullopt);
+    const testsupport::ScopedEnv stateVariable("XDG_STATE_HOME", dir.file("top/mid/state"));
+    for (const auto& [folder, mode] : c.folders) MakeFolder(dir.file(folder), mode);
+    if (c.stateLink) std::filesystem::create_directory_symlink(dir.file(c.stateLink), dir.file("top/mid/state"));
+    const std::string file = platform::SurfacePathFile();
+    ASSERT_EQ(file, dir.file("top/mid/state/vardelo2/path.dat"));
+    try {
+      platform::WritePrivateTextFile(file, "/data\r\n");
+      EXPECT_EQ(c.refused, nullptr) << "written";
+      EXPECT_EQ(ReadBytes(file), "/data\r\n");
+    } catch (const platform::FileError& e) {
+      ASSERT_NE(c.refused, nullptr) << e.path();
+      EXPECT_EQ(e.number(), platform::kErrPermissionDenied);
+      EXPECT_EQ(e.path(), dir.file(c.refused));
+      EXPECT_FALSE(std::filesystem::exists(dir.file("top/mid/state/vardelo2")));
+    }
+    for (const char* folder : {"top", "top/mid", "open"}) ::chmod(dir.file(folder).c_str(), 0700);
+  }
+}
+
+// A link on the way that another user owns could be put back pointing elsewhere by them.
+TEST(WritePrivateTextFile, ALinkOfAnotherUserOnTheWayIsRefused) {
+  if (!CanGiveAway()) GTEST_SKIP() << "only the administrator can give a link to another user";
+  testsupport::TempDir dir;
+  MakeFolder(dir.file("mine"), 0700);
+  std::filesystem::create_directory_symlink(dir.file("mine"), dir.file("link"));
+  ASSERT_EQ(::lchown(dir.file("link").c_str(), kOtherUser, kOtherUser), 0);
+  try {
+    platform::WritePrivateTextFile(dir.file("link/vardelo2/path.dat"), "x\r\n");
+    ADD_FAILURE() << "written";
+  } catch (const platform::FileError& e) {
+    EXPECT_EQ(e.number(), platform::kErrPermissionDenied);
+    EXPECT_EQ(e.path(), dir.file("link"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("mine/vardelo2")));
 }

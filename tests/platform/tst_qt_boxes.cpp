@@ -8,32 +8,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
-#include <functional>
 
 #include "platform/errors.h"
 #include "platform/qt_ui.h"
+#include "support/qt_test_support.h"
 
-namespace {
-
-// Runs `ask` (which shows a modal box) and, once the box is up, hands it to `answer`.
-void WhenBoxShows(const std::function<void(QWidget*)>& answer, const std::function<void()>& ask) {
-  bool answered = false;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (QWidget* box = QApplication::activeModalWidget(); box && !answered) {
-      answered = true;
-      answer(box);
-    }
-  });
-  poll.start();
-  ask();
-  QVERIFY(answered);
-}
-
-}  // namespace
+using testsupport::WhenBoxShows;
 
 class TestQtBoxes : public QObject {
   Q_OBJECT

@@ -144,6 +144,23 @@ TEST_F(SurfaceChain, TheLinkIsTheUsersOwnFile) {
   EXPECT_TRUE(ui->messages.empty());
 }
 
+// A state folder that others may write in is refused before anything is made or started,
+// and the box names that folder.
+TEST_F(SurfaceChain, AStateFolderOpenToOthersIsNamedAndNothingStarts) {
+  const testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+  const testsupport::ScopedEnv state("XDG_STATE_HOME", link.file("state"));
+  std::filesystem::create_directories(link.file("state"));
+  ASSERT_EQ(::chmod(link.file("state").c_str(), 0777), 0);
+  model::Model().BasePath = dir.file("wall1");
+  EXPECT_FALSE(si::StartSurfaceProgram());
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, "Error Number =  70\r書き込みできません。\rファイル：" + link.file("state"));
+  EXPECT_EQ(ui->messages[0].icon, platform::MsgIcon::Exclamation);
+  EXPECT_FALSE(std::filesystem::exists(link.file("state/vardelo2")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("title.dat")));
+  EXPECT_TRUE(ui->startedPrograms.empty());
+}
+
 TEST_F(SurfaceChain, StartWithoutAProjectAsksForTheDeckFirst) {
   ui->fileAnswers = {dir.file("wall1.dat")};
   EXPECT_TRUE(si::StartSurfaceProgram(Link()));

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <chrono>
 
 #include "app/frmMDImain.h"
@@ -95,6 +96,21 @@ void DivideAt(frmDrawArea* area, XY at, const char* item, platform::FakeUI& ui, 
   RightClick(area->canvas(), area->popupMenu(), area->canvas()->toPixels(at.x, at.y));
   ui.inputAnswers.push_back(count);
   area->findChild<QAction*>(QString::fromUtf8(item))->trigger();
+}
+
+void WhenBoxShows(const std::function<void(QWidget*)>& answer, const std::function<void()>& ask) {
+  bool answered = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (QWidget* box = QApplication::activeModalWidget(); box && !answered) {
+      answered = true;
+      answer(box);
+    }
+  });
+  poll.start();
+  ask();
+  QVERIFY(answered);
 }
 
 void Activate(QWidget* w) {

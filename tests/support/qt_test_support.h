@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "workflow/qt_window_registry.h"
@@ -89,6 +90,10 @@ void CloseDialog(QPointer<W>& w) {
   if (w) w->close();
   [&] { QTRY_VERIFY(w.isNull()); }();
 }
+
+// Runs `ask` (which shows a modal box) and, once the box is up, hands it to `answer`; the
+// test fails when no box came up.
+void WhenBoxShows(const std::function<void(QWidget*)>& answer, const std::function<void()>& ask);
 
 // Brings a window to the front as the user's click would, and lets its activation run (an
 // editor that gains the focus redraws and forgets its selection).
