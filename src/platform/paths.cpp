@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/file_calls.h"
 #include "platform/textfile.h"
 
 namespace platform {
@@ -104,15 +105,6 @@ void CheckFolderChain(const fs::path& folder, const std::string& file) {
   if (!ec && real != named) CheckFolders(real, stateFolder, file);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 }  // namespace
 
 std::string ExecutableFolder() {
@@ -189,10 +181,7 @@ void WritePrivateTextFile(const std::string& path, std::string_view utf8WithCrlf
     RaiseOnFile(failure, path);
   }
   // The new name reaches the disk too; a folder that cannot be synced has the file all the same.
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
+  (void)SyncFolder(folder.string());
 }
 
 }  // namespace platform

@@ -539,10 +539,11 @@ TEST_F(CPRunTest, OnlyAHistoryValueThatFillsItsFieldEndsTheRun) {
     if (c.moduli) Write(".-pe", c.moduli);
     platform::ScopedFakeUI ui;
     EXPECT_EQ(Run(ui), c.outcome);
-    if (c.outcome == cp::CPRunOutcome::Stopped)
+    if (c.outcome == cp::CPRunOutcome::Stopped) {
       EXPECT_EQ(ui->messages.back().text, "オーバーフローしました。\rステップ 3 の結果が欄の幅に収まりません（" +
                                               Path(".pst") +
                                               "）。\rこの解析の結果ファイルには、中止までの結果が保存されています。");
+    }
     for (const char* ext : {".pst", ".pci", ".pss", ".pwd"}) EXPECT_EQ(Lines(ext).size(), c.steps) << ext;
     const auto report = Lines(".CPM");
     EXPECT_EQ(std::count_if(report.begin(), report.end(),
