@@ -484,7 +484,15 @@ bool FolderCommit::BackwardEntry(const JournalEntry& e) {
   }
   if (!kept) return !isNew;  // nothing to put back: the target is the earlier file, unless the new one took it
   if (now && SameFileAt(keep, target)) return calls::Unlink(keep.c_str()) == 0;  // not replaced yet
-  if (!now || isNew) return calls::Rename(keep.c_str(), target.c_str()) == 0;
+  if (!now || isNew) {
+    // The keep name must hold the earlier file: its link, or (where the file system has no
+    // links) a copy of it.
+    if (e.earlier.known()) {
+      const std::optional<FileId> k = FileIdAt(keep);
+      if (!k || (k->inode != e.earlier.inode && k->size != e.earlier.size)) return false;
+    }
+    return calls::Rename(keep.c_str(), target.c_str()) == 0;
+  }
   if (e.earlier.known() && now->inode == e.earlier.inode) return calls::Unlink(keep.c_str()) == 0;  // a copy's
   // Another file stands there now, put there since by someone else: it stays, and so does
   // the earlier file under its keep name, for the user to choose.
