@@ -342,7 +342,7 @@ int MakeKeep(const std::string& folder, const std::string& file, const std::stri
 
 }  // namespace
 
-FolderCommit::FolderCommit(std::string folder, Journal journal)
+FolderCommit::FolderCommit(const std::string& folder, Journal journal)
     : folder_(FolderName(folder)), journal_(std::move(journal)) {}
 
 FolderCommit::FolderCommit(FolderCommit&& other) noexcept

@@ -92,7 +92,7 @@ std::optional<FileId> FileIdAt(const std::string& path);
 // too. The entries' names are file names in folder.
 class FolderCommit {
  public:
-  FolderCommit(std::string folder, Journal journal);
+  FolderCommit(const std::string& folder, Journal journal);
   ~FolderCommit();  // lets the journal go; the file stays unless Settle*() removed it
   FolderCommit(FolderCommit&&) noexcept;
   FolderCommit& operator=(FolderCommit&&) = delete;
