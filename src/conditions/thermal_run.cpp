@@ -1,7 +1,6 @@
 #include "conditions/thermal_run.h"
 
 #include <algorithm>
-#include <new>
 
 #include "heat/heat_engine.h"
 #include "heat/heat_run.h"
@@ -25,19 +24,6 @@ using platform::MsgButtons;
 using platform::MsgIcon;
 
 bool g_runActive = false;
-
-// The platform's number for a failure that is none of its own ("internal error").
-constexpr int kErrInternal = 51;
-
-void ShowFileNotFound() {
-  platform::UI().MessageBox(workflow::kFileNotFoundMessage, MsgButtons::OK, MsgIcon::Exclamation,
-                            workflow::kFileErrorTitle);
-}
-
-void ShowRunFailure(int number, const std::string& description) {
-  platform::UI().MessageBox(heat::HeatRunFailureText(number, description), MsgButtons::OK, MsgIcon::Exclamation,
-                            heat::kCalcErrorTitle);
-}
 
 }  // namespace
 
@@ -105,17 +91,9 @@ bool RunThermalAnalysisFromMenu() {
   try {
     heat::RunThermalAnalysis();
     return true;
-  } catch (const heat::HeatRunError& e) {
-    platform::UI().MessageBox(e.what(), MsgButtons::OK, MsgIcon::Exclamation, e.title());
-  } catch (const platform::PlatformError& e) {
-    if (e.number() == platform::kErrFileNotFound)
-      ShowFileNotFound();
-    else
-      ShowRunFailure(e.number(), e.description());
-  } catch (const std::bad_alloc&) {
-    ShowRunFailure(platform::kErrOutOfMemory, platform::ErrorDescription(platform::kErrOutOfMemory));
   } catch (const std::exception& e) {
-    ShowRunFailure(kErrInternal, e.what());
+    // The run's own box, as the tools show it, but a missing input in the file-error box.
+    heat::ShowHeatRunFailure(e, true);
   }
   return false;
 }

@@ -51,8 +51,8 @@ bool SaveThermalData();
 bool ThermalRunActive();
 
 // The heat run of the project. A run already under way is not started again (false). A
-// missing input file is reported as "ファイルが見つかりません。" (file-error box); any other
-// failure in the engine's error box. True when the run completed.
+// missing input file is reported as "ファイルが見つかりません。" and the file's line
+// (file-error box); any other failure in the run's error box. True when the run completed.
 bool RunThermalAnalysisFromMenu();
 
 }  // namespace conditions

@@ -155,6 +155,14 @@ struct RunFiles {
 
 RunFiles* g_files = nullptr;
 
+// Every file the run puts in place: the histories and the report, then the crack state.
+std::vector<std::string> ResultPaths(const std::string& base) {
+  std::vector<std::string> paths;
+  for (const char* ext : RunFiles::kExtensions) paths.push_back(base + ext);
+  paths.push_back(base + kCPCrackStateExt);
+  return paths;
+}
+
 // Early end of the run without an error: the exit path, no box.
 struct StopRun {};
 
@@ -1002,10 +1010,13 @@ std::string CPRunFaultText(const std::vector<CPFileFault>& faults) {
   return model::ErrorMessageText(faults.front().number) + "\r" + CPDataSetFaultText(faults);
 }
 
-void FinishCPRun(RunFiles& files) {
-  files.Commit();
+// Puts the results in place and reads the crack state back. Returns the set's failure when
+// it is in place but could not be made sure of on the disk.
+std::optional<platform::CommitError> FinishCPRun(RunFiles& files) {
+  std::optional<platform::CommitError> notMadeSure = model::CommitRunResults([&] { files.Commit(); });
   ReadCPDataFile(kCPCrackStateIndex);
   platform::UI().Progress().Close();
+  return notMadeSure;
 }
 
 CPRunOutcome Run(const ListingTime& when) {
@@ -1018,32 +1029,28 @@ CPRunOutcome Run(const ListingTime& when) {
   struct Detach {
     ~Detach() { g_files = nullptr; }
   } detach;
-  // The failure to report, with the file it concerns (none for a failure of the computation)
-  // and the cause the run could name.
-  std::optional<platform::FileError> failure;
-  std::string cause;
-  auto failed = [&](const platform::PlatformError& e) {
-    const auto* file = dynamic_cast<const platform::FileError*>(&e);
-    failure.emplace(e.number(), file ? file->path() : std::string(), e.description());
-    const auto* explained = dynamic_cast<const ExplainedFailure*>(&e);
-    cause = explained ? explained->cause() : std::string();
-  };
+  // The failure to report (the commit's own when the commit failed), and whether the
+  // results so far were to be kept.
+  std::exception_ptr failure;
   bool partial = false;
-  // The failure object itself, for what it says of the files it left.
-  std::exception_ptr commitFailure;
+  // The results are in place but could not be made sure of on the disk.
+  std::optional<platform::CommitError> notMadeSure;
   try {
     lock.emplace(m.BasePath);
   } catch (const platform::FileError& e) {
-    // Another run of the project is going on: nothing is written, and the box says why.
+    // Another run of the project is going on, or its lock cannot be taken: nothing is
+    // written, and the box says why.
     progress.Close();
-    platform::UI().MessageBox(e.description() + "\r" + platform::FileLineOf(e) + "\r" + model::kEarlierResultsKeptNote,
-                              MsgButtons::OK, MsgIcon::Exclamation, "エラー");
+    model::RunEnd end;
+    end.failure = &e;
+    model::ShowRunFailure(model::RunKind::CP, end);
     return CPRunOutcome::NotRun;
   }
   try {
     // A commit in the project's folder that a killed process left unfinished is settled
-    // before this run writes there, and what no live process holds goes.
-    platform::RecoverFolderBeside(m.BasePath);
+    // before this run writes there, and what no live process holds goes; one that cannot be
+    // settled refuses the run when it names the run's files.
+    platform::RecoverFolderBeside(m.BasePath, ResultPaths(m.BasePath));
     for (int row = 2; row <= 3; ++row) progress.SetLabelVisible(row, false);
     for (int row = 1; row <= 3; ++row) progress.SetBarVisible(row, false);
     // Inputs that cannot be read whole, or that the run cannot compute, are named file by
@@ -1103,48 +1110,44 @@ CPRunOutcome Run(const ListingTime& when) {
       }
       break;
     }
-    FinishCPRun(files);
+    notMadeSure = FinishCPRun(files);
+    if (notMadeSure) model::ShowResultsNotMadeSure(*notMadeSure);
     return CPRunOutcome::Finished;
   } catch (const StopRun&) {
     // The user ended the run: what it wrote is its result.
-  } catch (const platform::PlatformError& e) {
-    failed(e);
+  } catch (const platform::PlatformError&) {
+    failure = std::current_exception();
     // After a failure of the computation the results so far are kept.
     partial = platform::HandlingComputationFailure() && !files.set.failed();
   } catch (const std::bad_alloc&) {
-    failed(platform::PlatformError(platform::kErrOutOfMemory));
+    failure = std::current_exception();
   } catch (const std::exception&) {
     // Nothing of the run may take the program down: reported as an invalid call.
-    failed(platform::PlatformError(platform::kErrInvalidCall));
+    failure = std::make_exception_ptr(platform::PlatformError(platform::kErrInvalidCall));
   }
   if (!failure || partial) {
     try {
-      files.Commit();
-    } catch (const platform::PlatformError& e) {
-      failed(e);
-      commitFailure = std::current_exception();
-      // Only the durability of the set failed: its files are in place all the same.
-      partial = partial && files.set.committed();
+      notMadeSure = model::CommitRunResults([&] { files.Commit(); });
+    } catch (const platform::PlatformError&) {
+      // The set could not be put in place: that failure is the one to report.
+      failure = std::current_exception();
+      partial = false;
     }
   }
   files.set.Discard();
   if (failure) {
-    const bool replaced = partial && files.opened();
-    // The number's own text says only what kind of failure it was; a failure that says
-    // more (the step and the file of a value that cannot be written) is shown in its words.
-    std::string note;
-    if (failure->description() != platform::ErrorDescription(failure->number())) note = failure->description() + "\r";
-    std::string kept = replaced ? model::kPartialResultsNote : model::kEarlierResultsKeptNote;
-    if (commitFailure) {
-      try {
-        std::rethrow_exception(commitFailure);
-      } catch (const std::exception& e) {
-        kept = model::ResultFilesNote(e, replaced);
-      }
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      model::RunEnd end;
+      end.failure = &e;
+      end.partial = partial && files.opened();
+      end.notMadeSure = notMadeSure ? &*notMadeSure : nullptr;
+      if (const auto* explained = dynamic_cast<const ExplainedFailure*>(&e)) end.cause = explained->cause();
+      model::ShowRunFailure(model::RunKind::CP, end);
     }
-    if (!cause.empty()) note += cause + "\r";
-    note += kept;
-    model::ShowErrorMessage(*failure, "", note);
+  } else if (notMadeSure) {
+    model::ShowResultsNotMadeSure(*notMadeSure);
   }
   progress.Close();
   return CPRunOutcome::Stopped;

@@ -50,14 +50,22 @@ constexpr int kElementBarRow = 2;  // "Element No.", ProgressBar1
 // The run's result files: one set, put in place together when the run ends.
 struct RunFiles {
   platform::FileSet set;
-  platform::TextWriter *listing = nullptr, *displacements = nullptr, *stresses = nullptr, *widths = nullptr;
+  platform::TextWriter *listing = nullptr, *displacements = nullptr, *stresses = nullptr, *widths = nullptr,
+                       *echo = nullptr;
   std::string base;
+  // Every file of the set, in the order it is put in place.
+  static std::vector<std::string> Paths(const std::string& basePath) {
+    return {basePath + kFEMListingExt, basePath + kFEMDisplacementsExt, basePath + kFEMElementStressesExt,
+            basePath + kFEMCrackWidthsExt, basePath + kFEMInputEchoExt};
+  }
   void Open(const std::string& basePath) {
     base = basePath;
-    listing = &set.Add(base + kFEMListingExt);
-    displacements = &set.Add(base + kFEMDisplacementsExt);
-    stresses = &set.Add(base + kFEMElementStressesExt);
-    widths = &set.Add(base + kFEMCrackWidthsExt);
+    const std::vector<std::string> paths = Paths(base);
+    listing = &set.Add(paths[0]);
+    displacements = &set.Add(paths[1]);
+    stresses = &set.Add(paths[2]);
+    widths = &set.Add(paths[3]);
+    echo = &set.Add(paths[4]);
   }
   bool opened() const { return listing != nullptr; }
 };
@@ -543,23 +551,6 @@ void WriteCoordinates(platform::TextWriter& out, const FEMRunModel& m) {
   out.MaybeFlush();
 }
 
-FEMRunOutcome Report(const std::string& text, const std::string& title, FEMRunOutcome outcome) {
-  g_message = text;
-  platform::UI().MessageBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, title);
-  return outcome;
-}
-
-// The box of a failure that is not the run's own message: the file it concerns (unless its
-// text names it already), and what became of the result files (the note, or what the
-// failure says of them: the earlier ones as they were, unless its commit got further).
-std::string FailureText(int number, const std::string& description, const std::exception& failure,
-                        const std::string& note = {}) {
-  std::string text = "ＦＥＭひび割れ幅解析を中止しました。\r" + platform::ErrorNumberText(number, description);
-  const auto* file = dynamic_cast<const platform::FileError*>(&failure);
-  if (file && description.find(file->path()) == std::string::npos) text += "\r" + platform::FileLineOf(failure);
-  return text + (note.empty() ? "\r" + model::ResultFilesNote(failure, false) : note);
-}
-
 FEMRunOutcome RunProject(const std::string& base) {
   platform::UserInterface& ui = platform::UI();
   platform::ProgressWindow& progress = ui.Progress();
@@ -570,33 +561,37 @@ FEMRunOutcome RunProject(const std::string& base) {
   // The project is this run's until its files are in place; the lock goes with the process.
   std::optional<platform::ProjectLock> lock;
   RunFiles files;
-  // After a failure in the computation, what this run wrote is put in place as one set;
-  // a file that cannot be written replaces none of the earlier results.
-  auto keepPartial = [&]() -> std::string {
-    if (!files.opened()) return {};
-    files.set.Commit();
-    return std::string("\r") + model::kPartialResultsNote;
+  // The results are in place but could not be made sure of on the disk.
+  std::optional<platform::CommitError> notMadeSure;
+  // The box of the failure that ended the run; a missing input has a box of its own.
+  auto report = [&](const std::exception& failure, bool partial) {
+    model::RunEnd end;
+    end.failure = &failure;
+    end.partial = partial;
+    end.notMadeSure = notMadeSure ? &*notMadeSure : nullptr;
+    end.missingFileBox = true;
+    const model::RunBox box = model::ShowRunFailure(model::RunKind::FEM, end);
+    g_message = box.text;
+    return box.missingFile ? FEMRunOutcome::MissingFile : FEMRunOutcome::Failed;
   };
-  // Reports a failure after the results so far are put in place; a commit that fails is
-  // the failure reported instead.
-  auto reportKeepingPartial = [&](const std::function<FEMRunOutcome(const std::string&)>& report) {
-    std::string note;
+  // After a failure in the computation, what this run wrote is put in place as one set and
+  // the failure reported; a commit that fails is the failure reported instead.
+  auto reportKeepingPartial = [&](const std::exception& failure) {
     try {
-      note = keepPartial();
+      if (files.opened()) notMadeSure = model::CommitRunResults([&] { files.set.Commit(); });
     } catch (const platform::PlatformError& f) {
       progress.Close();
-      return Report(
-          FailureText(f.number(), f.description(), f, "\r" + model::ResultFilesNote(f, files.set.committed())),
-          kFEMCalcErrorTitle, FEMRunOutcome::Failed);
+      return report(f, false);
     }
     progress.Close();
-    return report(note);
+    return report(failure, files.opened());
   };
   try {
     lock.emplace(base);
     // A commit in the project's folder that a killed process left unfinished is settled
-    // before this run writes there, and what no live process holds goes.
-    platform::RecoverFolderBeside(base);
+    // before this run writes there, and what no live process holds goes; one that cannot be
+    // settled refuses the run when it names the run's files.
+    platform::RecoverFolderBeside(base, RunFiles::Paths(base));
     {
       auto model = std::make_unique<FEMRunModel>();
       ReadFEMRunModel(base, *model);
@@ -604,39 +599,30 @@ FEMRunOutcome RunProject(const std::string& base) {
       g_statistics.halfBandwidth = model->halfBandwidth;
       // Every input has been read: the results may now be made.
       files.Open(base);
-      WriteEcho(files.set.Add(base + kFEMInputEchoExt), *model);
+      WriteEcho(*files.echo, *model);
       WriteCoordinates(*files.displacements, *model);
       Run run(*model, files, ui);
       run.Steps();
     }
-    files.set.Commit();
+    notMadeSure = model::CommitRunResults([&] { files.set.Commit(); });
     progress.Close();
     g_statistics.seconds = SecondsSince(start);
+    // The run has its results, though the disk could not be made sure of.
+    if (notMadeSure) model::ShowResultsNotMadeSure(*notMadeSure);
     return FEMRunOutcome::Finished;
   } catch (const FEMRunError& e) {
-    return reportKeepingPartial(
-        [&](const std::string& note) { return Report(e.what() + note, e.title(), FEMRunOutcome::Failed); });
+    return reportKeepingPartial(e);
   } catch (const platform::PlatformError& e) {
     // A failure of the computation itself (not of a file, nor of memory) keeps this run's
     // results so far, as the run's own stops do.
-    if (files.opened() && platform::HandlingComputationFailure()) {
-      return reportKeepingPartial([&](const std::string& note) {
-        return Report(FailureText(e.number(), e.description(), e, note), kFEMCalcErrorTitle, FEMRunOutcome::Failed);
-      });
-    }
+    if (files.opened() && platform::HandlingComputationFailure()) return reportKeepingPartial(e);
     files.set.Discard();
     progress.Close();
-    if (e.number() == platform::kErrFileNotFound && !files.opened()) {
-      g_message = kFEMMissingFileText;
-      ui.MessageBox(kFEMMissingFileText, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, kFEMFileErrorTitle);
-      return FEMRunOutcome::MissingFile;
-    }
-    return Report(FailureText(e.number(), e.description(), e), kFEMCalcErrorTitle, FEMRunOutcome::Failed);
-  } catch (const std::bad_alloc&) {
+    return report(e, false);
+  } catch (const std::bad_alloc& e) {
     files.set.Discard();
     progress.Close();
-    return Report(FailureText(platform::kErrOutOfMemory, {}, platform::PlatformError(platform::kErrOutOfMemory)),
-                  kFEMCalcErrorTitle, FEMRunOutcome::Failed);
+    return report(e, false);
   }
 }
 

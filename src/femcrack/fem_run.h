@@ -30,14 +30,17 @@ inline constexpr const char* kFEMCalcErrorTitle = "計算エラ－";
 
 enum class FEMRunOutcome {
   Finished,     // every step computed, the four result files and ".chk" written
-  MissingFile,  // an input file does not exist: "ファイルが見つかりません。" shown, nothing written
+  MissingFile,  // an input file does not exist (or is no regular file): "ファイルが見つかりません。" and
+                // the file's line shown, nothing written
   Failed,       // a malformed input or a numerical failure: "計算エラ－" box shown; files closed
   NotRun,       // a run is already under way (nothing shown, nothing touched)
 };
 
 // The run itself, on model::Model().BasePath. Shows and closes the progress window, reports
 // every failure itself (the boxes above) and never raises. Shows no message at the end:
-// the menu item says "計算終了" on Finished.
+// the menu item says "計算終了" on Finished. A set wholly in place whose durability could
+// not be made sure of is the run's result all the same: Finished, after a box naming the
+// folder.
 FEMRunOutcome RunFEMCrackAnalysis();
 
 // True while a run is under way.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/arrays.h"
+#include "model/errorbox.h"
 
 namespace femcrack {
 
@@ -25,17 +26,15 @@ inline constexpr const char* kFEMNumericErrorTitle = "計算エラ－";
 
 // A failure that ends the FEM run in an orderly way: the run closes its files and the
 // progress window, then shows what() in a box titled title().
-class FEMRunError : public std::runtime_error {
+class FEMRunError : public model::RunStop {
  public:
   explicit FEMRunError(const std::string& message, std::string title = kFEMNumericErrorTitle, int equation = 0,
                        int element = 0)
-      : std::runtime_error(message), title_(std::move(title)), equation_(equation), element_(element) {}
-  const std::string& title() const noexcept { return title_; }
+      : RunStop(message, std::move(title)), equation_(equation), element_(element) {}
   int equation() const noexcept { return equation_; }  // the failing equation, 0 if none
   int element() const noexcept { return element_; }    // the failing element, 0 if none
 
  private:
-  std::string title_;
   int equation_;
   int element_;
 };

@@ -20,6 +20,7 @@
 
 #include "heat/band_solvers.h"
 #include "heat/iccg.h"
+#include "model/errorbox.h"
 
 namespace platform {
 class TextReader;
@@ -30,13 +31,9 @@ namespace heat {
 
 // A failure that ends the heat run in an orderly way: the run's files and the progress
 // window are closed first, then the caller shows `message` in an error box titled `title`.
-class HeatRunError : public std::runtime_error {
+class HeatRunError : public model::RunStop {
  public:
-  HeatRunError(const std::string& message, std::string title) : std::runtime_error(message), title_(std::move(title)) {}
-  const std::string& title() const noexcept { return title_; }
-
- private:
-  std::string title_;
+  using RunStop::RunStop;
 };
 
 inline constexpr const char* kCalcErrorTitle = "計算エラ－";

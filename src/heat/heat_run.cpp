@@ -46,6 +46,8 @@ struct RunContext {
   std::string file;  // input file being read, empty while computing
   int lift = 0;
   bool partial = false;  // the run failed in computation and its results so far were put in place
+  // Those results, or a finished run's, are in place but could not be made sure of on the disk.
+  std::optional<platform::CommitError> notMadeSure;
 };
 RunContext g_context;
 
@@ -57,12 +59,18 @@ struct RunFiles {
   std::string maxima;  // the latest maxima file's text; empty until a lift is done
   std::string maximaPath;
 
+  // Every file of the set: the four written as the run goes, then the maxima.
+  static std::vector<std::string> Paths(const std::string& base) {
+    return {base + kListingExt, base + kTemperatureHistoryExt, base + kTemperatureIncrementsExt,
+            base + kPlaceholderOutputExt, base + kMaximumTemperaturesExt};
+  }
   void Open(const std::string& base) {
-    listing = &set.Add(base + kListingExt);
-    history = &set.Add(base + kTemperatureHistoryExt);
-    increments = &set.Add(base + kTemperatureIncrementsExt);
-    placeholder = &set.Add(base + kPlaceholderOutputExt);
-    maximaPath = base + kMaximumTemperaturesExt;
+    const std::vector<std::string> paths = Paths(base);
+    listing = &set.Add(paths[0]);
+    history = &set.Add(paths[1]);
+    increments = &set.Add(paths[2]);
+    placeholder = &set.Add(paths[3]);
+    maximaPath = paths[4];
   }
   // Puts the whole set in place. A run that ends before its first maxima leaves no earlier
   // run's maxima beside its own files.
@@ -289,8 +297,9 @@ void RunThermalAnalysis() {
   try {
     lock.emplace(m.BasePath);
     // A commit in the project's folder that a killed process left unfinished is settled
-    // before this run writes there, and what no live process holds goes.
-    platform::RecoverFolderBeside(m.BasePath);
+    // before this run writes there, and what no live process holds goes; one that cannot be
+    // settled refuses the run when it names the run's files.
+    platform::RecoverFolderBeside(m.BasePath, RunFiles::Paths(m.BasePath));
     model::CheckCompositeHeat(m.CompositeHeatModel);
     SelectLiftHeatModels();
     const bool composite = m.CompositeHeatModel == 1;
@@ -457,7 +466,7 @@ void RunThermalAnalysis() {
     E.Listing = nullptr;
     g_context = {};
     const auto closeStart = Clock::now();
-    files.Commit();
+    g_context.notMadeSure = model::CommitRunResults([&] { files.Commit(); });
     E.Statistics.commitSeconds = SecondsSince(closeStart);
     E.Statistics.outputSeconds += E.Statistics.commitSeconds;
   } catch (...) {
@@ -469,12 +478,10 @@ void RunThermalAnalysis() {
     E.Listing = nullptr;
     if (!files.set.committed() && !files.set.failed() && g_context.file.empty() && ComputationFailure()) {
       try {
-        files.Commit();
+        g_context.notMadeSure = model::CommitRunResults([&] { files.Commit(); });
         g_context.partial = true;
       } catch (...) {
-        // The set could not be put in place: that failure is the one to report (with the
-        // partial results in place all the same when only their durability failed).
-        g_context.partial = files.set.committed();
+        // The set could not be put in place: that failure is the one to report.
         if (progressShown) progress.Close();
         if (source) source->EndRun();
         throw;
@@ -487,48 +494,31 @@ void RunThermalAnalysis() {
   }
   progress.Close();
   if (source) source->EndRun();
+  // The run has its results, though the disk could not be made sure of: the user is told so
+  // before the run's end.
+  if (g_context.notMadeSure) model::ShowResultsNotMadeSure(*g_context.notMadeSure);
   platform::UI().MessageBox("計算終了", platform::MsgButtons::OK, platform::MsgIcon::None, {});
 }
 
-std::string HeatRunFailureText(int errorNumber, const std::string& description, const std::string& file,
-                               const std::exception* failure) {
-  std::string text = "温度解析を中止しました。\r";
-  text += platform::ErrorNumberText(errorNumber, description);
-  if (!file.empty()) {
-    text += "\rファイル：" + file;
-  } else if (!g_context.file.empty()) {
-    text += "\rファイル：" + g_context.file;
-  } else if (g_context.lift > 0) {
-    text += "\rリフト " + std::to_string(g_context.lift) + "、ステップ " + std::to_string(model::Model().StepCounter);
-  }
-  text +=
-      "\r" + (failure ? model::ResultFilesNote(*failure, g_context.partial)
-                      : std::string(g_context.partial ? model::kPartialResultsNote : model::kEarlierResultsKeptNote));
-  return text;
+void ShowHeatRunFailure(const std::exception& failure, bool missingFileBox) {
+  model::RunEnd end;
+  end.failure = &failure;
+  end.partial = g_context.partial;
+  end.notMadeSure = g_context.notMadeSure ? &*g_context.notMadeSure : nullptr;
+  end.missingFileBox = missingFileBox;
+  if (!g_context.file.empty())
+    end.where = "ファイル：" + g_context.file;
+  else if (g_context.lift > 0)
+    end.where = "リフト " + std::to_string(g_context.lift) + "、ステップ " + std::to_string(model::Model().StepCounter);
+  model::ShowRunFailure(model::RunKind::Heat, end);
 }
 
 bool RunThermalAnalysisWithErrorBox() {
-  using platform::MsgButtons;
-  using platform::MsgIcon;
   try {
     RunThermalAnalysis();
     return true;
-  } catch (const HeatRunError& e) {
-    std::string text = e.what();
-    if (g_context.partial) text += std::string("\r") + model::kPartialResultsNote;
-    platform::UI().MessageBox(text, MsgButtons::OK, MsgIcon::Exclamation, e.title());
-  } catch (const platform::FileError& e) {
-    platform::UI().MessageBox(HeatRunFailureText(e.number(), e.description(), e.path(), &e), MsgButtons::OK,
-                              MsgIcon::Exclamation, kCalcErrorTitle);
-  } catch (const platform::PlatformError& e) {
-    platform::UI().MessageBox(HeatRunFailureText(e.number(), e.description()), MsgButtons::OK, MsgIcon::Exclamation,
-                              kCalcErrorTitle);
-  } catch (const std::bad_alloc&) {
-    const std::string text =
-        HeatRunFailureText(platform::kErrOutOfMemory, platform::ErrorDescription(platform::kErrOutOfMemory));
-    platform::UI().MessageBox(text, MsgButtons::OK, MsgIcon::Exclamation, kCalcErrorTitle);
   } catch (const std::exception& e) {
-    platform::UI().MessageBox(HeatRunFailureText(51, e.what()), MsgButtons::OK, MsgIcon::Exclamation, kCalcErrorTitle);
+    ShowHeatRunFailure(e, false);
   }
   return false;
 }

@@ -15,21 +15,23 @@ namespace heat {
 // input that cannot be read, whenever it is read, replaces none of the earlier files; the
 // progress window is closed, and the failure propagates as heat::HeatRunError or
 // platform::PlatformError, a platform::FileError naming the file for a file of either kind.
+// A set wholly in place whose durability could not be made sure of is the run's result all
+// the same: a box naming the folder says so before "計算終了".
 void RunThermalAnalysis();
 
 // The step load of a pass: AddHeatGeneration when the stage has heat-generating elements,
 // then AddHeatTransfer when it has heat-transfer edges.
 void BuildLoadVector();
 
-// What the menu item calls: the run, with any failure shown in an error box (titled
-// "計算エラ－") instead of reaching the caller. Returns true when the run completed.
+// The run with any failure shown in an error box (titled "計算エラ－", or the stop's own)
+// instead of reaching the caller, as the tools show it. Returns true when the run completed.
 bool RunThermalAnalysisWithErrorBox();
 
-// The text of the error box for a failure that is not the engine's own message.
-// It names the file of a file failure (file, or the input being read), else the lift and
-// step, and says whether the results so far were kept.
-std::string HeatRunFailureText(int errorNumber, const std::string& description, const std::string& file = {},
-                               const std::exception* failure = nullptr);
+// Shows the box of a failure that ended the run, as every path that starts the run shows
+// it: the engine's own message, or what failed and where (the file, or the input being
+// read, or the lift and step), and what became of the result files. A missing input is told
+// in the file-error box when missingFileBox (the menu's way), else in the run's error box.
+void ShowHeatRunFailure(const std::exception& failure, bool missingFileBox);
 
 // Headless run for tools, tests and the benchmark: sets the base path and solver choice
 // (0 band Gauss, 1 band Cholesky, 2 ICCG), makes sure the capacities are set, and runs

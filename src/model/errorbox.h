@@ -1,11 +1,13 @@
 #pragma once
 // The shared error boxes.
 #include <exception>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
-namespace platform {
-class PlatformError;
-}
+#include "platform/textfile.h"
 
 namespace model {
 
@@ -18,13 +20,76 @@ inline constexpr const char* kNewFilesInPlaceNote = "新しいファイルは、
 // When an earlier file could not be put back; the files that hold them follow, a line each.
 inline constexpr const char* kEarlierFilesNotBackNote =
     "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。";
+// When a set stopped half way and the next use of its folder completes it; its files follow.
+inline constexpr const char* kPendingFilesNote =
+    "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそろえます。";
+// When a run's files are all in place but the disk could not be made sure of; the folder follows.
+inline constexpr const char* kResultsNotMadeSureNote =
+    "結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。";
 
 // The note of a failure box on what became of the files a failed action was putting in
 // place: for a run (results), partial when the run's results so far were to be kept.
 std::string ResultFilesNote(const std::exception& failure, bool partial);
 // The same for any other set of files: empty unless the failure came after the set had
-// begun to replace the earlier files.
+// begun to replace the earlier files, or was refused over an unsettled earlier one.
 std::string CommitNote(const std::exception& failure);
+
+// ---------------------------------------------------------------- the runs' boxes
+
+// Which run a box tells of, for its heading and its form.
+enum class RunKind {
+  Heat,  // "温度解析を中止しました。", then the error-number lines
+  CP,    // the platform's text of the failure, then its file and what it says
+  FEM,   // "ＦＥＭひび割れ幅解析を中止しました。", then the error-number lines
+};
+
+// A run's own stop (a solver that does not converge, an element without area): its message
+// is the whole box, under its own title.
+class RunStop : public std::runtime_error {
+ public:
+  RunStop(const std::string& message, std::string title) : std::runtime_error(message), title_(std::move(title)) {}
+  const std::string& title() const noexcept { return title_; }
+
+ private:
+  std::string title_;
+};
+
+// What a run's failure box tells.
+struct RunEnd {
+  // What ended the run: a RunStop, a platform::PlatformError (a FileError names its file, a
+  // CommitError says what the commit of the set left), memory running out, or anything else
+  // (an internal error, its text the description).
+  const std::exception* failure = nullptr;
+  // The failure was one of the computation and the run's results so far were put in place.
+  bool partial = false;
+  // Those results are in place but could not be made sure of on the disk.
+  const platform::CommitError* notMadeSure = nullptr;
+  // The line that places a failure that names no file (the input being read, the step).
+  std::string where;
+  // What the run could tell of the cause, a line of its own.
+  std::string cause;
+  // A missing input is told in the file-error box ("ファイルが見つかりません。" and its file).
+  bool missingFileBox = false;
+};
+
+struct RunBox {
+  std::string text;
+  std::string title;
+  bool missingFile = false;  // the file-error box of a missing input
+};
+
+// The box of a run's failure: what ended the run, where, and what became of its result files.
+RunBox RunFailureBox(RunKind kind, const RunEnd& end);
+// Shows that box (exclamation icon) and returns it.
+RunBox ShowRunFailure(RunKind kind, const RunEnd& end);
+
+// Puts a run's result set in place (commit does it). A set wholly in place whose durability
+// could not be made sure of is the run's result all the same: that failure is returned, for
+// the run to tell, instead of raised. Every other failure of the commit is raised.
+std::optional<platform::CommitError> CommitRunResults(const std::function<void()>& commit);
+// The text and the box that tell of such a set, naming its folder.
+std::string ResultsNotMadeSureText(const platform::CommitError& inPlace);
+void ShowResultsNotMadeSure(const platform::CommitError& inPlace);
 
 // The platform's text for an error number, or "コード<n>のエラーが発生しました" when it has
 // none (the code being the failure being handled, when the caller passes one, else number).

@@ -17,6 +17,7 @@
 #include "platform/dates.h"
 #include "platform/fake_ui.h"
 #include "platform/qt_gridcelleditor.h"
+#include "support/file_call_faults.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
 #include "workflow/menu_chain.h"
@@ -241,13 +242,38 @@ class TestRunMenu : public QObject {
     QVERIFY(!std::filesystem::exists(dir.file("p.dat")));
     QVERIFY(!Item("mnuThermalCalcStart")->isEnabled());
 
-    // no deck at all
+    // no deck at all: the box names it
     ui.messages.clear();
     Item("mnuThermalCalcStart")->setEnabled(true);
     Item("mnuThermalCalcStart")->trigger();
-    ExpectFileNotFound();
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.messages[0].text, "ファイルが見つかりません。\rファイル：" + dir.file("p.dat"));
+    QCOMPARE(ui.messages[0].title, std::string("ファイルエラ－"));
     QCOMPARE(ui.hookedProgress.showCount, 0);
     QVERIFY(Item("mnuThermalCalcStart")->isEnabled());
+  }
+
+  // Every result file is in place but the folder could not be made sure of on the disk: the
+  // run has its results and ends with "計算終了", after a box that names the folder.
+  void aRunWhoseResultsCouldNotBeMadeSureOfStillEnds() {
+    Open();
+    Item("mnuTemperatureRise")->trigger();
+    if (frmTempRiseList* list = RiseList()) testsupport::Click(list, "cmdOK");
+    Item("mnuSaveTempDat")->trigger();
+    QVERIFY(ui.messages.empty());
+    {
+      testsupport::FileCallFaults faults(testsupport::FileCallFaults::FolderSyncAfterTheRenames());
+      Item("mnuThermalCalcStart")->trigger();
+      QCOMPARE(faults.failed(), 1);
+    }
+    QCOMPARE(ui.messages.size(), size_t(2));
+    QCOMPARE(ui.messages[0].text,
+             "結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：" +
+                 dir.path().string());
+    QCOMPARE(ui.messages[0].icon, platform::MsgIcon::Exclamation);
+    QCOMPARE(ui.messages[1].text, std::string("計算終了"));
+    QVERIFY(std::filesystem::exists(dir.file("p.tmp")));
+    QVERIFY(!conditions::ThermalRunActive());
   }
 };
 

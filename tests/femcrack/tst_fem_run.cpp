@@ -13,6 +13,7 @@
 #include "femcrack/qt_fem_run_menu.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
+#include "support/file_call_faults.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
 
@@ -114,6 +115,29 @@ class TestFEMRun : public QObject {
     QVERIFY(Item("mnuFileOpen")->isEnabled());
   }
 
+  // Every result file is in place but the folder could not be made sure of on the disk: the
+  // run has its results and ends with its box, after one that names the folder.
+  void aRunWhoseResultsCouldNotBeMadeSureOfStillEndsWithItsBox() {
+    CooledWall().Write(dir.file("wall"));
+    for (const char* f : kResultFiles) testsupport::WriteBytes(dir.file(f), std::string("earlier ") + f + "\r\n");
+    model::Model().BasePath = dir.file("wall");
+    {
+      testsupport::FileCallFaults faults(testsupport::FileCallFaults::FolderSyncAfterTheRenames());
+      Item("mnuFEMCalcStart")->trigger();
+      QCOMPARE(faults.failed(), 1);
+    }
+    QCOMPARE(ui.messages.size(), size_t(2));
+    QCOMPARE(ui.messages[0].text,
+             "結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：" +
+                 dir.path().string());
+    QCOMPARE(ui.messages[0].icon, platform::MsgIcon::Exclamation);
+    QCOMPARE(ui.messages[1].text, std::string("計算終了"));
+    for (const char* f : kResultFiles)
+      QVERIFY2(testsupport::ReadBytes(dir.file(f)) != std::string("earlier ") + f + "\r\n", f);
+    QVERIFY(!ui.progress.shown);
+    QVERIFY(Item("mnuFEMCalcStart")->isEnabled());
+  }
+
   void aMissingInputIsReportedAndTheEarlierResultsStay() {
     CooledWall().Write(dir.file("wall"));
     for (const char* f : kResultFiles) testsupport::WriteBytes(dir.file(f), std::string("earlier ") + f + "\r\n");
@@ -122,7 +146,8 @@ class TestFEMRun : public QObject {
     Item("mnuFEMCalcStart")->trigger();
     QCOMPARE(ui.fileRequests.size(), size_t(0));  // the project is already chosen
     QCOMPARE(ui.messages.size(), size_t(1));
-    QCOMPARE(ui.messages[0].text, std::string("ファイルが見つかりません。"));
+    QCOMPARE(ui.messages[0].text, "ファイルが見つかりません。\rファイル：" + dir.file("wall.ten"));
+    QCOMPARE(ui.messages[0].title, std::string("ファイルエラ－"));
     for (const char* f : kResultFiles)
       QCOMPARE(testsupport::ReadBytes(dir.file(f)), std::string("earlier ") + f + "\r\n");
     QVERIFY(!ui.progress.shown);

@@ -27,7 +27,6 @@ namespace {
 using heattest::DeckEdge;
 using heattest::DeckModel;
 using ::testing::HasSubstr;
-using ::testing::Not;
 
 using heattest::Record;
 using heattest::Records;
@@ -330,18 +329,20 @@ TEST_F(HeatRun, ResultSetsSurviveAKillASecondRunAndAFailedFolderSync) {
     EXPECT_TRUE(onlyProjectFiles());
   }
 
-  // The folder could not be synced once every file was in place: the box says the new
-  // results are there, and they are.
+  // The folder could not be synced once every file was in place: the run has its results,
+  // and ends as a finished run does, after a box that names the folder it could not make sure of.
   earlier();
   ui->messages.clear();
   {
     testsupport::CallFault sync(testsupport::FaultCall::FolderSync, dir.path().string(), {2}, EIO);
-    EXPECT_FALSE(Run("two", 0));
+    EXPECT_TRUE(Run("two", 0));
   }
-  ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_THAT(ui->messages[0].text, HasSubstr("Error Number =  57"));
-  EXPECT_THAT(ui->messages[0].text, HasSubstr("この解析の新しい結果ファイルは、すべて置き換えられています。"));
-  EXPECT_THAT(ui->messages[0].text, Not(HasSubstr("前回の結果ファイルはそのまま残っています。")));
+  ASSERT_EQ(ui->messages.size(), 2u);
+  EXPECT_EQ(ui->messages[0].text,
+            "結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：" +
+                dir.path().string());
+  EXPECT_EQ(ui->messages[0].icon, platform::MsgIcon::Exclamation);
+  EXPECT_EQ(ui->messages[1].text, "計算終了");
   EXPECT_EQ(files(), results);
   EXPECT_TRUE(onlyProjectFiles());
 }

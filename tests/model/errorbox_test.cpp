@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <new>
+#include <optional>
+#include <stdexcept>
 
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
@@ -78,4 +80,148 @@ TEST(ErrorBoxes, TheErrorNumberBoxOfAFileFailureNamesTheFile) {
     EXPECT_EQ(ui->messages[0].title, "");
     EXPECT_EQ(ui->messages[0].icon, MsgIcon::Exclamation);
   }
+}
+
+// One reporter builds every run's box from what ended it and from what the commit of its set
+// left: the heat and FEM runs under their heading with the error-number lines, the CP run
+// with the platform's text; a stop of the run's own in its own words.
+TEST(RunBoxes, EachRunsBoxComesFromTheFailureAndWhatItsSetLeft) {
+  using platform::CommitError;
+  const CommitError inPlace(CommitError::State::InPlace, 57, "/d/p.out", {}, "/d");
+  const struct Case {
+    const char* name;
+    RunKind kind;
+    std::function<void()> fail;
+    bool partial;
+    const CommitError* notMadeSure;
+    std::string where, cause;
+    bool missingFileBox;
+    std::string text, title;
+    bool missingFile;
+  } cases[] = {
+      {"a stop of the run's own whose results so far are not made sure of", RunKind::Heat,
+       [] { throw RunStop("ソルバー計算が収束しません！", "計算エラ－"); }, true, &inPlace, "", "", false,
+       "ソルバー計算が収束しません！\rこの解析の結果ファイルには、中止までの結果が保存されています。\r"
+       "結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：/d",
+       "計算エラ－", false},
+      {"a failure of the computation placed by its step", RunKind::Heat, [] { platform::Raise(6); }, false, nullptr,
+       "リフト 1、ステップ 3", "", false,
+       "温度解析を中止しました。\rError Number =  6\rオーバーフローしました。\rリフト 1、ステップ 3\r"
+       "前回の結果ファイルはそのまま残っています。",
+       "計算エラ－", false},
+      {"a file's failure, which its file places", RunKind::Heat, [] { platform::RaiseOnFile(62, "/d/p.dat"); }, false,
+       nullptr, "リフト 1、ステップ 3", "", true,
+       "温度解析を中止しました。\rError Number =  62\rファイルにこれ以上データがありません。\rファイル：/d/p.dat\r"
+       "前回の結果ファイルはそのまま残っています。",
+       "計算エラ－", false},
+      {"a missing input in the run's own box", RunKind::Heat, [] { platform::RaiseOnFile(53, "/d/p.dat"); }, false,
+       nullptr, "", "", false,
+       "温度解析を中止しました。\rError Number =  53\rファイルが見つかりません。\rファイル：/d/p.dat\r"
+       "前回の結果ファイルはそのまま残っています。",
+       "計算エラ－", false},
+      {"a missing input in the file-error box", RunKind::FEM, [] { platform::RaiseOnFile(53, "/d/p.ten"); }, false,
+       nullptr, "", "", true, "ファイルが見つかりません。\rファイル：/d/p.ten", "ファイルエラ－", true},
+      {"memory running out", RunKind::FEM, [] { throw std::bad_alloc(); }, false, nullptr, "", "", true,
+       "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  7\rメモリが不足しています。\r"
+       "前回の結果ファイルはそのまま残っています。",
+       "計算エラ－", false},
+      {"a failure whose text names its file already", RunKind::FEM,
+       [] { platform::RaiseOnFile(13, "/d/p.em", "型が一致しません。\r/d/p.em（3 行目）"); }, false, nullptr, "", "",
+       true,
+       "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  13\r型が一致しません。\r/d/p.em（3 行目）\r"
+       "前回の結果ファイルはそのまま残っています。",
+       "計算エラ－", false},
+      {"anything else, as an internal error", RunKind::Heat, [] { throw std::runtime_error("vector"); }, false, nullptr,
+       "", "", false,
+       "温度解析を中止しました。\rError Number =  51\rvector\r前回の結果ファイルはそのまま残っています。", "計算エラ－",
+       false},
+      {"a failure of the computation with its cause", RunKind::CP, [] { platform::Raise(11); }, true, nullptr, "",
+       "ひび割れ断面の面積が０です。", false,
+       "0 "
+       "で除算しました。\rひび割れ断面の面積が０です。\rこの解析の結果ファイルには、中止までの結果が保存されています。",
+       "エラー", false},
+      {"a failure that says more than its number", RunKind::CP,
+       [] { platform::RaiseOnFile(9, "/d/w.-ph", "鉄筋の数が多すぎます。"); }, false, nullptr, "", "", false,
+       "インデックスが有効範囲にありません。\rファイル：/d/w.-ph\r鉄筋の数が多すぎます。\r"
+       "前回の結果ファイルはそのまま残っています。",
+       "エラー", false},
+      {"a refusal that explains itself", RunKind::CP,
+       [] { platform::RaiseOnFile(55, "/d/w", "ファイルは既に開かれています。\rほかで実行中です。"); }, false, nullptr,
+       "", "", false,
+       "ファイルは既に開かれています。\rほかで実行中です。\rファイル：/d/w\r前回の結果ファイルはそのまま残っています。",
+       "エラー", false},
+      {"a set left to be completed", RunKind::CP,
+       [] {
+         throw CommitError(CommitError::State::Pending, 57, "/d/w.pci", {"w.pst", "w.pci"}, "/d");
+       },
+       false, nullptr, "", "", false,
+       "デバイス I/O エラーです。\rファイル：/d/w.pci\r書き込みが途中で止まりました。次にこのフォルダを使うときに、"
+       "次のファイルをすべて新しい内容にそろえます。\rw.pst\rw.pci",
+       "エラー", false},
+      {"a set refused over an unsettled one", RunKind::FEM,
+       [] {
+         throw CommitError(CommitError::State::Unsettled, 70, "/d/p.OUT", {"p.OUT", "p3.WJ2"}, "/d",
+                           "書き込みできません。\r前回の書き込みが途中です。");
+       },
+       false, nullptr, "", "", true,
+       "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  70\r書き込みできません。\r前回の書き込みが途中です。\r"
+       "フォルダ：/d\rp.OUT\rp3.WJ2\r前回の結果ファイルはそのまま残っています。",
+       "計算エラ－", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.fail();
+      ADD_FAILURE() << "nothing raised";
+    } catch (const std::exception& e) {
+      RunEnd end;
+      end.failure = &e;
+      end.partial = c.partial;
+      end.notMadeSure = c.notMadeSure;
+      end.where = c.where;
+      end.cause = c.cause;
+      end.missingFileBox = c.missingFileBox;
+      platform::ScopedFakeUI ui;
+      const RunBox box = ShowRunFailure(c.kind, end);
+      EXPECT_EQ(box.text, c.text);
+      EXPECT_EQ(box.title, c.title);
+      EXPECT_EQ(box.missingFile, c.missingFile);
+      ASSERT_EQ(ui->messages.size(), 1u);
+      EXPECT_EQ(ui->messages[0].text, c.text);
+      EXPECT_EQ(ui->messages[0].title, c.title);
+      EXPECT_EQ(ui->messages[0].icon, MsgIcon::Exclamation);
+    }
+  }
+}
+
+// A set that is wholly in place though not made sure of is a result all the same; any other
+// failure of its commit goes on to the caller.
+TEST(RunBoxes, OnlyASetWhollyInPlaceIsTakenAsCommitted) {
+  using platform::CommitError;
+  const std::optional<CommitError> unsure =
+      CommitRunResults([] { throw CommitError(CommitError::State::InPlace, 57, "/d/p.out", {}, "/d"); });
+  ASSERT_TRUE(unsure.has_value());
+  EXPECT_EQ(unsure->folder(), "/d");
+  EXPECT_FALSE(CommitRunResults([] {}).has_value());
+  for (const CommitError::State state :
+       {CommitError::State::Mixed, CommitError::State::Pending, CommitError::State::Unsettled}) {
+    EXPECT_THROW(CommitRunResults([state] { throw CommitError(state, 57, "/d/p.out", {}, "/d"); }), CommitError);
+  }
+  EXPECT_THROW(CommitRunResults([] { platform::RaiseOnFile(70, "/d/p.del"); }), platform::FileError);
+}
+
+// The error-number box of any other set tells what its commit left too.
+TEST(ErrorBoxes, TheErrorNumberBoxTellsWhatASetsCommitLeft) {
+  using platform::CommitError;
+  platform::ScopedFakeUI ui;
+  ErrorNumberBox(CommitError(CommitError::State::Pending, 57, "/d/p.lf1", {"p.lf1", "p.lf2"}, "/d"));
+  ErrorNumberBox(CommitError(CommitError::State::Unsettled, 70, "/d/p.lf1", {"p.lf1", "p.lf2"}, "/d",
+                             "書き込みできません。\r前回の書き込みが途中です。"));
+  ASSERT_EQ(ui->messages.size(), 2u);
+  EXPECT_EQ(ui->messages[0].text,
+            "Error Number =  57\rデバイス I/O エラーです。\rファイル：/d/p.lf1\r書き込みが途中で止まりました。"
+            "次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそろえます。\rp.lf1\rp.lf2");
+  EXPECT_EQ(ui->messages[1].text,
+            "Error Number =  70\r書き込みできません。\r前回の書き込みが途中です。\rファイル：/d/p.lf1\rフォルダ：/d\r"
+            "p.lf1\rp.lf2");
 }

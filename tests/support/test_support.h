@@ -56,5 +56,11 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 std::vector<std::string> CrlfLines(const std::string& bytes);
 // A fixture folder under tests/fixtures.
 std::string Fixture(const std::string& relative);
+// text with every from replaced by to (an expected text's stand-ins for paths known only at run time).
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
 
 }  // namespace testsupport
