@@ -43,6 +43,17 @@ bool TryLock(int fd) {
   return false;
 }
 
+// A shared lock, taken only when no process holds the file's exclusive one: on a file this
+// process may only read.
+bool TryReadLock(int fd) {
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+  if (errno == EINVAL || errno == ENOLCK) return ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+  return false;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Whether the name still refers to the open file (nobody removed or replaced it meanwhile).
@@ -682,10 +693,13 @@ std::vector<RecoveredCommit> UnsettledCommits(const std::string& folder) {
   std::vector<RecoveredCommit> unsettled;
   const std::string dir = FolderName(folder);
   for (const std::string& path : JournalsIn(dir)) {
-    // A journal held by a live commit is not left unsettled.
-    const Taken taken(path);
-    if (!taken) continue;
-    const std::optional<std::string> text = ReadJournalText(taken.fd());
+    // A journal held by a live commit is not left unsettled. One that only another user may
+    // settle is read all the same: its set is not to be written over either.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    std::optional<std::string> text;
+    if (TryReadLock(fd) && StillNamed(fd, path)) text = ReadJournalText(fd);
+    ::close(fd);
     if (const std::optional<Journal> j = text ? ParseJournal(*text) : std::nullopt)
       unsettled.push_back(Report(dir, *j, RecoveredCommit::Outcome::Unsettled));
   }

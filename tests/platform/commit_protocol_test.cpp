@@ -256,27 +256,76 @@ TEST(CommitProtocol, EveryKillAndEveryDoubleFaultEndsInAWholeSet) {
   constexpr auto kRename = FileCall::Rename;
   std::vector<Row> rows = {
       // A failure before anything is replaced replaces nothing and leaves nothing.
-      {"journal write fails", {R(FileCall::JournalWrite, 1)}, {}, Ended::Failure, Set::Earlier, {}, Set::Earlier, {},
+      {"journal write fails",
+       {R(FileCall::JournalWrite, 1)},
+       {},
+       Ended::Failure,
+       Set::Earlier,
+       {},
+       Set::Earlier,
+       {},
        Set::Earlier},
       {"keep link fails", {R(FileCall::Link, 3)}, {}, Ended::Failure, Set::Earlier, {}, Set::Earlier, {}, Set::Earlier},
       // A member that fails: every earlier file is put back.
       {"rename fails", {R(kRename, 2)}, {}, Ended::Failure, Set::Earlier, {}, Set::Earlier, {}, Set::Earlier},
       // The undo mark cannot be made durable: nothing is put back, and the set is completed
       // next time: never an earlier file dropped from a mixed set.
-      {"rename fails, then the undo mark's write", {R(kRename, 2), R(FileCall::MarkWrite, 1)}, {}, Ended::Pending,
-       Set::Mixed, Outcome::Completed, Set::New, {}, Set::New},
-      {"rename fails, then the undo mark's sync", {R(kRename, 2), R(FileCall::Fsync, 3)}, {}, Ended::Pending, Set::Mixed,
-       Outcome::Completed, Set::New, {}, Set::New},
+      {"rename fails, then the undo mark's write",
+       {R(kRename, 2), R(FileCall::MarkWrite, 1)},
+       {},
+       Ended::Pending,
+       Set::Mixed,
+       Outcome::Completed,
+       Set::New,
+       {},
+       Set::New},
+      {"rename fails, then the undo mark's sync",
+       {R(kRename, 2), R(FileCall::Fsync, 3)},
+       {},
+       Ended::Pending,
+       Set::Mixed,
+       Outcome::Completed,
+       Set::New,
+       {},
+       Set::New},
       // Killed while putting back, once the mark is on the disk: undone.
-      {"rename fails, killed in the put-back", {R(kRename, 2), R(kRename, 3, Act::Kill)}, {}, Ended::Killed, Set::Mixed,
-       Outcome::Undone, Set::Earlier, {}, Set::Earlier},
-      {"rename fails, the put-back fails", {R(kRename, 2), R(kRename, 3)}, {}, Ended::Mixed, Set::Mixed, Outcome::Undone,
-       Set::Earlier, {}, Set::Earlier},
+      {"rename fails, killed in the put-back",
+       {R(kRename, 2), R(kRename, 3, Act::Kill)},
+       {},
+       Ended::Killed,
+       Set::Mixed,
+       Outcome::Undone,
+       Set::Earlier,
+       {},
+       Set::Earlier},
+      {"rename fails, the put-back fails",
+       {R(kRename, 2), R(kRename, 3)},
+       {},
+       Ended::Mixed,
+       Set::Mixed,
+       Outcome::Undone,
+       Set::Earlier,
+       {},
+       Set::Earlier},
       // A recovery whose step fails keeps its direction and its journal; the next one ends it.
-      {"killed at the third rename, the recovery's rename fails", {R(kRename, 3, Act::Kill)}, {R(kRename, 1)},
-       Ended::Killed, Set::Mixed, Outcome::Unsettled, Set::Mixed, Outcome::Completed, Set::New},
-      {"killed at the third rename, the recovery's second rename fails", {R(kRename, 3, Act::Kill)}, {R(kRename, 2)},
-       Ended::Killed, Set::Mixed, Outcome::Unsettled, Set::Mixed, Outcome::Completed, Set::New},
+      {"killed at the third rename, the recovery's rename fails",
+       {R(kRename, 3, Act::Kill)},
+       {R(kRename, 1)},
+       Ended::Killed,
+       Set::Mixed,
+       Outcome::Unsettled,
+       Set::Mixed,
+       Outcome::Completed,
+       Set::New},
+      {"killed at the third rename, the recovery's second rename fails",
+       {R(kRename, 3, Act::Kill)},
+       {R(kRename, 2)},
+       Ended::Killed,
+       Set::Mixed,
+       Outcome::Unsettled,
+       Set::Mixed,
+       Outcome::Completed,
+       Set::New},
       {"killed in the put-back, the recovery's put-back fails",
        {R(kRename, 2), R(kRename, 3, Act::Kill)},
        {R(kRename, 1)},
@@ -298,15 +347,29 @@ TEST(CommitProtocol, EveryKillAndEveryDoubleFaultEndsInAWholeSet) {
        Set::Earlier,
        true},
       // The folder sync after the renames: the files are in place all the same.
-      {"the folder sync after the renames fails", {R(FileCall::Fsync, 3)}, {}, Ended::InPlace, Set::New, {}, Set::New,
-       {}, Set::New},
+      {"the folder sync after the renames fails",
+       {R(FileCall::Fsync, 3)},
+       {},
+       Ended::InPlace,
+       Set::New,
+       {},
+       Set::New,
+       {},
+       Set::New},
   };
   // A kill at every call of a commit: with the journal whole on the disk the set is
   // completed; killed before it, nothing was replaced.
   for (const auto& [call, count] : calls) {
     for (int n = 1; n <= count; ++n) {
-      Row r{std::string("killed at ") + CallName(call) + " " + std::to_string(n), {R(call, n, Act::Kill)}, {},
-            Ended::Killed, Set::Earlier, Outcome::Completed, Set::New, {}, Set::New};
+      Row r{std::string("killed at ") + CallName(call) + " " + std::to_string(n),
+            {R(call, n, Act::Kill)},
+            {},
+            Ended::Killed,
+            Set::Earlier,
+            Outcome::Completed,
+            Set::New,
+            {},
+            Set::New};
       if (call == FileCall::JournalWrite) r.first = std::nullopt, r.afterFirst = Set::Earlier, r.final = Set::Earlier;
       // Forward from the first replacement on; the last sync comes after the journal is gone.
       const bool replacing = call == FileCall::Rename || (call == FileCall::Unlink && n == 1);
@@ -415,7 +478,8 @@ TEST(CommitProtocol, AJournalThatCannotBeReadKeepsEveryKeepFile) {
   }
   std::set<std::string> own = OwnFiles(dir.path());
   for (const std::string& name : own)
-    if (name.rfind(".vd2-journal-", 0) == 0) fs::permissions(dir.file(name), fs::perms::owner_read | fs::perms::owner_write);
+    if (name.rfind(".vd2-journal-", 0) == 0)
+      fs::permissions(dir.file(name), fs::perms::owner_read | fs::perms::owner_write);
   if (::geteuid() != 0) {
     for (const std::string& name : own)
       if (name.rfind(".vd2-journal-", 0) == 0) fs::permissions(dir.file(name), fs::perms::none);
@@ -430,10 +494,38 @@ TEST(CommitProtocol, AJournalThatCannotBeReadKeepsEveryKeepFile) {
   EXPECT_EQ(OwnFiles(dir.path()), own);
   // Its own user settles it.
   for (const std::string& name : own)
-    if (name.rfind(".vd2-journal-", 0) == 0) fs::permissions(dir.file(name), fs::perms::owner_read | fs::perms::owner_write);
+    if (name.rfind(".vd2-journal-", 0) == 0)
+      fs::permissions(dir.file(name), fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_EQ(RecoverUnder(dir, {})->outcome, Outcome::Undone);
   EXPECT_EQ(HeatSet::Contents(dir), HeatSet::Earlier());
   EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+}
+
+TEST(CommitProtocol, AnotherUsersUnsettledSetIsNotWrittenOverEither) {
+  // The journal is another user's (this user may read it, not settle it): this user's run
+  // may still not put its files over that set.
+  TempDir dir;
+  HeatSet::WriteEarlier(dir);
+  {
+    const Faults failing({{FileCall::Rename, 2}, {FileCall::Rename, 3}, {FileCall::Rename, 4}, {FileCall::Rename, 5}});
+    EXPECT_THROW(HeatSet::Commit(dir), CommitError);
+  }
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    const bool journal = e.path().filename().string().rfind(".vd2-journal-", 0) == 0;
+    fs::permissions(
+        e.path(), journal ? fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read
+                          : fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+  }
+  const auto before = HeatSet::Contents(dir);
+  EXPECT_TRUE(AsAnotherUser(dir.path(), [&] {
+    try {
+      HeatSet::Commit(dir, "second");
+    } catch (const CommitError& e) {
+      return e.state() == CommitError::State::Unsettled;
+    }
+    return false;
+  }));
+  EXPECT_EQ(HeatSet::Contents(dir), before);
 }
 
 // ---------------------------------------------------------------- the project lock
@@ -490,9 +582,10 @@ TEST(ProjectLock, AnotherUsersLockFileIsTakenOnlyWhenNoRunHoldsIt) {
   const std::string lockFile = platform::ProjectLock::LockFileOf(base);
   // A killed run of another user left its lock file, mode 0644: this user cannot write it.
   WriteBytes(lockFile, "");
-  fs::permissions(lockFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                fs::perms::others_read);
-  if (::geteuid() != 0) fs::permissions(lockFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(lockFile,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  if (::geteuid() != 0)
+    fs::permissions(lockFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_TRUE(AsAnotherUser(dir.path(), [&] { return LockRefusal(base).number == 0; }));
   // While the other user's run holds it, this one is refused as a second run.
   WriteBytes(lockFile, "");
