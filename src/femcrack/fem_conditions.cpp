@@ -245,6 +245,10 @@ bool AcceptFEMMaterialDialog() {
     });
     WriteFEMTensileStrengths(ProjectFile(kTensileStrengthsExt), steps,
                              [&](int s) { return At(m.StrengthTable, s, 2); });
+    // The run leaves the new concrete unloaded until its lift is placed.
+    const int lift = m.StressMaterialLift;
+    WriteFEMNewConcretePlacing(ProjectFile(kNewConcretePlacingExt),
+                               lift > 1 && lift <= m.LiftCount ? m.LiftStageTable(lift, 1) : 0);
   });
   if (!written) return false;
   workflow::ApplyStepChain(workflow::StepWriter::FEMMaterialAccepted);

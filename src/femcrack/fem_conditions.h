@@ -82,7 +82,8 @@ std::string NewConcreteLiftTooLateMessage(int lift, int step);
 // cannot age within the step table (shown).
 bool ChooseFEMMaterialRow(int row);
 // OK: ".po", ".em" and ".ten" for the steps of the loaded step table (material 3's moduli
-// from the new-concrete table, corrections made in its manual table included), then
+// from the new-concrete table, corrections made in its manual table included) and ".plc"
+// with the placing step of the new concrete's lift, then
 // "温度デ－タの読み込み" is enabled. Refused, with kMaterialStepsMissingMessage, after a failed load.
 bool AcceptFEMMaterialDialog();
 

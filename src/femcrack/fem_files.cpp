@@ -178,6 +178,12 @@ void WriteFEMTensileStrengths(const std::string& path, int steps, const std::fun
   out.Close();
 }
 
+void WriteFEMNewConcretePlacing(const std::string& path, int step) {
+  platform::TextWriter out(path);
+  out.AsciiBuffer() += model::FormatField(step, "0", 5) + "\r\n";
+  out.Close();
+}
+
 std::vector<float> ReadFEMTensileStrengths(const std::string& path, int steps) {
   platform::StreamReader in(path);
   std::vector<float> r;

@@ -23,6 +23,7 @@ inline constexpr const char* kPoissonExpansionExt = ".po";
 inline constexpr const char* kYoungModuliExt = ".em";
 inline constexpr const char* kTensileStrengthsExt = ".ten";
 inline constexpr const char* kStepAgesExt = ".ti";
+inline constexpr const char* kNewConcretePlacingExt = ".plc";
 
 inline constexpr int kMaterialCount = 5;
 // How the material step names each material (index = material number; 0 unused).
@@ -79,6 +80,12 @@ std::vector<std::vector<float>> ReadFEMYoungModuli(const std::string& path, int 
 
 void WriteFEMTensileStrengths(const std::string& path, int steps, const std::function<double(int)>& strength);
 std::vector<float> ReadFEMTensileStrengths(const std::string& path, int steps);
+
+// ---- ".plc": one line, the step of the step table at which the new concrete's lift is
+// placed ("0" in 5): 0 when the new concrete is there from the start (lift 1). Its
+// elements, bars and joints take load from the next step on.
+
+void WriteFEMNewConcretePlacing(const std::string& path, int step);
 
 // ---- ".ti": the age in days of steps 0..StepCount ("0.000" in 7), no count
 

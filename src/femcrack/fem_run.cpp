@@ -44,6 +44,10 @@ std::string g_message;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// What is left of the stiffness of concrete not yet placed: it only keeps the system
+// regular, far below what would move the section that stands.
+constexpr float kUnplacedStiffness = 1.0e-6f;
+
 constexpr int kStepBarRow = 1;     // "Time Step", prgCalcTime
 constexpr int kElementBarRow = 2;  // "Element No.", ProgressBar1
 
@@ -105,6 +109,9 @@ class Run {
   void WriteCrackingNodes();
   void WriteStepResults();
   int FirstChangedEquation() const;
+  // Whether element e, or every quadrilateral at node n, stands at the current step.
+  bool Placed(int e) const { return placed_ || !newConcrete_[e]; }
+  bool NodePlaced(const FEMRunNode& node) const;
 
   const FEMRunModel& m_;
   RunFiles& files_;
@@ -143,6 +150,10 @@ class Run {
   std::vector<uint8_t> nextToCrack_;
   std::vector<int> crackingNodes_;
   int step_ = 0;
+  // Elements of the new concrete (only with a later placing) and whether it stands.
+  std::vector<uint8_t> newConcrete_;
+  bool placed_ = true;
+  bool factoredPlaced_ = true;
 };
 
 void Run::Setup() {
@@ -199,6 +210,17 @@ void Run::Setup() {
   nextToCrack_.assign(static_cast<std::size_t>(E) + 1, 0);
   stressMatrix_.assign(24 * (static_cast<std::size_t>(E) + 1), 0.0f);
   thermalStress_.assign(3 * (static_cast<std::size_t>(E) + 1), 0.0f);
+  if (m_.placingStep > 0) {
+    newConcrete_.assign(static_cast<std::size_t>(E) + 1, 0);
+    for (int e = 1; e <= E; ++e) newConcrete_[e] = m_.elements[e].material >= 3;
+  }
+}
+
+bool Run::NodePlaced(const FEMRunNode& node) const {
+  if (placed_) return true;
+  for (int i = 0; i < node.quadCount; ++i)
+    if (!Placed(node.quads[i])) return false;
+  return true;
 }
 
 void Run::CallElement(int e) {
@@ -208,6 +230,17 @@ void Run::CallElement(int e) {
     case 1: CalcBarElement(inputs_, e, 1, work_); break;
     case 2: CalcJointElement(inputs_, e, work_); break;
     default: break;  // no stiffness, load or stress
+  }
+  if (Placed(e)) return;
+  // Not placed yet: no load, no stress, and next to no stiffness, so that its nodes stay in
+  // the system without holding the section that stands.
+  for (int i = 1; i <= 8; ++i) {
+    for (int j = 1; j <= 8; ++j) work_.ElementStiffness(i, j) = work_.ElementStiffness(i, j) * kUnplacedStiffness;
+    work_.ElementLoad(i) = 0.0f;
+  }
+  for (int t = 1; t <= 3; ++t) {
+    for (int j = 1; j <= 8; ++j) work_.ElementWorkMatrix(t, j) = 0.0f;
+    work_.ElementThermalStress(t) = 0.0f;
   }
 }
 
@@ -283,6 +316,8 @@ void Run::Restrain(int fromRow) {
 int Run::FirstChangedEquation() const {
   const int neq = m_.equationCount;
   if (!g_reuse || !factored_) return 1;
+  // The new concrete's placing changes its elements' stiffness whatever the moduli.
+  if (placed_ != factoredPlaced_) return 1;
   for (int k = 1; k <= kFEMMaxMaterials; ++k) {
     const float now = stepYoung_(1, k);
     if (std::memcmp(&now, &factoredYoung_[k], sizeof now) != 0) return 1;
@@ -315,6 +350,7 @@ void Run::SolvePass() {
     EliminateBandEquations(usedBand_, neq, band_, multipliers_, first);
     factored_ = true;
     cracksSinceFactoring_ = false;
+    factoredPlaced_ = placed_;
     for (int k = 1; k <= kFEMMaxMaterials; ++k) factoredYoung_[k] = stepYoung_(1, k);
     for (int e = 1; e <= m_.elementCount; ++e) factoredJoints_[e] = jointCracked_(e);
     ++g_statistics.eliminations;
@@ -331,6 +367,8 @@ void Run::StressPass() {
   const int E = m_.elementCount;
   for (int e = 1; e <= E; ++e) {
     pacer_.Element(e);
+    // Concrete not yet placed carries nothing: it starts unstressed at its placing.
+    if (!Placed(e)) continue;
     const FEMRunElement& el = m_.elements[e];
     for (int a = 1; a <= 4; ++a) {
       const int k = el.comp[a];
@@ -355,7 +393,7 @@ void Run::StressPass() {
 void Run::AccumulateWidths() {
   for (int n = 1; n <= m_.nodeCount; ++n) {
     const FEMRunNode& node = m_.nodes[n];
-    if (node.marker == 0 || !cracked_[n]) continue;
+    if (node.marker == 0 || !cracked_[n] || !NodePlaced(node)) continue;
     const int k1 = node.links[1], k2 = node.links[2];
     const float increment = node.direction == 1 ? rhs_(2 * k2 - 1) - rhs_(2 * k1 - 1) : rhs_(2 * k2) - rhs_(2 * k1);
     nodeWidth_[n] = nodeWidth_[n] + increment;
@@ -369,7 +407,7 @@ bool Run::CrackPass() {
   std::vector<int> candidates;
   for (int n = 1; n <= m_.nodeCount; ++n) {
     const FEMRunNode& node = m_.nodes[n];
-    if (node.marker == 0 || cracked_[n]) continue;
+    if (node.marker == 0 || cracked_[n] || !NodePlaced(node)) continue;
     int taken[4];
     int count = 0;
     for (int i = 0; i < node.quadCount; ++i)
@@ -503,6 +541,7 @@ void Run::Steps() {
   const int E = m_.elementCount;
   for (step_ = 1; step_ <= m_.steps; ++step_) {
     progress.SetBarValue(kStepBarRow, step_);
+    placed_ = step_ > m_.placingStep;
     {
       std::string& out = files_.listing->AsciiBuffer();
       out += "\r\n";

@@ -437,6 +437,20 @@ void ReadLoads(const std::string& base, FEMRunModel& m) {
   }
 }
 
+// A project made before the placing step was written, or whose new concrete is lift 1, has
+// its new concrete from the first step. External loads act on the section as it stands.
+void ReadPlacing(const std::string& base, FEMRunModel& m) {
+  const std::string path = base + kNewConcretePlacingExt;
+  if (m.loadFlag == 1 || !platform::FileExists(path)) return;
+  Input in(path);
+  in.Read([&] {
+    in.Part("新コンクリ－トの打設ステップ");
+    const int step = in.Int();
+    CheckRange("新コンクリ－トの打設ステップ", step, 0, kFEMMaxSteps);
+    m.placingStep = step;
+  });
+}
+
 // A material whose modulus is 0 at a step leaves its elements without stiffness, and the
 // elimination would stop at a zero diagonal that names only an equation. Materials that no
 // quadrilateral or bar uses may be 0, as the material step writes them when not set.
@@ -481,6 +495,7 @@ void ReadFEMRunModel(const std::string& basePath, FEMRunModel& m) {
   if (m.loadFlag == 1 && !platform::FileExists(basePath + ".KAJ"))
     platform::RaiseOnFile(platform::kErrFileNotFound, basePath + ".KAJ");
   ReadLoads(basePath, m);
+  ReadPlacing(basePath, m);
   CheckModuliInUse(basePath, m);
 }
 

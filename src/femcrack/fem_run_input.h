@@ -1,8 +1,9 @@
 #pragma once
 // The model of the FEM crack-width run as read from the project files, every value checked
 // before the run creates any file: the control header (".cns"), the restrained mesh
-// (".nes"), the materials (".po .ek .em .ten"), the conditions (".djk") and the element
-// temperature increments (".dt") or the nodal loads (".KAJ").
+// (".nes"), the materials (".po .ek .em .ten"), the conditions (".djk"), the element
+// temperature increments (".dt") or the nodal loads (".KAJ"), and the new concrete's
+// placing step (".plc", where the material step wrote one).
 //
 // Arrays are addressed from 1 (slot 0 unused), as the run's tables are.
 #include <array>
@@ -54,6 +55,10 @@ struct FEMRunModel {
   int planeFlag = 0;             // 1 plane stress, else plane strain
   int loadFlag = 0;              // 0 temperatures, 1 nodal loads, else no load
   int materialCount = 0;         // M of ".po"
+  // The new concrete (materials 3 to 5: its quadrilaterals, bars and crack joints) is placed
+  // at this step and takes load from the next one (".plc"; 0, there from the start, when
+  // the file is missing or the run has nodal loads).
+  int placingStep = 0;
 
   std::vector<FEMRunNode> nodes;        // 1..nodeCount
   std::vector<FEMRunElement> elements;  // 1..elementCount

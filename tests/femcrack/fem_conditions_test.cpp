@@ -183,6 +183,8 @@ TEST_F(FEMDialogs, NewConcreteOfLiftOneWritesTheSameBytes) {
     for (const char* ext : kMaterialStepFiles)
       EXPECT_EQ(ReadBytes(File(ext)), ReadBytes(testsupport::Fixture(std::string("fem-material/") + c.table + ext)))
           << ext;
+    // The run is told that the new concrete is there from the start.
+    EXPECT_EQ(ReadBytes(File(".plc")), "    0\r\n");
     if (!c.answer) {
       EXPECT_TRUE(ui->inputPrompts.empty());
       continue;
@@ -237,6 +239,8 @@ TEST_F(FEMDialogs, NewConcreteOfALaterLiftAgesFromItsPlacing) {
   for (const char* ext : {".ti", ".wc1", ".po"})
     EXPECT_EQ(ReadBytes(File(ext)), ReadBytes(testsupport::Fixture(std::string("fem-material/two-lifts") + ext)))
         << ext;
+  // The run leaves the new concrete unloaded up to its lift's placing step.
+  EXPECT_EQ(ReadBytes(File(".plc")), "    9\r\n");
 }
 
 // The question of the new concrete's lift: a cancel opens no window and changes nothing; an
@@ -292,7 +296,7 @@ TEST_F(FEMDialogs, MaterialDialogWithoutStepTable) {
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, fc::kMaterialStepsMissingMessage);
   EXPECT_EQ(ui->messages[0].icon, platform::MsgIcon::Exclamation);
-  for (const char* ext : {".po", ".em", ".ten"}) EXPECT_FALSE(Exists(ext)) << ext;
+  for (const char* ext : {".po", ".em", ".ten", ".plc"}) EXPECT_FALSE(Exists(ext)) << ext;
   EXPECT_TRUE(chain.empty());
 }
 
