@@ -64,8 +64,9 @@ frmMDImain::frmMDImain(MainWindowOptions options, QWidget* parent) : QMainWindow
   workflow::SetMenuEnabler([this](std::string_view item, bool enabled) { setMenuEnabled(item, enabled); });
   // The attribute editor's pop-up item opens the stress-material dialog of a subsystem
   // above its own.
-  workflow::RegisterWindowOpener("frmStressMaterialInput",
-                                 [](QWidget* owner) { workflow::ShowWindow<frmStressMaterialInput>(owner); });
+  workflow::RegisterWindowOpener("frmStressMaterialInput", [](QWidget* owner) {
+    workflow::ShowWindowOwnedBy<frmStressMaterialInput>(owner, owner);
+  });
   MDIForm_Load();
 }
 

@@ -117,7 +117,7 @@ frmConductIn* frmConductIn::HandOver(QWidget* owner, const conditions::EdgePick&
     open->activateWindow();
     return open;
   }
-  return workflow::ShowWindow<frmConductIn>(owner, pick);
+  return workflow::ShowWindowOwnedBy<frmConductIn>(owner, owner, pick);
 }
 
 void frmConductIn::AddPick(const conditions::EdgePick& pick) {

@@ -210,7 +210,7 @@ void frmLift::Check1_Click() {
 
 void frmLift::OpenComposition() {
   frmHeatGeneration* open = workflow::FindOpenWindow<frmHeatGeneration>();
-  frmHeatGeneration* shown = workflow::ShowWindow<frmHeatGeneration>(owner_);
+  frmHeatGeneration* shown = workflow::ShowWindowOwnedBy<frmHeatGeneration>(owner_, owner_);
   // An open composition dialog now confirms for the lift just chosen: its caption says so.
   if (shown == open) shown->SetLift(model::Model().CurrentLift);
 }

@@ -82,14 +82,14 @@ void frmBoundary::mnuHelp_Click() {
     workflow::HelpMessageBox(box);
 }
 
-void frmBoundary::mnuInitialTemp_Click() { workflow::ShowWindow<frmInitialTemp>(this); }
+void frmBoundary::mnuInitialTemp_Click() { workflow::ShowWindowOwnedBy<frmInitialTemp>(this, this); }
 
 void frmBoundary::mnuInitialTempEdit_Click() { editors::WorksheetCheck(editors::WorksheetItem::InitialTempEdit); }
 
 void frmBoundary::mnuLift_Click() {
   try {
     editors::RaiseLiftMarks();
-    workflow::ShowWindow<frmLift>(this);
+    workflow::ShowWindowOwnedBy<frmLift>(this, this);
   } catch (const platform::PlatformError& e) {
     if (e.number() == platform::kErrSubscript)
       platform::UI().MessageBox(editors::kNoLiftRegionMessage, platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
@@ -102,7 +102,7 @@ void frmBoundary::mnuLiftEdit1_Click() { editors::WorksheetCheck(editors::Worksh
 
 void frmBoundary::mnuLiftEdit2_Click() { editors::WorksheetCheck(editors::WorksheetItem::LiftEdit2); }
 
-void frmBoundary::mnuMaterial_Click() { workflow::ShowWindow<frmMaterialInput>(this); }
+void frmBoundary::mnuMaterial_Click() { workflow::ShowWindowOwnedBy<frmMaterialInput>(this, this); }
 
 void frmBoundary::mnuMaterialEdit_Click() { editors::WorksheetCheck(editors::WorksheetItem::MaterialEdit); }
 
@@ -111,7 +111,7 @@ void frmBoundary::mnuCPMMeshSelect_Click() {
   if (editors::CreateCPMMesh()) close();
 }
 
-void frmBoundary::mnuFix_Click() { workflow::ShowWindow<frmFixedCondition>(this); }
+void frmBoundary::mnuFix_Click() { workflow::ShowWindowOwnedBy<frmFixedCondition>(this, this); }
 
 void frmBoundary::mnuStressMaterial_Click() { workflow::OpenRegisteredWindow("frmStressMaterialInput", this); }
 

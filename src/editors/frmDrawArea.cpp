@@ -227,7 +227,7 @@ void frmDrawArea::DivisionCommand(int mode) {
   }
   (direction == 1 ? m.XDivisionEntry : m.YDivisionEntry) = *count;
   m.DivisionMode = static_cast<int16_t>(mode);
-  workflow::ShowWindow<frmInputDividedPoint>(this);
+  workflow::ShowWindowOwnedBy<frmInputDividedPoint>(this, this);
 }
 
 void frmDrawArea::mnuXDivide_Regular_Click() { DivisionCommand(editors::kXEqualParts); }

@@ -264,12 +264,17 @@ void ShowPlotFault(const HistoryPlot& plot);
 // a name typed without an extension never loses characters and so never names another
 // file. Failure 5 for a name without a file name.
 std::string HistoryExportFileName(const std::string& chosen);
+// The files that writing `file` for the name `chosen` would replace although the save
+// dialog did not ask about them: `file` and its twins in another case, unless it is the
+// chosen name itself ("/w/hist4.dat" gives "/w/hist4.txt", when that exists).
+std::vector<std::string> FilesReplacedUnasked(const std::string& file, const std::string& chosen);
 // The export's lines, without line ends (header, then steps 1..StepCount).
 std::vector<std::string> HistoryExportLines(const HistoryData& data, const HistorySeries& series);
 // Writes the export to `fileName` (CP932, CRLF, replaced whole).
 void WriteHistoryExport(const std::string& fileName, const HistoryData& data, const HistorySeries& series);
 // "数値をファイルに出力": the save dialog in the folder of the graph's project ("ファイルを選んでください。" and the
-// dialog again on a cancel, "ファイルが見つかりません。" on failure 53), then the export. The project's BasePath is
+// dialog again on a cancel, "ファイルが見つかりません。" on failure 53), then the export. A file that would be
+// replaced under another name than the chosen one is replaced only when the user agrees. The project's BasePath is
 // left alone. Returns the file written, or empty when nothing was.
 std::string RunHistoryExport(const HistoryData& data, const HistorySeries& series);
 

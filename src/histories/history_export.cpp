@@ -1,6 +1,9 @@
 // "数値をファイルに出力": the numbers of the graph on screen as a fixed-column text file.
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "histories/history_data.h"
@@ -35,7 +38,33 @@ void AppendStep(std::string& out, const HistoryData& data, const HistorySeries& 
   }
 }
 
+std::string AsciiLower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
 }  // namespace
+
+std::vector<std::string> FilesReplacedUnasked(const std::string& file, const std::string& chosen) {
+  namespace fs = std::filesystem;
+  const fs::path target(file);
+  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const std::string want = AsciiLower(target.filename().string());
+  const std::string asked = fs::path(chosen).filename().string();
+  std::vector<std::string> unasked;
+  std::error_code ec;
+  // The writer replaces the file and removes its twins in another case; the dialog asked
+  // only about the name the user chose.
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code kind;
+    if (AsciiLower(name) != want || name == asked || it->is_directory(kind)) continue;
+    unasked.push_back(it->path().string());
+  }
+  std::sort(unasked.begin(), unasked.end());
+  return unasked;
+}
 
 std::string HistoryExportFileName(const std::string& chosen) {
   // Only an extension goes, as the project prompts take a base path.
@@ -93,6 +122,13 @@ std::string RunHistoryExport(const HistoryData& data, const HistorySeries& serie
   try {
     // The project's BasePath stays as it is: the text file is not a project file.
     const std::string file = HistoryExportFileName(chosen);
+    const std::vector<std::string> unasked = FilesReplacedUnasked(file, chosen);
+    if (!unasked.empty() &&
+        platform::UI().MessageBoxWithDefault(
+            "「" + std::filesystem::path(unasked.front()).filename().string() + "」は既にあります。\r上書きしますか？",
+            platform::MsgButtons::YesNo, platform::MsgIcon::Question, {},
+            platform::MsgDefault::Second) != platform::MsgResult::Yes)
+      return {};
     WriteHistoryExport(file, data, series);
     return file;
   } catch (const platform::PlatformError& e) {

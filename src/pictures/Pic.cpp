@@ -413,7 +413,7 @@ void Pic::mnuStepSelect_Click() {
   // The dialog of this window, shown again while its animation runs.
   if (!stepDialog_ || stepDialog_->IsClosed()) {
     stepDialog_ = new frmStepSelect(this);
-    platform::OwnWindow(stepDialog_);
+    platform::OwnWindowBy(stepDialog_, this);
   }
   stepDialog_->show();
   stepDialog_->raise();

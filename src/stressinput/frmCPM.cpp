@@ -119,7 +119,7 @@ void frmCPM::MeshEnd_Click() {
 
 void frmCPM::mnuHelp_Click() { workflow::HelpMessageBox(stressinput::CPMHelpLines()); }
 
-void frmCPM::mnuBarSet_Click() { workflow::ShowWindow<frmR_Bar>(this); }
+void frmCPM::mnuBarSet_Click() { workflow::ShowWindowOwnedBy<frmR_Bar>(this, this); }
 
 void frmCPM::mnuBarRead_Click() {
   (void)stressinput::LoadRebarFile();
@@ -131,4 +131,4 @@ void frmCPM::mnuBarEdit_Click() {
   if (stressinput::ReviewRebarFile()) close();
 }
 
-void frmCPM::mnuStrength_Click() { workflow::ShowWindow<frmStrength>(this); }
+void frmCPM::mnuStrength_Click() { workflow::ShowWindowOwnedBy<frmStrength>(this, this); }

@@ -133,7 +133,9 @@ void frmCoefficient::txtCoefficient_KeyPress(int index) {
     cmdOK_->setFocus();
 }
 
-void frmCoefficient::cmdCorrection_Click() { workflow::ShowWindow<frmCorrection>(parentWidget()); }
+void frmCoefficient::cmdCorrection_Click() {
+  workflow::ShowWindowOwnedBy<frmCorrection>(parentWidget(), parentWidget());
+}
 
 void frmCoefficient::cmdOK_Click() {
   std::array<std::string, 6> boxes;

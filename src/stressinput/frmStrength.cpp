@@ -83,16 +83,19 @@ void frmStrength::ShowStrengthControls(bool visible) {
 
 void frmStrength::cboMaterialType_Click() {
   materialType_ = platform::S(cboMaterialType_->currentText());
-  // The other dialogs open beside this one, not inside it: they outlive its OK.
+  // The other dialogs open beside this one, not inside it: they outlive its OK, and stay
+  // above the window this one belongs to.
   QWidget* owner = parentWidget();
   switch (stressinput::ChooseStrengthMaterial(materialType_)) {
     case stressinput::MaterialChoice::Cement:
-      workflow::ShowWindow<frmCoefficient>(owner);
+      workflow::ShowWindowOwnedBy<frmCoefficient>(owner, owner);
       ShowStrengthControls(true);
       break;
-    case stressinput::MaterialChoice::TypeCoefficients: workflow::ShowWindow<frmCoefficient>(owner); break;
+    case stressinput::MaterialChoice::TypeCoefficients:
+      workflow::ShowWindowOwnedBy<frmCoefficient>(owner, owner);
+      break;
     case stressinput::MaterialChoice::DirectInput:
-      workflow::ShowWindow<frmManualInput>(owner);
+      workflow::ShowWindowOwnedBy<frmManualInput>(owner, owner);
       ShowStrengthControls(false);
       break;
     case stressinput::MaterialChoice::Other: break;

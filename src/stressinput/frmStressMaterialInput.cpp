@@ -132,18 +132,19 @@ void frmStressMaterialInput::ShowStrengthControls(bool visible) {
 
 void frmStressMaterialInput::cboMaterialType_Click() {
   materialType_ = platform::S(cboMaterialType_->currentText());
-  // The other dialogs open beside this one: the manual table outlives its OK.
+  // The other dialogs open beside this one: the manual table outlives its OK. They stay
+  // above the window this one belongs to.
   QWidget* owner = parentWidget();
   switch (stressinput::ChooseStressMaterial(materialType_)) {
     case stressinput::MaterialChoice::Cement:
     case stressinput::MaterialChoice::TypeCoefficients:
       // After direct input the strength is typed again for the model.
       ShowStrengthControls(true);
-      workflow::ShowWindow<frmCoefficient>(owner);
+      workflow::ShowWindowOwnedBy<frmCoefficient>(owner, owner);
       break;
     case stressinput::MaterialChoice::DirectInput:
       ShowStrengthControls(false);
-      workflow::ShowWindow<frmManualInput>(owner);
+      workflow::ShowWindowOwnedBy<frmManualInput>(owner, owner);
       break;
     case stressinput::MaterialChoice::Other: break;
   }
@@ -156,7 +157,7 @@ void frmStressMaterialInput::cmdOK_Click() {
   switch (stressinput::AcceptStressMaterial(form)) {
     case stressinput::StressMaterialResult::Stored: close(); break;
     case stressinput::StressMaterialResult::TableWritten:
-      workflow::ShowWindow<frmManualInput>(parentWidget());
+      workflow::ShowWindowOwnedBy<frmManualInput>(parentWidget(), parentWidget());
       close();
       break;
     case stressinput::StressMaterialResult::Refused: break;

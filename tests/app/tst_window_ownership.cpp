@@ -3,7 +3,10 @@
 // check the ownership of every window they open; this program checks the mechanism itself
 // and the boxes of the real user interface.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -17,17 +20,36 @@
 
 #include "app/frmMDImain.h"
 #include "app/qt_appfont.h"
+#include "conditions/frmConductIn.h"
+#include "conditions/frmInitialTemp.h"
+#include "conditions/frmLift.h"
+#include "conditions/frmMaterialInput.h"
 #include "editors/frmBoundary.h"
+#include "editors/frmConductivity.h"
 #include "editors/frmDrawArea.h"
+#include "editors/frmFixedCondition.h"
+#include "editors/frmInputDividedPoint.h"
 #include "editors/qt_mesh_canvas.h"
+#include "editors/section_fixture.h"
+#include "heat/frmHeatGeneration.h"
 #include "histories/frmNodeSelect.h"
 #include "model/model.h"
+#include "model/section_mesh.h"
+#include "model/time_steps.h"
 #include "pictures/Pic.h"
+#include "pictures/frmStepSelect.h"
+#include "platform/dates.h"
 #include "platform/fake_ui.h"
 #include "platform/qt_desktop.h"
 #include "platform/qt_ui.h"
 #include "platform/qt_window.h"
+#include "stressinput/frmCPM.h"
+#include "stressinput/frmCoefficient.h"
+#include "stressinput/frmR_Bar.h"
+#include "stressinput/frmStrength.h"
+#include "stressinput/frmStressMaterialInput.h"
 #include "support/qt_test_support.h"
+#include "support/test_support.h"
 #include "workflow/qt_window_registry.h"
 
 namespace {
@@ -39,6 +61,18 @@ class PlainWindow : public QMainWindow {
 };
 
 double Ratio(const QWidget* w) { return double(w->width()) / w->height(); }
+
+// The open window of kind W, whichever window opened it.
+template <class W>
+QWidget* OpenOf(QWidget*) {
+  return workflow::FindOpenWindow<W>();
+}
+
+void Trigger(QWidget* w, const char* item) {
+  auto* action = w->findChild<QAction*>(QString::fromUtf8(item));
+  QVERIFY2(action, item);
+  action->trigger();
+}
 
 }  // namespace
 
@@ -179,6 +213,124 @@ class TestWindowOwnership : public QObject {
       w->close();
       QTRY_VERIFY(w.isNull());
     }
+  }
+
+  // A dialog that an editor or a picture opens is a window of its own, transient for that
+  // window, so that a click on the mesh (which also starts a new selection there) does not
+  // bury it; through that window it is still above the main window. A dialog that such a
+  // dialog opens beside itself belongs to the same window.
+  void dialogsOfAnEditorOrPictureBelongToItAndStayAboveIt() {
+    platform::ScopedFakeUI ui;
+    testsupport::TempDir dir;
+    const auto wall = [&] {
+      editorstest::FreshModel();
+      model::Model().BasePath = dir.file("wall");
+      editorstest::WallSections();
+      model::GenerateSectionMesh();
+    };
+    const auto boundary = [&](const char* mode) {
+      return [&, mode]() -> QWidget* {
+        wall();
+        model::Model().InputMode = mode;
+        return workflow::ShowWindow<frmBoundary>(main.get());
+      };
+    };
+    const auto cpm = [&]() -> QWidget* {
+      wall();
+      model::Model().InputMode = "Strength";
+      return frmCPM::Open(main.get());
+    };
+    const auto item = [](const char* name) { return [name](QWidget* w) { Trigger(w, name); }; };
+    struct Case {
+      const char* name;
+      std::function<QWidget*()> openWindow;
+      std::function<void(QWidget*)> openDialog;
+      std::function<QWidget*(QWidget*)> dialog;
+    };
+    const Case cases[] = {
+        {"frmBoundary/frmLift", boundary("Lift"), item("mnuLift"), OpenOf<frmLift>},
+        {"frmBoundary/frmInitialTemp", boundary("InitialTemp"), item("mnuInitialTemp"), OpenOf<frmInitialTemp>},
+        {"frmBoundary/frmMaterialInput", boundary("ThermalMaterial"), item("mnuMaterial"), OpenOf<frmMaterialInput>},
+        {"frmBoundary/frmFixedCondition", boundary("Fix"), item("mnuFix"), OpenOf<frmFixedCondition>},
+        {"frmBoundary/frmStressMaterialInput", boundary("Fix"), item("mnuStressMaterial"),
+         OpenOf<frmStressMaterialInput>},
+        {"frmBoundary/frmLift/frmHeatGeneration", boundary("Lift"),
+         [](QWidget* w) {
+           Trigger(w, "mnuLift");
+           auto* lift = testsupport::WaitForWindow<frmLift>();
+           QVERIFY(lift);
+           testsupport::Choose(lift->findChild<QComboBox*>("cboLiftNo"), QStringLiteral(" 1"));
+           QTest::mouseClick(lift->findChild<QCheckBox*>("Check1"), Qt::LeftButton);
+         },
+         OpenOf<frmHeatGeneration>},
+        {"frmDrawArea/frmInputDividedPoint",
+         [&]() -> QWidget* {
+           wall();
+           return workflow::ShowWindow<frmDrawArea>(main.get());
+         },
+         [&](QWidget* w) {
+           model::Model().DivisionBlock = 1;
+           ui->inputAnswers = {"4"};
+           Trigger(w, "mnuXDivide_Input");
+         },
+         OpenOf<frmInputDividedPoint>},
+        {"frmConductivity/frmConductIn",
+         [&]() -> QWidget* {
+           wall();
+           // The dialog turns its dates into steps: a calendar of one lift.
+           model::ThermalMesh& m = model::Model();
+           for (int e = 1; e <= m.ElementCount; ++e) m.ElementLiftNo(e) = 1;
+           m.LiftCount = 1;
+           m.LiftData(1, 1) = 2004;
+           m.LiftData(1, 2) = 5;
+           m.LiftData(1, 3) = 10;
+           m.StepMode = 0;
+           [] { QVERIFY(model::CreateTimeSteps(platform::DateSerial(2004, 6, 10))); }();
+           return frmConductivity::Open(main.get());
+         },
+         item("mnuConductivity"), OpenOf<frmConductIn>},
+        {"frmCPM/frmR_Bar", cpm, item("mnuBarSet"), OpenOf<frmR_Bar>},
+        {"frmCPM/frmStrength", cpm, item("mnuStrength"), OpenOf<frmStrength>},
+        {"frmCPM/frmStrength/frmCoefficient", cpm,
+         [](QWidget* w) {
+           Trigger(w, "mnuStrength");
+           auto* strength = testsupport::WaitForWindow<frmStrength>();
+           QVERIFY(strength);
+           testsupport::Choose(strength->findChild<QComboBox*>("cboMaterialType"), QStringLiteral("強度係数の入力"));
+         },
+         OpenOf<frmCoefficient>},
+        {"Pic/frmStepSelect", [&]() -> QWidget* { return workflow::ShowWindow<Pic>(main.get()); },
+         item("mnuStepSelect"), [](QWidget* w) -> QWidget* { return static_cast<Pic*>(w)->stepDialog(); }},
+    };
+    for (const Case& c : cases) {
+      const QByteArray name = QByteArray(c.name);
+      QPointer<QWidget> window = c.openWindow();
+      QVERIFY2(window && QTest::qWaitForWindowExposed(window), name);
+      testsupport::Activate(window);
+      c.openDialog(window);
+      QPointer<QWidget> dialog;
+      QTRY_VERIFY2((dialog = c.dialog(window)) != nullptr, name);
+      QVERIFY2(QTest::qWaitForWindowExposed(dialog), name);
+      QVERIFY2(dialog->isWindow(), name);
+      QCOMPARE(dialog->parentWidget(), window.data());
+      QVERIFY2(dialog->windowHandle() && window->windowHandle(), name);
+      QCOMPARE(dialog->windowHandle()->transientParent(), window->windowHandle());
+      QCOMPARE(window->windowHandle()->transientParent(), main->windowHandle());
+
+      // A click on the mesh makes its window the active one; the dialog stays its own.
+      auto* canvas = window->findChild<editors::MeshCanvas*>();
+      QVERIFY2(canvas, name);
+      testsupport::ClickAt(canvas, Qt::LeftButton, QPointF(canvas->width() / 2.0, canvas->height() / 2.0));
+      testsupport::Activate(window);
+      QVERIFY2(dialog->isVisible(), name);
+      QCOMPARE(dialog->windowHandle()->transientParent(), window->windowHandle());
+
+      window->close();
+      QTRY_VERIFY2(window.isNull(), name);
+      // It does not outlive the window it belongs to.
+      QTRY_VERIFY2(dialog.isNull(), name);
+    }
+    testsupport::CloseTopLevelWindows(main.get());
   }
 
   void pickersOpenCentredOnTheMainWindowAndWhollyOnTheScreen() {

@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "histories/history_data.h"
@@ -110,6 +113,88 @@ TEST(HistoryExport, WritesCp932CrlfAndLeavesTheProjectAlone) {
   EXPECT_EQ(histories::RunHistoryExport(g.data, g.series), "");
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_THAT(ui->messages[0].text, ::testing::StartsWith("Error Number =  76"));
+}
+
+// The file written is one the user agreed to: the save dialog asks about the name typed,
+// so a differently named file that the export would replace is asked about once more, and
+// "No" writes nothing.
+TEST(HistoryExport, AsksBeforeReplacingAFileOfAnotherName) {
+  const std::string exported =
+      "Step No.   Day       Node.  3    Node. 12\r\n"
+      "    1      0.50       23.41       22.98\r\n"
+      "    2   1000.25        0.00123456789.00\r\n";
+  using Files = std::map<std::string, std::string>;
+  const struct {
+    const char* name;
+    const char* chosen;
+    Files before;
+    std::deque<platform::MsgResult> answers;
+    const char* asked;  // the file named in the question; nullptr: no question
+    const char* written;
+    Files after;  // "" stands for the export
+  } cases[] = {
+      {"a name without an extension", "hist2", {}, {}, nullptr, "hist2.txt", {{"hist2.txt", ""}}},
+      {"another name over an existing file, agreed",
+       "hist4.dat",
+       {{"hist4.txt", "unrelated"}},
+       {platform::MsgResult::Yes},
+       "hist4.txt",
+       "hist4.txt",
+       {{"hist4.txt", ""}}},
+      {"another name over an existing file, refused",
+       "hist4.dat",
+       {{"hist4.txt", "unrelated"}},
+       {platform::MsgResult::No},
+       "hist4.txt",
+       "",
+       {{"hist4.txt", "unrelated"}}},
+      {"the chosen file itself, asked about by the dialog",
+       "a.txt",
+       {{"a.txt", "old"}},
+       {},
+       nullptr,
+       "a.txt",
+       {{"a.txt", ""}}},
+      {"a twin in another case, refused",
+       "b.dat",
+       {{"B.TXT", "unrelated"}},
+       {platform::MsgResult::No},
+       "B.TXT",
+       "",
+       {{"B.TXT", "unrelated"}}},
+      {"the chosen file in another case, asked about by the dialog",
+       "c.TXT",
+       {{"c.TXT", "old"}},
+       {},
+       nullptr,
+       "c.txt",
+       {{"c.txt", ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    for (const auto& [file, bytes] : c.before) testsupport::WriteBytes(dir.file(file), bytes);
+    platform::ScopedFakeUI ui;
+    ui->fileAnswers = {dir.file(c.chosen)};
+    ui->messageAnswers = c.answers;
+    Graph g;
+    EXPECT_EQ(histories::RunHistoryExport(g.data, g.series), *c.written ? dir.file(c.written) : "");
+    if (c.asked) {
+      ASSERT_EQ(ui->messages.size(), 1u);
+      EXPECT_EQ(ui->messages[0].text, std::string("「") + c.asked + "」は既にあります。\r上書きしますか？");
+      EXPECT_EQ(ui->messages[0].buttons, platform::MsgButtons::YesNo);
+      // Enter keeps the file.
+      EXPECT_EQ(ui->messages[0].defaultButton, platform::MsgDefault::Second);
+    } else {
+      EXPECT_TRUE(ui->messages.empty());
+    }
+    Files after;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      const std::string bytes = testsupport::ReadBytes(entry.path().string());
+      after[entry.path().filename().string()] = bytes == exported ? "" : bytes;
+    }
+    EXPECT_EQ(after, c.after);
+  }
 }
 
 }  // namespace
