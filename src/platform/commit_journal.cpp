@@ -31,26 +31,16 @@ std::string FolderName(const std::string& folder) { return folder.empty() ? std:
 
 // ---------------------------------------------------------------- locks
 
-// An exclusive lock on an open file that the kernel drops with the last descriptor of it,
-// whatever process or thread holds it: an open-file-description lock, or flock where the
-// file system has none.
-bool TryLock(int fd) {
+// A lock on an open file that the kernel drops with the last descriptor of it, whatever
+// process or thread holds it: an open-file-description lock, or flock where the file system
+// has none. Exclusive for a file this process writes; shared (refused while anyone holds the
+// exclusive one) for a file it may only read.
+bool TryLock(int fd, bool shared = false) {
   struct flock lock {};
-  lock.l_type = F_WRLCK;
+  lock.l_type = shared ? F_RDLCK : F_WRLCK;
   lock.l_whence = SEEK_SET;
   if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
-  if (errno == EINVAL || errno == ENOLCK) return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  return false;
-}
-
-// A shared lock, taken only when no process holds the file's exclusive one: on a file this
-// process may only read.
-bool TryReadLock(int fd) {
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
-  if (errno == EINVAL || errno == ENOLCK) return ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+  if (errno == EINVAL || errno == ENOLCK) return ::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
   return false;
 }
 
@@ -698,7 +688,7 @@ std::vector<RecoveredCommit> UnsettledCommits(const std::string& folder) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
     std::optional<std::string> text;
-    if (TryReadLock(fd) && StillNamed(fd, path)) text = ReadJournalText(fd);
+    if (TryLock(fd, /*shared=*/true) && StillNamed(fd, path)) text = ReadJournalText(fd);
     ::close(fd);
     if (const std::optional<Journal> j = text ? ParseJournal(*text) : std::nullopt)
       unsettled.push_back(Report(dir, *j, RecoveredCommit::Outcome::Unsettled));
