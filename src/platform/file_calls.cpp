@@ -1,6 +1,8 @@
 #include "platform/file_calls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +73,25 @@ bool SyncFolder(const std::string& folder) {
   const bool ok = calls::Fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
   ::close(fd);
   return ok;
+}
+
+bool TryLockFile(int fd, bool shared) {
+  struct flock lock {};
+  lock.l_type = shared ? F_RDLCK : F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+  if (errno == EINVAL || errno == ENOLCK) return ::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
+  return false;
+}
+
+bool StillNamed(int fd, const std::string& path) {
+  const int saved = errno;
+  struct stat mine {
+  }, named{};
+  const bool same = ::fstat(fd, &mine) == 0 && ::lstat(path.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+                    mine.st_ino == named.st_ino;
+  errno = saved;
+  return same;
 }
 
 std::string AsciiLower(std::string text) {

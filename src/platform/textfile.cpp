@@ -107,6 +107,22 @@ bool ReplacedFile(const fs::path& target, struct stat& replaced) {
   return found;
 }
 
+// The mode of a new file: what the process's umask leaves of 0666.
+int DefaultFileMode() {
+  // Read from the kernel's status, so that the umask is never changed, even for a moment.
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<int>(0666 & ~mask & 0777);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return static_cast<int>(0666 & ~mask & 0777);
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -457,8 +473,10 @@ void TextWriter::Finish() {
   } catch (const PlatformError& e) {
     Fail(e.number());
   }
-  // The replaced file's permissions carry over to the new one.
-  if (replacing && ::fchmod(fd_, replaced.st_mode & 07777) != 0) Fail(FileFailureOf(errno));
+  // The replaced file's permissions carry over to the new one (never its set-user or
+  // set-group bit); a new file takes what the umask leaves. The file stays private until it
+  // is put in place.
+  finalMode_ = replacing ? static_cast<int>(replaced.st_mode & 0777) : DefaultFileMode();
   // The data reach the disk before the new name does, so that a power cut leaves either the
   // old file or the whole new one, never an empty or partial file under the target's name.
   if (::fsync(fd_) != 0) Fail(kErrDeviceIO);
@@ -485,6 +503,7 @@ void TextWriter::Commit() {
   if (committed_) return;
   Finish();
   const fs::path target(path_);
+  if (::fchmod(fd_, static_cast<mode_t>(finalMode_)) != 0) Fail(FileFailureOf(errno));
   if (::rename(tempPath_.c_str(), target.c_str()) != 0) Fail(FileFailureOf(errno));
   committed_ = true;
   tempPath_.clear();
@@ -564,6 +583,30 @@ void FileSet::Commit() {
     throw;
   }
 
+  // The project the set belongs to: its files are written only under its lock, which this
+  // process's run holds already or the commit takes for itself (a save).
+  std::string project;
+  if (!members_.empty())
+    project = ProjectNameOf(fs::path(members_.front()->path()).filename().string());
+  else if (!removed_.empty())
+    project = ProjectNameOf(fs::path(removed_.front()).filename().string());
+  std::set<std::string> folders;
+  for (auto& m : members_) folders.insert(FolderOf(m->path()).string());
+  for (const std::string& path : removed_) folders.insert(FolderOf(path).string());
+  std::vector<std::unique_ptr<ProjectLock>> locks;
+  try {
+    for (const std::string& folder : folders) {
+      const std::string base = (fs::path(folder) / project).string();
+      if (!ProjectLock::HeldHere(base)) locks.push_back(std::make_unique<ProjectLock>(base));
+      // The project's own earlier commits are settled first, as a run's are; no set goes
+      // over the files of one that stays unsettled.
+      RecoverFolderBeside(base);
+    }
+  } catch (...) {
+    Discard();
+    throw;
+  }
+
   // The plan: every change the commit makes, what each file is, and the second names of the
   // earlier files, in a journal of each folder.
   std::vector<FolderPlan> plans;
@@ -587,6 +630,7 @@ void FileSet::Commit() {
     e.target = fs::path(m->path()).filename().string();
     e.temporary = fs::path(m->temporaryPath()).filename().string();
     e.replacement = FileIdOf(m->fd_);
+    e.mode = m->finalMode_;
     if (fs::is_regular_file(m->path(), ec)) {
       if (const std::optional<FileId> earlier = FileIdAt(m->path())) {
         e.keep = KeepName();
@@ -597,19 +641,15 @@ void FileSet::Commit() {
     plan.journal.entries.push_back(std::move(e));
     plan.reportAs.push_back(m->path());
   }
-
-  // No set goes over the files of an earlier commit that is not settled.
-  for (const FolderPlan& plan : plans) {
-    std::set<std::string> names;
-    for (const JournalEntry& e : plan.journal.entries) names.insert(AsciiLower(e.target));
-    for (const RecoveredCommit& earlier : UnsettledCommits(plan.folder)) {
-      for (const std::string& file : earlier.files) {
-        if (names.count(AsciiLower(file)) == 0) continue;
-        Discard();
-        throw CommitError(CommitError::State::Unsettled, kErrPermissionDenied, (fs::path(plan.folder) / file).string(),
-                          earlier.files, plan.folder,
-                          ErrorDescription(kErrPermissionDenied) + "\r" + kUnsettledSetText);
-      }
+  for (FolderPlan& plan : plans) {
+    plan.journal.project = project;
+    std::vector<std::string> names;
+    for (const JournalEntry& e : plan.journal.entries) names.push_back(e.target);
+    try {
+      RefuseOverUnsettled(plan.folder, names);
+    } catch (...) {
+      Discard();
+      throw;
     }
   }
 
@@ -620,12 +660,10 @@ void FileSet::Commit() {
   for (const FolderPlan& plan : plans) {
     FolderCommit commit(plan.folder, plan.journal);
     if (const int error = commit.Prepare(); error != 0) {
-      for (FolderCommit& prepared : commits) {
-        (void)prepared.Backward();  // nothing replaced: only the keep names go
-        prepared.SettleBackward();
-      }
+      for (FolderCommit& prepared : commits) prepared.Abandon();
       Discard();
-      RaiseOnFile(FileFailureOf(error), plan.reportAs.empty() ? plan.folder : plan.reportAs[commit.failedEntry()]);
+      RaiseOnFile(FileFailureOf(error),
+                  commit.failedPath().empty() ? plan.reportAs[commit.failedEntry()] : commit.failedPath());
     }
     commits.push_back(std::move(commit));
   }
@@ -634,13 +672,18 @@ void FileSet::Commit() {
     for (const JournalEntry& e : plan.journal.entries) files.push_back(e.target);
   const std::string folder = plans.empty() ? std::string() : plans.front().folder;
 
+  // The settling routine plays each folder's journal forward; a step that fails turns the
+  // whole set to its undoing, once that is sure on the disk.
   for (std::size_t p = 0; p < commits.size(); ++p) {
-    const int error = commits[p].Forward();
-    if (error == 0) continue;
-    const std::string failed = plans[p].reportAs[commits[p].failedEntry()];
-    const int number = FileFailureOf(error);
-    // Turned to its undoing only once that is sure on the disk; else the set stays to be
-    // completed by the next use of the folder, and its new files with it.
+    const int error = commits[p].Play();
+    if (error == 0 && !commits[p].backward()) continue;
+    const std::size_t entry = commits[p].failedEntry();
+    const std::string failed = !commits[p].others().empty() && error == EEXIST
+                                   ? (fs::path(plans[p].folder) / commits[p].others().front()).string()
+                               : commits[p].backward() || entry >= plans[p].reportAs.size() ? plans[p].reportAs.front()
+                                                                                            : plans[p].reportAs[entry];
+    // Another file in the set's place is not written over: told as a file that may not be.
+    const int number = error == EEXIST ? kErrPermissionDenied : FileFailureOf(error > 0 ? error : EIO);
     std::size_t marked = 0;
     while (marked < commits.size() && commits[marked].MarkUndo()) ++marked;
     if (marked < commits.size()) {
@@ -653,8 +696,8 @@ void FileSet::Commit() {
     }
     std::vector<std::string> left;
     for (auto it = commits.rbegin(); it != commits.rend(); ++it) {
-      const std::vector<std::string> l = it->Backward();
-      left.insert(left.end(), l.begin(), l.end());
+      (void)it->Play();
+      left.insert(left.end(), it->kept().begin(), it->kept().end());
     }
     if (left.empty()) {
       for (FolderCommit& c : commits) c.SettleBackward();
@@ -675,11 +718,10 @@ void FileSet::Commit() {
   }
   bool durable = true;
   for (FolderCommit& c : commits) durable = c.SettleForward() && durable;
-  if (!durable) {
+  if (!durable)
     throw CommitError(CommitError::State::InPlace, kErrDeviceIO,
                       plans.empty() || plans.front().reportAs.empty() ? std::string() : plans.front().reportAs.front(),
                       {}, folder);
-  }
 }
 
 }  // namespace platform

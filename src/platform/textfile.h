@@ -156,6 +156,7 @@ class TextWriter {
   std::string tempPath_;
   std::string buffer_;
   int fd_ = -1;
+  int finalMode_ = 0644;  // the mode the file takes when it is put in place (set by Finish())
   bool finished_ = false;
   bool committed_ = false;
   bool convert_ = false;  // text that may need converting has been appended

@@ -344,6 +344,12 @@ TEST_F(HeatRun, ResultSetsSurviveAKillASecondRunAndAFailedFolderSync) {
   EXPECT_EQ(ui->messages[0].icon, platform::MsgIcon::Exclamation);
   EXPECT_EQ(ui->messages[1].text, "計算終了");
   EXPECT_EQ(files(), results);
+  // Its journal stays until the next use of the folder has made sure of the set.
+  EXPECT_FALSE(onlyProjectFiles());
+  const auto recovered = platform::RecoverFolder(dir.path().string());
+  ASSERT_EQ(recovered.size(), 1u);
+  EXPECT_EQ(recovered[0].outcome, platform::RecoveredCommit::Outcome::Completed);
+  EXPECT_EQ(files(), results);
   EXPECT_TRUE(onlyProjectFiles());
 }
 

@@ -40,6 +40,7 @@ struct Fault {
   FileCall call;
   int n;  // the n-th call of its kind, 1-based
   Act act = Act::Fail;
+  int error = EIO;  // what a failing call fails with
 };
 
 const char* CallName(FileCall c) {
@@ -63,7 +64,7 @@ class Faults {
       for (const Fault& f : faults_) {
         if (f.call != call || f.n != n) continue;
         if (f.act == Act::Kill) ::kill(::getpid(), SIGKILL);
-        return EIO;
+        return f.error;
       }
       return 0;
     });
@@ -346,13 +347,14 @@ TEST(CommitProtocol, EveryKillAndEveryDoubleFaultEndsInAWholeSet) {
        Outcome::Undone,
        Set::Earlier,
        true},
-      // The folder sync after the renames: the files are in place all the same.
+      // The folder sync after the renames: the files are in place all the same, and the
+      // journal stays until the next use of the folder has made sure of them.
       {"the folder sync after the renames fails",
        {R(FileCall::Fsync, 3)},
        {},
        Ended::InPlace,
        Set::New,
-       {},
+       Outcome::Completed,
        Set::New,
        {},
        Set::New},
@@ -407,9 +409,11 @@ TEST(CommitProtocol, NoSetIsCommittedOverAnUnsettledOneAndALaterFileIsNeverOverw
   }
   // The next run's recovery meets one transient failure: the journal stays.
   ASSERT_EQ(RecoverUnder(dir, {{FileCall::Rename, 1}})->outcome, Outcome::Failed);
-  // That run may not put its files over the set: refused before anything is written.
+  // A save settles the project's sets before it writes; when that fails once more, it may
+  // not put its files over the set: refused before anything is written.
   const auto before = HeatSet::Contents(dir);
   try {
+    const Faults again({{FileCall::Rename, 1}});
     HeatSet::Commit(dir, "second");
     ADD_FAILURE() << "committed over an unsettled set";
   } catch (const CommitError& e) {
@@ -632,4 +636,461 @@ TEST(ProjectLock, TheLockFilesOfRunsThatAreOverAreCleanedAndHeldOnesStay) {
   WriteBytes(dir.file(".vd2-lock-notes"), "not empty: no lock file of ours");
   EXPECT_EQ(platform::RemoveStaleTemporaries(dir.path().string()), 1);
   EXPECT_EQ(OwnFiles(dir.path()), (std::set<std::string>{".vd2-lock-notes", ".vd2-lock-slab"}));
+}
+
+// ---------------------------------------------------------------- a project's files under its lock
+
+namespace {
+
+std::string JournalIn(const TempDir& dir) {
+  for (const std::string& name : OwnFiles(dir.path()))
+    if (name.rfind(".vd2-journal-", 0) == 0) return name;
+  return {};
+}
+
+// Run 1 of project h, killed at its second member rename: h's journal is left unsettled.
+void LeaveHalfWritten(const TempDir& dir) {
+  HeatSet::WriteEarlier(dir);
+  ASSERT_EQ(CommitUnder(dir, {{FileCall::Rename, 2, Act::Kill}}), Ended::Killed);
+  ASSERT_EQ(StateOf(dir), Set::Mixed);
+  ASSERT_FALSE(JournalIn(dir).empty());
+}
+
+int RefusalNumber(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const platform::PlatformError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(ProjectFiles, ARecoveryStoppedMidwayByAnotherProjectsRunNeverMixesTheProjectsOwnRun) {
+  TempDir dir;
+  LeaveHalfWritten(dir);
+  // A run of another project in the folder settles h's journal, and is stopped inside it (a
+  // suspended job, a debugger, a hung network disk).
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    bool stopped = false;
+    platform::SetFileCallHook([&](FileCall call) {
+      if (call == FileCall::Rename && !stopped) {
+        stopped = true;
+        char c = 0;
+        (void)!::write(ready[1], &c, 1);
+        ::raise(SIGSTOP);
+      }
+      return 0;
+    });
+    const auto recovered = platform::RecoverFolder(dir.path().string());
+    ::_exit(recovered.size() == 1 && recovered[0].outcome == Outcome::Completed ? 0 : 1);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, WUNTRACED), other);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  // Meanwhile run 2 of h, from any path, is refused as a second run: nothing is written.
+  const auto before = HeatSet::Contents(dir);
+  EXPECT_EQ(RefusalNumber([&] { platform::ProjectLock lock(dir.file("h")); }), platform::kErrFileAlreadyOpen);
+  EXPECT_EQ(RefusalNumber([&] { HeatSet::Commit(dir, "second"); }), platform::kErrFileAlreadyOpen);
+  EXPECT_EQ(HeatSet::Contents(dir), before);
+  // The stopped recovery goes on and completes run 1's set; run 2 then has the project.
+  ::kill(other, SIGCONT);
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(StateOf(dir), Set::New);
+  HeatSet::Commit(dir, "second");
+  EXPECT_EQ(HeatSet::Contents(dir), HeatSet::New("second"));
+  EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+}
+
+TEST(ProjectFiles, AJournalWhoseProjectARunHoldsIsLeftToThatRun) {
+  TempDir dir;
+  LeaveHalfWritten(dir);
+  const std::string journal = JournalIn(dir);
+  // Run 2 of h holds its lock; another project's use of the folder leaves h's set alone.
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    char c = 0;
+    if (::read(go[0], &c, 1) != 1) ::_exit(2);
+    ::_exit(platform::RecoverFolder(dir.path().string()).empty() ? 0 : 1);
+  }
+  platform::ProjectLock run2(dir.file("h"));
+  char c = 0;
+  ASSERT_EQ(::write(go[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(StateOf(dir), Set::Mixed);
+  EXPECT_EQ(JournalIn(dir), journal);
+  // Run 2 settles it under its own lock before it writes.
+  platform::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")});
+  EXPECT_EQ(StateOf(dir), Set::New);
+  HeatSet::Commit(dir, "second");
+  EXPECT_EQ(HeatSet::Contents(dir), HeatSet::New("second"));
+}
+
+TEST(ProjectFiles, NoStepWritesOverAFileThatIsNotTheCommits) {
+  TempDir dir;
+  HeatSet::WriteEarlier(dir);
+  // A set left to be completed (its undo could not be marked); then a file of the user's
+  // comes into one of its places.
+  ASSERT_EQ(CommitUnder(dir, {{FileCall::Rename, 2}, {FileCall::MarkWrite, 1}}), Ended::Pending);
+  WriteBytes(dir.file("h.tmp"), "the user's own\r\n");
+  const auto first = RecoverUnder(dir, {});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->outcome, Outcome::Unsettled);
+  EXPECT_EQ(first->others, std::vector<std::string>{"h.tmp"});
+  EXPECT_NE(platform::RecoveredCommitText(*first).find("\rh.tmp"), std::string::npos);
+  EXPECT_EQ(ReadBytes(dir.file("h.tmp")), "the user's own\r\n");
+  // The set stays unsettled: no run goes over it.
+  try {
+    platform::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")});
+    ADD_FAILURE() << "a run started over an unsettled set";
+  } catch (const CommitError& e) {
+    EXPECT_EQ(e.state(), CommitError::State::Unsettled);
+  }
+  EXPECT_EQ(ReadBytes(dir.file("h.tmp")), "the user's own\r\n");
+  // Once the user has moved it away, the next use completes the set.
+  fs::rename(dir.file("h.tmp"), dir.file("mine.txt"));
+  ASSERT_EQ(RecoverUnder(dir, {})->outcome, Outcome::Completed);
+  auto contents = HeatSet::Contents(dir);
+  contents.erase("mine.txt");
+  EXPECT_EQ(contents, HeatSet::New());
+}
+
+TEST(ProjectFiles, AJournalThatIsNotUnderstoodIsKeptWithItsFilesAndRefusesTheProjectsRuns) {
+  struct Damage {
+    const char* name;
+    std::function<std::string(const std::string&)> change;
+  };
+  const Damage damages[] = {
+      {"a byte appended", [](const std::string& t) { return t + "x"; }},
+      {"cut short", [](const std::string& t) { return t.substr(0, t.size() - 3); }},
+      {"its end line gone", [](const std::string& t) { return t.substr(0, t.find("end ")); }},
+      {"a later version", [](const std::string& t) { return "vd2-journal 9" + t.substr(13); }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    TempDir dir;
+    LeaveHalfWritten(dir);
+    const std::string journal = dir.file(JournalIn(dir));
+    WriteBytes(journal, d.change(ReadBytes(journal)));
+    auto own = OwnFiles(dir.path());
+    own.erase(".vd2-lock-h");  // the killed run's lock file, which nothing needs
+    const auto contents = HeatSet::Contents(dir);
+    EXPECT_TRUE(platform::RecoverFolder(dir.path().string()).empty());
+    EXPECT_EQ(OwnFiles(dir.path()), own);
+    // A run of the project says so, naming the journal; nothing is changed.
+    try {
+      platform::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")});
+      ADD_FAILURE() << "a run started over a journal not understood";
+    } catch (const CommitError& e) {
+      EXPECT_EQ(e.state(), CommitError::State::Unsettled);
+      EXPECT_NE(e.description().find(platform::kJournalNotUnderstoodText), std::string::npos);
+      EXPECT_NE(e.description().find("ジャーナル：" + journal), std::string::npos) << e.description();
+    }
+    EXPECT_EQ(RefusalNumber([&] { HeatSet::Commit(dir, "second"); }), platform::kErrPermissionDenied);
+    EXPECT_EQ(HeatSet::Contents(dir), contents);
+    EXPECT_EQ(OwnFiles(dir.path()), own);
+  }
+}
+
+TEST(ProjectFiles, FilesDatedBefore1970AreSettledLikeAnyOther) {
+  TempDir dir;
+  HeatSet::WriteEarlier(dir);
+  for (const char* ext : {"out", "tmp", "del", "mtp"}) {
+    const struct timespec times[2] = {{-86400, 5}, {-86400, 999999999}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(std::string("h.") + ext).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  }
+  ASSERT_EQ(CommitUnder(dir, {{FileCall::Rename, 2, Act::Kill}}), Ended::Killed);
+  const std::string text = ReadBytes(dir.file(JournalIn(dir)));
+  EXPECT_NE(text.find(".-86400.999999999"), std::string::npos) << text;
+  ASSERT_EQ(RecoverUnder(dir, {})->outcome, Outcome::Completed);
+  EXPECT_EQ(StateOf(dir), Set::New);
+}
+
+TEST(ProjectFiles, AKeepNameIsTakenOnlyWhenItHoldsTheEarlierFile) {
+  // Killed at the third rename with the last new file lost: the set is undone from the keep
+  // names. One keep name no longer holds its earlier file: a link to a copy, a folder, a
+  // file of the same size but another time. It is not put in place; the box names it.
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& keep, const std::string& earlierCopy)> put;
+  };
+  const Case cases[] = {
+      {"a symbolic link", [](const std::string& k, const std::string& c) { fs::create_symlink(c, k); }},
+      {"a folder", [](const std::string& k, const std::string&) { fs::create_directory(k); }},
+      {"a file of the same size at another time",
+       [](const std::string& k, const std::string&) { WriteBytes(k, "odd\r\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    HeatSet::WriteEarlier(dir);
+    ASSERT_EQ(CommitUnder(dir, {{FileCall::Rename, 3, Act::Kill}}), Ended::Killed);
+    // h.out (the first member) is new by now; its keep name is the journal's first.
+    const std::string text = ReadBytes(dir.file(JournalIn(dir)));
+    const std::size_t at = text.find("\th.out\t");
+    const std::size_t start = text.rfind('\t', at - 1) + 1;
+    const std::string keep = text.substr(start, at - start);
+    ASSERT_EQ(keep.rfind(".vd2-keep-", 0), 0u) << text;
+    WriteBytes(dir.file("copy"), "old\r\n");
+    fs::remove(dir.file(keep));
+    c.put(dir.file(keep), dir.file("copy"));
+    std::string lost;
+    for (const std::string& name : OwnFiles(dir.path()))
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".tmp") lost = std::max(lost, name);
+    fs::remove(dir.file(lost));
+    const auto first = RecoverUnder(dir, {});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->outcome, Outcome::Failed);
+    EXPECT_EQ(first->kept, std::vector<std::string>{"h.out ← " + keep});
+    EXPECT_EQ(ReadBytes(dir.file("h.out")), "new\r\n");
+    EXPECT_EQ(fs::symlink_status(dir.file("h.out")).type(), fs::file_type::regular);
+  }
+}
+
+TEST(ProjectFiles, KeepCopiesWhereTheDiskHasNoLinksHoldTheEarlierFilesWhole) {
+  TempDir dir;
+  HeatSet::WriteEarlier(dir);
+  const struct timespec times[2] = {{1000, 0}, {1600000000, 123}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("h.out").c_str(), times, 0), 0);
+  // Every link refused as a file system without them refuses it; killed at the third
+  // member's rename with a new file lost: undone from the copies.
+  ASSERT_EQ(CommitUnder(dir, {{FileCall::Link, 1, Act::Fail, EPERM},
+                              {FileCall::Link, 2, Act::Fail, EPERM},
+                              {FileCall::Link, 3, Act::Fail, EPERM},
+                              {FileCall::Link, 4, Act::Fail, EPERM},
+                              {FileCall::Rename, 7, Act::Kill}}),  // the copies' four, then two members
+            Ended::Killed);
+  std::string lost;
+  for (const std::string& name : OwnFiles(dir.path()))
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".tmp") lost = std::max(lost, name);
+  fs::remove(dir.file(lost));
+  ASSERT_EQ(RecoverUnder(dir, {})->outcome, Outcome::Undone);
+  EXPECT_EQ(HeatSet::Contents(dir), HeatSet::Earlier());
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("h.out").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1600000000);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 123);
+  EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+}
+
+TEST(ProjectFiles, ANewFileIsPrivateUntilItIsInPlaceAndNeverTakesSetIdBits) {
+  TempDir dir;
+  const mode_t earlierMask = ::umask(027);
+  WriteBytes(dir.file("w.out"), "old\r\n");
+  ASSERT_EQ(::chmod(dir.file("w.out").c_str(), 06754), 0);
+  {
+    platform::FileSet set;
+    platform::TextWriter& out = set.Add(dir.file("w.out"));
+    platform::TextWriter& fresh = set.Add(dir.file("w.new"));
+    out.PutLine("new");
+    fresh.PutLine("new");
+    out.Finish();
+    fresh.Finish();
+    for (const platform::TextWriter* w : {&out, &fresh}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(w->temporaryPath().c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0600u) << w->path();
+    }
+    set.Commit();
+  }
+  ::umask(earlierMask);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("w.out").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0754u);
+  ASSERT_EQ(::stat(dir.file("w.new").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(ProjectFiles, AFailureAfterTheKeepNamesNamesTheFileThatFailed) {
+  struct Case {
+    const char* name;
+    Fault fault;
+    std::string expected;  // "journal" or "folder"
+  };
+  const Case cases[] = {
+      {"the journal's sync", {FileCall::Fsync, 1}, "journal"},
+      {"the folder's sync", {FileCall::Fsync, 2}, "folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    HeatSet::WriteEarlier(dir);
+    const Faults armed({c.fault});
+    try {
+      HeatSet::Commit(dir);
+      ADD_FAILURE() << "committed";
+    } catch (const platform::FileError& e) {
+      if (c.expected == "folder")
+        EXPECT_EQ(e.path(), dir.path().string());
+      else
+        EXPECT_EQ(fs::path(e.path()).filename().string().rfind(".vd2-journal-", 0), 0u) << e.path();
+    }
+    EXPECT_EQ(HeatSet::Contents(dir), HeatSet::Earlier());
+  }
+}
+
+TEST(ProjectFiles, ASaveSettlesItsProjectsSetsFirstUnderItsLock) {
+  TempDir dir;
+  HeatSet::WriteEarlier(dir);
+  {
+    const Faults failing({{FileCall::Rename, 2}, {FileCall::Rename, 3}, {FileCall::Rename, 4}, {FileCall::Rename, 5}});
+    EXPECT_THROW(HeatSet::Commit(dir), CommitError);
+  }
+  // The next save of the project puts the earlier set back, then writes its own.
+  HeatSet::Commit(dir, "second");
+  EXPECT_EQ(HeatSet::Contents(dir), HeatSet::New("second"));
+  EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+  // A save while another process's run holds the project is refused: nothing written.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t run = ::fork();
+  if (run == 0) {
+    platform::ProjectLock lock(dir.file("h"));
+    char c = 0;
+    (void)!::write(ready[1], &c, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(RefusalNumber([&] { HeatSet::Commit(dir, "third"); }), platform::kErrFileAlreadyOpen);
+  EXPECT_EQ(HeatSet::Contents(dir), HeatSet::New("second"));
+  ::kill(run, SIGKILL);
+  ::waitpid(run, nullptr, 0);
+}
+
+namespace {
+
+// The access mode of this process's descriptor of path, from the kernel's own account.
+int AccessModeOfOpenFile(const std::string& path) {
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(e.path(), ec).string() != fs::absolute(path).lexically_normal().string()) continue;
+    const std::string info = ReadBytes("/proc/self/fdinfo/" + e.path().filename().string());
+    const std::size_t at = info.find("flags:");
+    if (at == std::string::npos) continue;
+    return static_cast<int>(std::stoul(info.substr(at + 6), nullptr, 8)) & O_ACCMODE;
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST(ProjectLock, IsTakenThroughADescriptorOpenForWriting) {
+  // A lock over a network file system needs one; made here or found, the file is open for
+  // writing where this user may write it.
+  TempDir dir;
+  {
+    platform::ProjectLock made(dir.file("wall"));
+    EXPECT_EQ(AccessModeOfOpenFile(platform::ProjectLock::LockFileOf(dir.file("wall"))), O_RDWR);
+  }
+  WriteBytes(platform::ProjectLock::LockFileOf(dir.file("wall")), "");
+  platform::ProjectLock found(dir.file("wall"));
+  EXPECT_EQ(AccessModeOfOpenFile(platform::ProjectLock::LockFileOf(dir.file("wall"))), O_RDWR);
+}
+
+TEST(ProjectLock, ALockFileRemovedByItsHolderWhileARunWaitsIsTakenAfresh) {
+  // A cleaning holds the lock file for a moment and removes it: the waiting run tries again
+  // instead of refusing as if the lock could not be used.
+  TempDir dir;
+  const std::string lockFile = platform::ProjectLock::LockFileOf(dir.file("wall"));
+  for (int round = 0; round < 5; ++round) {
+    WriteBytes(lockFile, "");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t cleaner = ::fork();
+    if (cleaner == 0) {
+      const int fd = ::open(lockFile.c_str(), O_RDONLY);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+      char c = 0;
+      (void)!::write(ready[1], &c, 1);
+      ::usleep(3000);
+      ::unlink(lockFile.c_str());
+      ::usleep(3000);
+      ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(RefusalNumber([&] { platform::ProjectLock lock(dir.file("wall")); }), 0);
+    ::waitpid(cleaner, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+}
+
+namespace {
+
+// Runs f as another user (nobody) in a child process; only the administrator can.
+bool AsNobody(const std::function<bool()>& f) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    ::_exit(f() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+TEST(ProjectFiles, AnotherUsersJournalIsNeverCarriedOutNorTheirFilesCleaned) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's files can be made only by the administrator";
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  WriteBytes(dir.file("wall.dat"), "ours\r\n");
+  WriteBytes(dir.file("wall.stp"), "ours\r\n");
+  const std::optional<platform::FileId> stp = platform::FileIdAt(dir.file("wall.stp"));
+  const std::optional<platform::FileId> dat = platform::FileIdAt(dir.file("wall.dat"));
+  ASSERT_TRUE(stp && dat);
+  // Another user plants a journal, writable by all, that removes wall.dat and puts a file
+  // of theirs in wall.stp; and leaves a temporary file of theirs that no journal names.
+  ASSERT_TRUE(AsNobody([&] {
+    WriteBytes(dir.file(".vd2-9-1.tmp"), "theirs\r\n");
+    WriteBytes(dir.file(".vd2-9-2.tmp"), "half of theirs");
+    const std::optional<platform::FileId> theirs = platform::FileIdAt(dir.file(".vd2-9-1.tmp"));
+    if (!theirs) return false;
+    platform::Journal j;
+    j.project = "wall";
+    j.entries.push_back({true, "", ".vd2-keep-9-3", "wall.dat", {}, *dat, -1});
+    j.entries.push_back({false, ".vd2-9-1.tmp", ".vd2-keep-9-4", "wall.stp", *theirs, *stp, 0666});
+    WriteBytes(dir.file(".vd2-journal-9-5"), platform::JournalText(j));
+    ::chmod(dir.file(".vd2-journal-9-5").c_str(), 0666);
+    return true;
+  }));
+  const auto own = OwnFiles(dir.path());
+  EXPECT_TRUE(platform::RecoverFolder(dir.path().string()).empty());
+  EXPECT_EQ(ReadBytes(dir.file("wall.dat")), "ours\r\n");
+  EXPECT_EQ(ReadBytes(dir.file("wall.stp")), "ours\r\n");
+  EXPECT_EQ(OwnFiles(dir.path()), own);
+  // A run or a save over those files is refused, naming the journal and its owner.
+  for (const std::function<void()>& writes : std::vector<std::function<void()>>{
+           [&] { platform::RecoverFolderBeside(dir.file("wall"), {dir.file("wall.stp")}); },
+           [&] {
+             platform::FileSet set;
+             set.AddText(dir.file("wall.stp"), "a save\r\n");
+             set.Commit();
+           }}) {
+    try {
+      writes();
+      ADD_FAILURE() << "went over another user's set";
+    } catch (const CommitError& e) {
+      EXPECT_EQ(e.state(), CommitError::State::Unsettled);
+      EXPECT_NE(e.description().find(platform::kForeignJournalText), std::string::npos);
+      EXPECT_NE(e.description().find("（所有者：nobody）"), std::string::npos) << e.description();
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir.file("wall.stp")), "ours\r\n");
+  EXPECT_EQ(OwnFiles(dir.path()), own);
 }

@@ -427,58 +427,17 @@ TEST(FileSetCommit, FailuresAfterTheJournalNameTheirOwnCauseAndSayWhereTheFilesA
     EXPECT_EQ(inPlace, c.inPlace);
     EXPECT_EQ(committed, c.inPlace);
     EXPECT_EQ(HeatLikeSet::Contents(dir), c.inPlace ? HeatLikeSet::New() : HeatLikeSet::Earlier());
+    if (c.inPlace) {
+      // The renames not sure on the disk: the journal and the earlier files stay for the
+      // next use of the folder, which finds the set complete.
+      EXPECT_FALSE(OwnFiles(dir.path()).empty());
+      const auto recovered = platform::RecoverFolder(dir.path().string());
+      ASSERT_EQ(recovered.size(), 1u);
+      EXPECT_EQ(recovered[0].outcome, platform::RecoveredCommit::Outcome::Completed);
+      EXPECT_EQ(HeatLikeSet::Contents(dir), HeatLikeSet::New());
+    }
     EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
   }
-}
-
-TEST(CommitJournal, ReadsOnlyAWholeJournalOfPlainNames) {
-  platform::Journal j;
-  const platform::FileId some{12, 34, 1700000000, 999999999}, other{13, 0, 0, 0};
-  j.entries.push_back({false, ".vd2-12-3.tmp", ".vd2-keep-12-4", "wall\t%1.out", some, other});
-  j.entries.push_back({false, ".vd2-12-5.tmp", "", "wall.qdt", other, {}});
-  j.entries.push_back({true, "", ".vd2-keep-12-6", "wall.mtp", {}, some});
-  const std::string text = platform::JournalText(j);
-  const auto back = platform::ParseJournal(text);
-  ASSERT_TRUE(back.has_value());
-  ASSERT_EQ(back->entries.size(), 3u);
-  EXPECT_EQ(back->entries[0].target, "wall\t%1.out");
-  EXPECT_EQ(back->entries[1].keep, "");
-  EXPECT_TRUE(back->entries[2].removal);
-  EXPECT_FALSE(back->undo);
-  const auto undoing = platform::ParseJournal(text + "undo\n");
-  ASSERT_TRUE(undoing.has_value());
-  EXPECT_TRUE(undoing->undo);
-  EXPECT_EQ(back->entries[0].replacement, some);
-  EXPECT_EQ(back->entries[0].earlier, other);
-  EXPECT_FALSE(back->entries[1].earlier.known());
-  // The names-only journals of the version before are still settled.
-  const auto namesOnly = platform::ParseJournal("vd2-journal 1\nM\t.vd2-1-2.tmp\t.vd2-keep-1-3\tx\nend 1\n");
-  ASSERT_TRUE(namesOnly.has_value());
-  EXPECT_FALSE(namesOnly->entries[0].replacement.known());
-  // What no commit of this program writes reads as no journal: no rename followed it.
-  const std::string head = "vd2-journal 1\n";
-  for (const std::string& bad : {
-           text.substr(0, text.size() - 1),                     // cut short
-           text.substr(0, text.find("end")),                    // no end line
-           head + "end 1\n",                                    // a count that does not match
-           head + "M\t.vd2-1-2.tmp\t\t../x\nend 1\n",           // outside the folder
-           head + "M\t.vd2-1-2.tmp\t\tsub/x\nend 1\n",          // a path, not a name
-           head + "M\tx.tmp\t\tx\nend 1\n",                     // a temporary not of ours
-           head + "M\t.vd2-1-2.tmp\tx.keep\tx\nend 1\n",        // a keep not of ours
-           head + "R\t\tx\nend 1\n",                            // a removal without its keep
-           head + "M\t.vd2-1-2.tmp\t\t.vd2-keep-1-3\nend 1\n",  // a target of ours
-           head + "M\t.vd2-1-2.tmp\t\tx%2\nend 1\n",            // a broken escape
-           std::string("vd2-journal 3\nend 0\n"),               // another version
-           // What each file is, in this version's journals:
-           std::string(
-               "vd2-journal 2\nM\t.vd2-1-2.tmp\t.vd2-keep-1-3\tx\t1.2.3.4\t-\nend 1\n"),  // a keep of no earlier file
-           std::string(
-               "vd2-journal 2\nM\t.vd2-1-2.tmp\t\tx\t1.2.3.4\t5.6.7.8\nend 1\n"),  // an earlier file without a keep
-           std::string("vd2-journal 2\nM\t.vd2-1-2.tmp\t\tx\t-\t-\nend 1\n"),      // a new file that is nothing
-           std::string("vd2-journal 2\nM\t.vd2-1-2.tmp\t\tx\t1.2.3\t-\nend 1\n"),  // a broken identity
-           std::string("vd2-journal 2\nM\t.vd2-1-2.tmp\t\tx\nend 1\n"),            // names only
-       })
-    EXPECT_FALSE(platform::ParseJournal(bad).has_value()) << bad;
 }
 
 TEST(ProjectLock, ASecondRunOfTheProjectIsRefusedInThisProcessOrAnother) {

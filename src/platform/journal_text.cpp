@@ -1,0 +1,287 @@
+#include "platform/journal_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "platform/file_calls.h"
+
+namespace platform {
+namespace {
+
+bool IsDigits(std::string_view s, std::size_t maxDigits) {
+  return !s.empty() && s.size() <= maxDigits &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// "<pid>-<n>": a process id and a serial number.
+bool IsOwnerAndSerial(std::string_view rest) {
+  const std::size_t dash = rest.find('-');
+  return dash != std::string_view::npos && IsDigits(rest.substr(0, dash), 10) && IsDigits(rest.substr(dash + 1), 20);
+}
+
+// A plain file name: no folder part, not "." or "..", nothing the journal could not hold.
+bool IsPlainName(std::string_view s) {
+  return !s.empty() && s != "." && s != ".." && s.size() <= 4096 && s.find('/') == std::string_view::npos &&
+         s.find('\0') == std::string_view::npos;
+}
+
+constexpr std::string_view kJournalHeading = "vd2-journal 3";
+constexpr std::string_view kIdsOnlyHeading = "vd2-journal 2";    // without project and modes
+constexpr std::string_view kNamesOnlyHeading = "vd2-journal 1";  // names only
+constexpr std::string_view kProjectField = "project";
+constexpr std::size_t kJournalEntriesLimit = 1000;
+
+bool Escaped(char c) { return c == '%' || c == '\t' || c == '\n' || c == '\r'; }
+
+void AppendEscaped(std::string& out, std::string_view name) {
+  static const char* const kHex = "0123456789ABCDEF";
+  for (char c : name) {
+    if (Escaped(c)) {
+      out += '%';
+      out += kHex[static_cast<unsigned char>(c) >> 4];
+      out += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      out += c;
+    }
+  }
+}
+
+// strict: only what AppendEscaped writes (the current version reads back byte for byte).
+std::optional<std::string> Unescaped(std::string_view field, bool strict) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '%') {
+      if (strict && Escaped(field[i])) return std::nullopt;
+      out += field[i];
+      continue;
+    }
+    if (i + 2 >= field.size()) return std::nullopt;
+    int v = 0;
+    for (int k = 1; k <= 2; ++k) {
+      const char c = field[i + static_cast<std::size_t>(k)];
+      v = v * 16 + (c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1000);
+    }
+    if (v < 0 || (strict && !Escaped(static_cast<char>(v)))) return std::nullopt;
+    out += static_cast<char>(v);
+    i += 2;
+  }
+  return out;
+}
+
+std::vector<std::string_view> Split(std::string_view line, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = line.find(separator, start);
+    parts.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// A decimal of at most limit, as std::to_string writes it (no sign, no leading zeros) when
+// canonical; the earlier versions' journals are read as they were.
+std::optional<std::uint64_t> Unsigned(std::string_view s, std::uint64_t limit, bool canonical) {
+  if (!IsDigits(s, 20) || (canonical && s.size() > 1 && s[0] == '0')) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : s) {
+    const auto d = static_cast<std::uint64_t>(c - '0');
+    if (v > (limit - d) / 10) return std::nullopt;
+    v = v * 10 + d;
+  }
+  return v;
+}
+
+// "-" for no file, else "<inode>.<size>.<seconds>.<nanoseconds>".
+std::string IdText(const FileId& id) {
+  if (!id.known()) return "-";
+  return std::to_string(id.inode) + '.' + std::to_string(id.size) + '.' + std::to_string(id.seconds) + '.' +
+         std::to_string(id.nanoseconds);
+}
+
+std::optional<FileId> ParseId(std::string_view text, bool canonical) {
+  if (text == "-") return FileId{};
+  const std::vector<std::string_view> parts = Split(text, '.');
+  if (parts.size() != 4) return std::nullopt;
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  const auto inode = Unsigned(parts[0], std::numeric_limits<std::uint64_t>::max(), canonical);
+  const auto size = Unsigned(parts[1], kMax, canonical);
+  std::string_view secondsText = parts[2];
+  const bool negative = !secondsText.empty() && secondsText[0] == '-';
+  if (negative) secondsText.remove_prefix(1);
+  // The most negative time has no positive twin: its magnitude is one more than the maximum.
+  const auto seconds = Unsigned(secondsText, negative ? kMax + 1 : kMax, canonical);
+  const auto nanoseconds = Unsigned(parts[3], 999999999, canonical);
+  if (!inode || !size || !seconds || !nanoseconds || (negative && *seconds == 0)) return std::nullopt;
+  FileId id;
+  id.inode = *inode;
+  id.size = static_cast<std::int64_t>(*size);
+  id.seconds = negative ? static_cast<std::int64_t>(0 - *seconds) : static_cast<std::int64_t>(*seconds);
+  id.nanoseconds = static_cast<std::int64_t>(*nanoseconds);
+  return id;
+}
+
+// "-" for none (a journal put together without one), else four octal digits.
+std::string ModeText(int mode) {
+  if (mode < 0 || mode > 0777) return "-";
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+  return text;
+}
+
+std::optional<int> ParseMode(std::string_view text) {
+  if (text == "-") return -1;
+  if (text.size() != 4 || text[0] != '0') return std::nullopt;
+  int mode = 0;
+  for (char c : text) {
+    if (c < '0' || c > '7') return std::nullopt;
+    mode = mode * 8 + (c - '0');
+  }
+  return mode;
+}
+
+}  // namespace
+
+std::string ProjectNameOf(std::string_view fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) fileName = fileName.substr(0, dot);
+  return AsciiLower(std::string(fileName));
+}
+
+OwnFileKind OwnFileKindOf(std::string_view name) {
+  if (StartsWith(name, kJournalPrefix))
+    return IsOwnerAndSerial(name.substr(kJournalPrefix.size())) ? OwnFileKind::Journal : OwnFileKind::None;
+  if (StartsWith(name, kKeepPrefix))
+    return IsOwnerAndSerial(name.substr(kKeepPrefix.size())) ? OwnFileKind::Keep : OwnFileKind::None;
+  if (StartsWith(name, kLockPrefix)) return name.size() > kLockPrefix.size() ? OwnFileKind::Lock : OwnFileKind::None;
+  if (StartsWith(name, ".vd2-") && name.size() > 9 && name.substr(name.size() - 4) == ".tmp")
+    return IsOwnerAndSerial(name.substr(5, name.size() - 9)) ? OwnFileKind::Temporary : OwnFileKind::None;
+  return OwnFileKind::None;
+}
+
+std::string JournalText(const Journal& journal) {
+  std::string text(kJournalHeading);
+  text += '\n';
+  text += kProjectField;
+  text += '\t';
+  AppendEscaped(text, journal.project);
+  text += '\n';
+  for (const JournalEntry& e : journal.entries) {
+    if (e.removal) {
+      text += "R\t";
+    } else {
+      text += "M\t";
+      AppendEscaped(text, e.temporary);
+      text += '\t';
+    }
+    AppendEscaped(text, e.keep);
+    text += '\t';
+    AppendEscaped(text, e.target);
+    if (!e.removal) text += '\t' + IdText(e.replacement);
+    text += '\t' + IdText(e.earlier);
+    if (!e.removal) text += '\t' + ModeText(e.mode);
+    text += '\n';
+  }
+  text += "end " + std::to_string(journal.entries.size()) + '\n';
+  if (journal.undo) text += kUndoMark;
+  return text;
+}
+
+std::optional<Journal> ParseJournal(std::string_view text) {
+  if (text.size() > kJournalLimit || text.empty() || text.back() != '\n') return std::nullopt;
+  text.remove_suffix(1);
+  std::vector<std::string_view> lines = Split(text, '\n');
+  Journal journal;
+  if (!lines.empty() && lines.back() == "undo") {
+    journal.undo = true;
+    lines.pop_back();
+  }
+  if (lines.size() < 2) return std::nullopt;
+  const int version = lines.front() == kJournalHeading     ? 3
+                      : lines.front() == kIdsOnlyHeading   ? 2
+                      : lines.front() == kNamesOnlyHeading ? 1
+                                                           : 0;
+  if (version == 0) return std::nullopt;
+  const bool current = version == 3;
+  std::size_t first = 1;
+  if (current) {
+    const std::vector<std::string_view> fields = Split(lines[1], '\t');
+    if (fields.size() != 2 || fields[0] != kProjectField) return std::nullopt;
+    const std::optional<std::string> project = Unescaped(fields[1], true);
+    if (!project || !IsPlainName(*project) || *project != AsciiLower(*project)) return std::nullopt;
+    journal.project = *project;
+    first = 2;
+    if (lines.size() < 3) return std::nullopt;
+  }
+  const std::size_t memberFields = version == 3 ? 7 : version == 2 ? 6 : 4;
+  const std::size_t removalFields = version == 1 ? 3 : 4;
+  for (std::size_t i = first; i + 1 < lines.size(); ++i) {
+    if (journal.entries.size() >= kJournalEntriesLimit) return std::nullopt;
+    const std::vector<std::string_view> fields = Split(lines[i], '\t');
+    JournalEntry e;
+    std::optional<std::string> temporary, keep, target;
+    std::optional<FileId> replacement = FileId{}, earlier = FileId{};
+    if (fields.size() == memberFields && fields[0] == "M") {
+      temporary = Unescaped(fields[1], current);
+      keep = Unescaped(fields[2], current);
+      target = Unescaped(fields[3], current);
+      if (version >= 2) {
+        replacement = ParseId(fields[4], current);
+        earlier = ParseId(fields[5], current);
+        if (!replacement || !replacement->known()) return std::nullopt;
+      }
+      if (current) {
+        const std::optional<int> mode = ParseMode(fields[6]);
+        if (!mode) return std::nullopt;
+        e.mode = *mode;
+      }
+      if (!temporary || OwnFileKindOf(*temporary) != OwnFileKind::Temporary) return std::nullopt;
+      e.temporary = *temporary;
+    } else if (fields.size() == removalFields && fields[0] == "R") {
+      e.removal = true;
+      keep = Unescaped(fields[1], current);
+      target = Unescaped(fields[2], current);
+      if (version >= 2) earlier = ParseId(fields[3], current);
+      if (!keep || keep->empty()) return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+    if (!replacement || !earlier) return std::nullopt;
+    if (!keep || !target || !IsPlainName(*target) || OwnFileKindOf(*target) != OwnFileKind::None) return std::nullopt;
+    if (!keep->empty() && OwnFileKindOf(*keep) != OwnFileKind::Keep) return std::nullopt;
+    // An earlier file has its keep name, and a keep name is of an earlier file.
+    if (version >= 2 && keep->empty() == earlier->known()) return std::nullopt;
+    e.keep = *keep;
+    e.target = *target;
+    e.replacement = *replacement;
+    e.earlier = *earlier;
+    journal.entries.push_back(std::move(e));
+  }
+  if (lines.back() != "end " + std::to_string(journal.entries.size())) return std::nullopt;
+  if (!current) journal.project = journal.entries.empty() ? std::string() : ProjectNameOf(journal.entries[0].target);
+  return journal;
+}
+
+JournalHints HintsOfJournal(std::string_view text) {
+  JournalHints hints;
+  if (text.size() > kJournalLimit) text = text.substr(0, kJournalLimit);
+  for (std::string_view line : Split(text, '\n')) {
+    const std::vector<std::string_view> fields = Split(line, '\t');
+    std::optional<std::string> name;
+    if (fields.size() >= 2 && fields[0] == kProjectField) {
+      if (const auto project = Unescaped(fields[1], false); project && IsPlainName(*project))
+        hints.project = AsciiLower(*project);
+      continue;
+    }
+    if (fields.size() >= 4 && fields[0] == "M") name = Unescaped(fields[3], false);
+    if (fields.size() >= 3 && fields[0] == "R") name = Unescaped(fields[2], false);
+    if (name && IsPlainName(*name) && hints.targets.size() < kJournalEntriesLimit)
+      hints.targets.push_back(AsciiLower(*name));
+  }
+  return hints;
+}
+
+}  // namespace platform

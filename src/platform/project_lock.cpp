@@ -1,0 +1,147 @@
+#include "platform/project_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "platform/errors.h"
+#include "platform/file_calls.h"
+#include "platform/journal_text.h"
+#include "platform/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+// The lock files this process holds, by their normalised paths.
+std::mutex g_heldMutex;
+std::set<std::string>& Held() {
+  static std::set<std::string> held;
+  return held;
+}
+
+std::string Normalised(const std::string& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  return ec ? path : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+std::string ProjectLock::LockFileOf(const std::string& basePath) {
+  const fs::path base(basePath);
+  const fs::path dir = base.parent_path().empty() ? fs::path(".") : base.parent_path();
+  const std::string name = AsciiLower(base.filename().string());
+  std::string lockName = std::string(kLockPrefix) + name;
+  long limit = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = NAME_MAX;
+  if (lockName.size() > static_cast<std::size_t>(limit)) {
+    // Too long for the file system: a hash of the name (FNV-1a) stands for it.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const unsigned char c : name) hash = (hash ^ c) * 1099511628211ULL;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    lockName = std::string(kLockPrefix) + "#" + hex;
+  }
+  return (dir / lockName).string();
+}
+
+bool ProjectLock::HeldHere(const std::string& basePath) {
+  const std::lock_guard<std::mutex> guard(g_heldMutex);
+  return Held().count(Normalised(LockFileOf(basePath))) != 0;
+}
+
+ProjectLock::ProjectLock(Quietly, const std::string& basePath) : path_(LockFileOf(basePath)) {}
+
+std::unique_ptr<ProjectLock> ProjectLock::TryTake(const std::string& basePath) {
+  std::unique_ptr<ProjectLock> lock(new ProjectLock(Quietly{}, basePath));
+  if (lock->Take(/*wait=*/false) != 0) return nullptr;
+  return lock;
+}
+
+ProjectLock::ProjectLock(const std::string& basePath) : path_(LockFileOf(basePath)) {
+  const int error = Take(/*wait=*/true);
+  if (error == 0) return;
+  const std::string lockFile = path_;
+  path_.clear();
+  if (error == EWOULDBLOCK)
+    RaiseOnFile(kErrFileAlreadyOpen, basePath, ErrorDescription(kErrFileAlreadyOpen) + "\r" + kRunInProgressText);
+  // Every failure but "held by another run" refuses too, naming the lock file: a run that
+  // could not make sure it is alone must not go on.
+  const int number = FileFailureOf(error);
+  RaiseOnFile(number, lockFile, ErrorDescription(number) + "\r" + kLockUnusableText);
+}
+
+int ProjectLock::Take(bool wait) {
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
+    // Made here: writable by all, whatever the umask, so that any user who may run the
+    // project can take it and remove it too.
+    if (fd >= 0) (void)::fchmod(fd, 0666);
+    if (fd < 0 && errno == EEXIST) {
+      fd = ::open(path_.c_str(), O_RDWR | kFlags);
+      // Another user's file this one may not write: taken for reading (flock's exclusive
+      // lock serves on a local disk; over a network one the owner's runs are refused then).
+      if (fd < 0 && errno == EACCES) fd = ::open(path_.c_str(), O_RDONLY | kFlags);
+    }
+    if (fd < 0) {
+      if (errno == ENOENT) continue;  // removed by its holder meanwhile
+      return errno;
+    }
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0 || !S_ISREG(mine.st_mode)) {
+      const int error = S_ISREG(mine.st_mode) ? errno : EEXIST;
+      ::close(fd);
+      return error;
+    }
+    int error = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    // A folder's cleaning holds a lock file it checks for a moment only; a run holds it long.
+    for (int waited = 0; wait && error == EWOULDBLOCK && waited < 20 && StillNamed(fd, path_); ++waited) {
+      ::usleep(1000);
+      error = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    }
+    if (error != 0) {
+      const bool named = StillNamed(fd, path_);
+      ::close(fd);
+      if (error == EWOULDBLOCK && !named) continue;  // taken by a cleaning that removed it
+      return error;
+    }
+    // The holder before may have removed the file as this one opened it: the file held
+    // must be the one under the name.
+    if (StillNamed(fd, path_)) {
+      fd_ = fd;
+      const std::lock_guard<std::mutex> guard(g_heldMutex);
+      Held().insert(Normalised(path_));
+      return 0;
+    }
+    ::close(fd);
+  }
+  return EAGAIN;
+}
+
+ProjectLock::~ProjectLock() {
+  if (fd_ < 0) return;
+  {
+    const std::lock_guard<std::mutex> guard(g_heldMutex);
+    Held().erase(Normalised(path_));
+  }
+  // Removed while held, so the next holder makes the file afresh; another user's file in a
+  // folder with the sticky bit stays, and serves as well, and so does a file under the name
+  // that holds anything (no lock file of ours).
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && st.st_size == 0 && StillNamed(fd_, path_)) ::unlink(path_.c_str());
+  ::close(fd_);
+}
+
+}  // namespace platform

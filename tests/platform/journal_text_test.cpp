@@ -1,0 +1,118 @@
+// The journal's text: what the writer writes the reader reads back, byte for byte, at the
+// limits of what a file system reports; what no writer writes reads as nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/journal_text.h"
+
+namespace {
+
+platform::Journal Sample() {
+  platform::Journal j;
+  j.project = "wall\t%1";
+  // Ids at their limits: a 20-digit inode (network and overlay file systems), a time before
+  // 1970, the last nanosecond of a second.
+  const platform::FileId big{std::numeric_limits<std::uint64_t>::max(), 34, -86400, 999999999};
+  const platform::FileId oldest{13, 0, std::numeric_limits<std::int64_t>::min(), 0};
+  const platform::FileId latest{1, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(),
+                                0};
+  j.entries.push_back({false, ".vd2-12-3.tmp", ".vd2-keep-12-4", "wall\t%1.out", big, oldest, 0640});
+  j.entries.push_back({false, ".vd2-12-5.tmp", "", "wall.qdt", latest, {}, 0600});
+  j.entries.push_back({true, "", ".vd2-keep-12-6", "wall.mtp", {}, big, -1});
+  return j;
+}
+
+}  // namespace
+
+TEST(JournalText, ReadsBackEverythingItsWriterWrites) {
+  const platform::Journal j = Sample();
+  for (const bool undo : {false, true}) {
+    platform::Journal marked = j;
+    marked.undo = undo;
+    const std::string text = platform::JournalText(marked);
+    const auto back = platform::ParseJournal(text);
+    ASSERT_TRUE(back.has_value()) << text;
+    EXPECT_EQ(platform::JournalText(*back), text);
+    EXPECT_EQ(back->project, "wall\t%1");
+    EXPECT_EQ(back->undo, undo);
+    ASSERT_EQ(back->entries.size(), 3u);
+    EXPECT_EQ(back->entries[0].target, "wall\t%1.out");
+    EXPECT_EQ(back->entries[0].replacement, j.entries[0].replacement);
+    EXPECT_EQ(back->entries[0].earlier, j.entries[0].earlier);
+    EXPECT_EQ(back->entries[0].mode, 0640);
+    EXPECT_EQ(back->entries[1].replacement, j.entries[1].replacement);
+    EXPECT_FALSE(back->entries[1].earlier.known());
+    EXPECT_TRUE(back->entries[2].removal);
+    EXPECT_EQ(back->entries[2].earlier, j.entries[2].earlier);
+  }
+}
+
+TEST(JournalText, ReadsTheJournalsOfEarlierVersions) {
+  // Names only, then names and ids: the project is that of the first file.
+  const auto namesOnly = platform::ParseJournal("vd2-journal 1\nM\t.vd2-1-2.tmp\t.vd2-keep-1-3\tWall.out\nend 1\n");
+  ASSERT_TRUE(namesOnly.has_value());
+  EXPECT_FALSE(namesOnly->entries[0].replacement.known());
+  EXPECT_EQ(namesOnly->project, "wall");
+  const auto ids = platform::ParseJournal(
+      "vd2-journal 2\nR\t.vd2-keep-1-4\th.mtp\t14.4.1600000000.0\nM\t.vd2-1-2.tmp\t\th.out\t12.9.1700000000.5\t-\nend "
+      "2\nundo\n");
+  ASSERT_TRUE(ids.has_value());
+  EXPECT_EQ(ids->project, "h");
+  EXPECT_TRUE(ids->undo);
+  EXPECT_EQ(ids->entries[1].mode, -1);
+  EXPECT_EQ(ids->entries[1].replacement, (platform::FileId{12, 9, 1700000000, 5}));
+}
+
+TEST(JournalText, WhatNoWriterWritesReadsAsNothing) {
+  const std::string text = platform::JournalText(Sample());
+  const std::string head = "vd2-journal 3\nproject\tp\n";
+  const std::string one = "vd2-journal 1\n";
+  for (const std::string& bad : {
+           text.substr(0, text.size() - 1),                                              // cut short
+           text.substr(0, text.find("end")),                                             // no end line
+           text + "x",                                                                   // a byte appended
+           text + "undo\nundo\n",                                                        // marked twice
+           "vd2-journal 4" + text.substr(13),                                            // a later version
+           std::string("vd2-journal 3\nend 0\n"),                                        // no project
+           head + "end 1\n",                                                             // a count that does not match
+           head + "M\t.vd2-1-2.tmp\t\t../x\t1.2.3.4\t-\t0644\nend 1\n",                  // outside the folder
+           head + "M\t.vd2-1-2.tmp\t\tsub/x\t1.2.3.4\t-\t0644\nend 1\n",                 // a path, not a name
+           head + "M\tx.tmp\t\tx\t1.2.3.4\t-\t0644\nend 1\n",                            // a temporary not of ours
+           head + "M\t.vd2-1-2.tmp\tx.keep\tx\t1.2.3.4\t5.6.7.8\t0644\nend 1\n",         // a keep not of ours
+           head + "R\t\tx\t5.6.7.8\nend 1\n",                                            // a removal without its keep
+           head + "M\t.vd2-1-2.tmp\t\t.vd2-keep-1-3\t1.2.3.4\t-\t0644\nend 1\n",         // a target of ours
+           head + "M\t.vd2-1-2.tmp\t\tx%2\t1.2.3.4\t-\t0644\nend 1\n",                   // a broken escape
+           head + "M\t.vd2-1-2.tmp\t\tx%41\t1.2.3.4\t-\t0644\nend 1\n",                  // an escape never written
+           head + "M\t.vd2-1-2.tmp\t\tx\t01.2.3.4\t-\t0644\nend 1\n",                    // a number never written
+           head + "M\t.vd2-1-2.tmp\t\tx\t1.2.-0.4\t-\t0644\nend 1\n",                    // a negative zero
+           head + "M\t.vd2-1-2.tmp\t\tx\t18446744073709551616.2.3.4\t-\t0644\nend 1\n",  // past 64 bits
+           head + "M\t.vd2-1-2.tmp\t\tx\t1.2.3.1000000000\t-\t0644\nend 1\n",            // past a second
+           head + "M\t.vd2-1-2.tmp\t\tx\t1.2.3.4\t-\t4755\nend 1\n",                     // a set-user bit
+           head + "M\t.vd2-1-2.tmp\t\tx\t1.2.3.4\t-\t644\nend 1\n",                      // a mode never written
+           head + "M\t.vd2-1-2.tmp\t.vd2-keep-1-3\tx\t1.2.3.4\t-\t0644\nend 1\n",        // a keep of no earlier file
+           head + "M\t.vd2-1-2.tmp\t\tx\t1.2.3.4\t5.6.7.8\t0644\nend 1\n",  // an earlier file without a keep
+           head + "M\t.vd2-1-2.tmp\t\tx\t-\t-\t0644\nend 1\n",              // a new file that is nothing
+           one + "M\t.vd2-1-2.tmp\t\tx%2\nend 1\n",                         // a broken escape, first version
+           std::string("vd2-journal 3\nproject\tWall\nend 0\n"),            // a project not in lower case
+       })
+    EXPECT_FALSE(platform::ParseJournal(bad).has_value()) << bad;
+}
+
+TEST(JournalText, TellsWhatItCanOfAJournalThatDoesNotRead) {
+  const std::string text = platform::JournalText(Sample());
+  const platform::JournalHints cut = platform::HintsOfJournal(text.substr(0, text.find("wall.mtp") + 4));
+  EXPECT_EQ(cut.project, "wall\t%1");
+  EXPECT_EQ(cut.targets, (std::vector<std::string>{"wall\t%1.out", "wall.qdt", "wall"}));
+  EXPECT_EQ(platform::HintsOfJournal("garbage").project, "");
+  EXPECT_TRUE(platform::HintsOfJournal("garbage").targets.empty());
+}
+
+TEST(JournalText, NamesTheProjectOfAFile) {
+  EXPECT_EQ(platform::ProjectNameOf("Wall.OUT"), "wall");
+  EXPECT_EQ(platform::ProjectNameOf("wall.v2.-pt"), "wall.v2");
+  EXPECT_EQ(platform::ProjectNameOf(".hidden"), ".hidden");
+  EXPECT_EQ(platform::ProjectNameOf("壁"), "壁");
+}
