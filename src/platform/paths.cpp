@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.h"
@@ -43,22 +46,6 @@ std::string HomeFolder() {
   return home;
 }
 
-// Makes the missing folders of the chain up to folder, each 0700 (so that none of them is
-// open to others whatever the process's umask).
-void MakePrivateFolders(const std::filesystem::path& folder, const std::string& file) {
-  std::vector<std::filesystem::path> missing;
-  struct stat st {};
-  for (std::filesystem::path p = folder; !p.empty() && ::stat(p.c_str(), &st) != 0; p = p.parent_path()) {
-    if (errno != ENOENT) RaiseOnFile(FileFailureOf(errno), file);
-    missing.push_back(p);
-    if (p == p.parent_path()) break;
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) RaiseOnFile(FileFailureOf(errno), file);
-    (void)::chmod(it->c_str(), 0700);
-  }
-}
-
 // An absolute path without "." or ".." parts or a separator at its end.
 fs::path Normal(const fs::path& p) {
   std::error_code ec;
@@ -68,41 +55,171 @@ fs::path Normal(const fs::path& p) {
   return n;
 }
 
-// The folder and those above it, up to one that root holds alone: each must be one that
-// JudgeFolder passes, the folder itself and (stateFolder) the one above it as the user's own.
-// A missing folder is passed over, as it will be made for the user alone. A link on the way
-// must be the user's or root's: its owner could put it back pointing elsewhere.
-void CheckFolders(const fs::path& folder, bool stateFolder, const std::string& file) {
-  const uid_t self = ::geteuid();
-  int depth = 0;
-  for (fs::path p = folder;; p = p.parent_path(), ++depth) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != self && st.st_uid != 0)
-      RaiseOnFile(kErrPermissionDenied, p.string());
-    if (::stat(p.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) RaiseOnFile(kErrPathNotFound, file);
-      const bool usersOwn = depth == 0 || (depth == 1 && stateFolder);
-      switch (JudgeFolder(st.st_uid, st.st_mode, self, usersOwn)) {
-        case FolderTrust::Refused: RaiseOnFile(kErrPermissionDenied, p.string());
-        case FolderTrust::Trusted: return;
-        case FolderTrust::Passed: break;
-      }
-    } else if (errno != ENOENT) {
-      RaiseOnFile(FileFailureOf(errno), file);
-    }
-    if (p == p.parent_path()) return;
-  }
+std::function<void(const std::string&)>& FolderMakeHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
 }
 
-// The folders on the way to a file's folder, by its name and, where a link leads elsewhere,
-// by where it really lies: the folders that hold the link's target are on the way as well.
-void CheckFolderChain(const fs::path& folder, const std::string& file) {
-  const fs::path named = Normal(folder);
-  const bool stateFolder = named == Normal(UserStateFolder());
-  CheckFolders(named, stateFolder, file);
+// A descriptor closed when it goes.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// As the kernel's own walk gives up.
+constexpr int kMaxLinks = 40;
+
+// The way walked, and a descriptor held on each of its folders, so that what was judged is
+// what is used: nothing put in a folder's place by name later is reached.
+struct Walk {
+  FolderWay way;
+  std::vector<Fd> folders;           // beside way.folders
+  std::vector<std::string> missing;  // the names to make below the deepest folder, in order
+  int failure = 0;                   // errno of a walk that could not go on
+};
+
+void Enter(Walk& walk, std::string path, Fd fd, const struct stat& st) {
+  walk.way.folders.push_back({std::move(path), st.st_uid, st.st_mode});
+  walk.folders.push_back(std::move(fd));
+}
+
+void Leave(Walk& walk, std::size_t keep) {
+  walk.way.folders.resize(keep);
+  walk.folders.resize(keep);
+}
+
+std::vector<std::string> Parts(const fs::path& path) {
+  std::vector<std::string> parts;
+  for (const fs::path& part : path.relative_path()) parts.push_back(part.string());
+  return parts;
+}
+
+// Walks to folder name by name from "/", as the kernel would, but reads each link itself, so
+// that every link met and the folders holding it are seen. Opens with O_PATH, which neither
+// reads nor changes anything, and stops at the first failure.
+Walk WalkTo(const fs::path& folder) {
+  Walk walk;
   std::error_code ec;
-  const fs::path real = Normal(fs::weakly_canonical(named, ec));
-  if (!ec && real != named) CheckFolders(real, stateFolder, file);
+  const fs::path absolute = fs::absolute(folder, ec);
+  if (ec) {
+    walk.failure = ec.value();
+    return walk;
+  }
+  std::deque<std::string> pending;
+  for (std::string& part : Parts(absolute)) pending.push_back(std::move(part));
+  Fd root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct stat st {};
+  if (root.get() < 0 || ::fstat(root.get(), &st) != 0) {
+    walk.failure = errno;
+    return walk;
+  }
+  Enter(walk, "/", std::move(root), st);
+  int links = 0;
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.front());
+    pending.pop_front();
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (!walk.missing.empty())
+        walk.missing.pop_back();
+      else if (walk.folders.size() > 1)
+        Leave(walk, walk.folders.size() - 1);
+      continue;
+    }
+    if (!walk.missing.empty()) {
+      walk.missing.push_back(name);
+      continue;
+    }
+    const std::string path = JoinPath(walk.way.folders.back().path, name);
+    // O_PATH with O_NOFOLLOW opens a link itself: what is judged is what is read.
+    Fd fd(::openat(walk.folders.back().get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) {
+      if (errno != ENOENT) {
+        walk.failure = errno;
+        return walk;
+      }
+      walk.missing.push_back(name);
+      continue;
+    }
+    if (::fstat(fd.get(), &st) != 0) {
+      walk.failure = errno;
+      return walk;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      Enter(walk, path, std::move(fd), st);
+      continue;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      walk.failure = ENOTDIR;
+      return walk;
+    }
+    walk.way.links.push_back({path, st.st_uid, walk.way.folders});
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlinkat(fd.get(), "", target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size() || ++links > kMaxLinks) {
+      walk.failure = length < 0 ? errno : length == 0 ? ENOENT : ELOOP;
+      return walk;
+    }
+    target.resize(static_cast<std::size_t>(length));
+    const std::vector<std::string> parts = Parts(target);
+    pending.insert(pending.begin(), parts.begin(), parts.end());
+    if (target.front() == '/') Leave(walk, 1);
+  }
+  walk.way.missing = walk.missing.size();
+  return walk;
+}
+
+// The folders from the deepest up to one that root holds alone, the deepest `usersOwn` of them
+// judged as holding the user's files.
+std::string RefusedChain(const std::vector<WayFolder>& folders, uid_t self, std::size_t missing, bool stateFolder) {
+  for (std::size_t i = folders.size(); i-- > 0;) {
+    const std::size_t depth = missing + (folders.size() - 1 - i);
+    const bool usersOwn = depth == 0 || (depth == 1 && stateFolder);
+    switch (JudgeFolder(folders[i].owner, folders[i].mode, self, usersOwn)) {
+      case FolderTrust::Refused: return folders[i].path;
+      case FolderTrust::Trusted: return {};
+      case FolderTrust::Passed: break;
+    }
+  }
+  return {};
+}
+
+// Makes the missing folder name in parent and opens it, or refuses what was found in its
+// place: only a folder of the user's, made by this process or by another of the user's, will
+// do. The folder opened is then given mode 0700, whatever the umask; st tells what it is.
+Fd MakeFolder(const Fd& parent, const std::string& path, const std::string& name, const std::string& file,
+              struct stat& st) {
+  if (FolderMakeHook()) FolderMakeHook()(path);
+  // Another user may have made it since the walk: what is opened is judged, not the name.
+  if (::mkdirat(parent.get(), name.c_str(), 0700) != 0 && errno != EEXIST) RaiseOnFile(FileFailureOf(errno), file);
+  Fd fd(::openat(parent.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOTDIR || errno == ELOOP) RaiseOnFile(kErrPermissionDenied, path);
+    RaiseOnFile(FileFailureOf(errno), file);
+  }
+  if (::fstat(fd.get(), &st) != 0) RaiseOnFile(FileFailureOf(errno), file);
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) RaiseOnFile(kErrPermissionDenied, path);
+  if ((st.st_mode & 07777) != 0700) {
+    const Fd open(::openat(fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (open.get() < 0 || ::fchmod(open.get(), 0700) != 0) RaiseOnFile(FileFailureOf(errno), file);
+    st.st_mode = (st.st_mode & ~07777) | 0700;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -146,28 +263,61 @@ FolderTrust JudgeFolder(uid_t owner, mode_t mode, uid_t self, bool usersOwn) {
   return !usersOwn && (mode & S_ISVTX) != 0 ? FolderTrust::Passed : FolderTrust::Refused;
 }
 
+std::string RefusedOnWay(const FolderWay& way, uid_t self, bool stateFolder) {
+  // A link's owner could turn it elsewhere, and so could whoever may replace it in its folder.
+  for (const WayLink& link : way.links) {
+    if (std::string refused = RefusedChain(link.holders, self, 1, false); !refused.empty()) return refused;
+    if (link.owner != self && link.owner != 0) return link.path;
+  }
+  return RefusedChain(way.folders, self, way.missing, stateFolder);
+}
+
+void SetFolderMakeHook(std::function<void(const std::string& folder)> hook) { FolderMakeHook() = std::move(hook); }
+
 void WritePrivateTextFile(const std::string& path, std::string_view utf8WithCrlf) {
   const fs::path target(path);
   if (path.empty() || target.filename().empty()) RaiseOnFile(kErrFileNotFound, path);
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  // A folder on the way that another user owns or may write in would let them put their own
-  // file in this one's place after it is written; nothing is made in such a tree.
-  CheckFolderChain(folder, path);
-  MakePrivateFolders(folder, path);
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) RaiseOnFile(FileFailureOf(errno), path);
-  if (!S_ISDIR(st.st_mode)) RaiseOnFile(kErrPathNotFound, path);
-  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-    RaiseOnFile(kErrPermissionDenied, folder.string());
+  const std::string name = target.filename().string();
+  if (name == "." || name == "..") RaiseOnFile(kErrFileNotFound, path);
+  // A link or folder on the way that another user owns or may write in would let them lead
+  // this file elsewhere, or put their own in its place after it is written; nothing is made in
+  // such a tree.
+  Walk walk = WalkTo(folder);
+  const uid_t self = ::geteuid();
+  if (walk.failure != 0) {
+    // A way that another user could have led astray is refused as such, whatever it met.
+    walk.way.folders.clear();
+    if (std::string refused = RefusedOnWay(walk.way, self, false); !refused.empty())
+      RaiseOnFile(kErrPermissionDenied, refused);
+    RaiseOnFile(FileFailureOf(walk.failure), path);
+  }
+  const bool stateFolder = Normal(folder) == Normal(UserStateFolder());
+  if (std::string refused = RefusedOnWay(walk.way, self, stateFolder); !refused.empty())
+    RaiseOnFile(kErrPermissionDenied, refused);
+  for (const std::string& missing : walk.missing) {
+    std::string made = JoinPath(walk.way.folders.back().path, missing);
+    struct stat st {};
+    Fd fd = MakeFolder(walk.folders.back(), made, missing, path, st);
+    Enter(walk, std::move(made), std::move(fd), st);
+  }
+  // The file's own folder, found there, is the user's too: a folder of root's will not do.
+  const WayFolder& own = walk.way.folders.back();
+  if (walk.missing.empty() && (own.owner != self || (own.mode & (S_IWGRP | S_IWOTH)) != 0))
+    RaiseOnFile(kErrPermissionDenied, own.path);
+  const Fd dir(::openat(walk.folders.back().get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) RaiseOnFile(FileFailureOf(errno), path);
+
   // The user's own file made read-only stays as it is, as a project file does; a file of
   // another owner is replaced whole, its owner and mode with it.
-  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0)
+  struct stat st {};
+  if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == self &&
+      (st.st_mode & S_IWUSR) == 0)
     RaiseOnFile(kErrPermissionDenied, path);
 
-  const std::string temp =
-      (folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".tmp")).string();
-  (void)::unlink(temp.c_str());  // left by a killed process of the same id
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const std::string temp = "." + name + "." + std::to_string(::getpid()) + ".tmp";
+  (void)::unlinkat(dir.get(), temp.c_str(), 0);  // left by a killed process of the same id
+  const int fd = ::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) RaiseOnFile(FileFailureOf(errno), path);
   int failure = 0;
   if (::fchmod(fd, 0600) != 0)
@@ -175,13 +325,13 @@ void WritePrivateTextFile(const std::string& path, std::string_view utf8WithCrlf
   else if (!WriteAll(fd, Utf8ToCp932(utf8WithCrlf)) || ::fsync(fd) != 0)
     failure = kErrDeviceIO;
   if (::close(fd) != 0 && failure == 0) failure = kErrDeviceIO;
-  if (failure == 0 && ::rename(temp.c_str(), path.c_str()) != 0) failure = FileFailureOf(errno);
+  if (failure == 0 && ::renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) != 0) failure = FileFailureOf(errno);
   if (failure != 0) {
-    (void)::unlink(temp.c_str());
+    (void)::unlinkat(dir.get(), temp.c_str(), 0);
     RaiseOnFile(failure, path);
   }
   // The new name reaches the disk too; a folder that cannot be synced has the file all the same.
-  (void)SyncFolder(folder.string());
+  (void)::fsync(dir.get());
 }
 
 }  // namespace platform

@@ -295,3 +295,196 @@ TEST(WritePrivateTextFile, ALinkOfAnotherUserOnTheWayIsRefused) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("mine/vardelo2")));
 }
+
+// The way judged as walked, links and all, by owner and mode alone: here the user is uid 1000.
+TEST(RefusedOnWay, EveryLinkAndTheFoldersHoldingItAreTheUsersOrRoots) {
+  using platform::FolderWay;
+  using platform::WayFolder;
+  using platform::WayLink;
+  constexpr uid_t kSelf = 1000, kRoot = 0, kOther = 1001;
+  const WayFolder root{"/", kRoot, S_IFDIR | 0755}, tmp{"/tmp", kRoot, S_IFDIR | 01777},
+      home{"/home", kRoot, S_IFDIR | 0755}, mine{"/home/u", kSelf, S_IFDIR | 0700},
+      shared{"/tmp/shared", kRoot, S_IFDIR | 01777}, open{"/tmp/open", kSelf, S_IFDIR | 0777},
+      opt{"/opt", kOther, S_IFDIR | 0777}, srv{"/opt/srv", kRoot, S_IFDIR | 0755},
+      priv{"/home/u/private", kSelf, S_IFDIR | 0700};
+  const struct {
+    const char* what;
+    FolderWay way;
+    bool stateFolder;
+    std::string refused;
+  } cases[] = {
+      {"the user's own folder, no link", {{}, {root, home, mine, priv}, 0}, false, ""},
+      {"a root's link to another user's link in a shared folder, which leads to a private folder",
+       {{{"/home/rootlink", kRoot, {root, home}}, {"/tmp/shared/theirs", kOther, {root, tmp, shared}}},
+        {root, home, mine, priv},
+        1},
+       true,
+       "/tmp/shared/theirs"},
+      {"the user's link to root's link",
+       {{{"/home/u/l", kSelf, {root, home, mine}}, {"/srv", kRoot, {root}}}, {root, home, mine, priv}, 0},
+       false,
+       ""},
+      {"the user's link in a shared sticky folder",
+       {{{"/tmp/shared/mine", kSelf, {root, tmp, shared}}}, {root, home, mine, priv}, 0},
+       false,
+       ""},
+      {"the user's link in a folder open to all",
+       {{{"/tmp/open/l", kSelf, {root, tmp, open}}}, {root, home, mine, priv}, 0},
+       false,
+       "/tmp/open"},
+      {"a link under a folder root holds alone, however open what lies above",
+       {{{"/opt/srv/l", kRoot, {root, opt, srv}}}, {root, home, mine, priv}, 0},
+       false,
+       ""},
+      {"a link below an open folder that root does not hold alone",
+       {{{"/tmp/open/x/l", kSelf, {root, tmp, open, {"/tmp/open/x", kSelf, S_IFDIR | 0700}}}},
+        {root, home, mine, priv},
+        0},
+       false,
+       "/tmp/open"},
+      {"the folder holding the user's folder: a sticky folder will do for a missing one",
+       {{}, {root, tmp, shared}, 2},
+       true,
+       ""},
+      {"the state folder sticky and open to all", {{}, {root, tmp, shared}, 1}, true, "/tmp/shared"},
+      {"the file's folder itself sticky and open to all", {{}, {root, tmp, shared}, 0}, false, "/tmp/shared"},
+      {"a folder of another user's above", {{}, {root, opt, {"/opt/mine", kSelf, S_IFDIR | 0700}}, 1}, true, "/opt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(platform::RefusedOnWay(c.way, kSelf, c.stateFolder), c.refused);
+  }
+}
+
+// Links that links point to are followed as the system would, and every one of them is judged:
+// root's link to another user's link in a shared folder would let that user lead the file
+// elsewhere, though where it leads now is a private folder.
+TEST(WritePrivateTextFile, EveryLinkOfAChainIsJudged) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> links;  // made in this order: name, target
+    const char* linkOfAnotherUser;                           // given to another user, or nullptr
+    const char* refused;                                     // nullptr: written into "private"
+  } cases[] = {
+      {"the user's links, relative and absolute, through a shared folder",
+       {{"shared/mine", "ABS/private"}, {"link", "shared/mine"}},
+       nullptr,
+       nullptr},
+      {"a link, then the folder above where it leads", {{"link", "private/sub"}, {"up", "link/.."}}, nullptr, nullptr},
+      {"the user's link to another user's link in a shared folder",
+       {{"shared/theirs", "../private"}, {"link", "shared/theirs"}},
+       "shared/theirs",
+       "shared/theirs"},
+      {"a link of another user's that leads round in a circle",
+       {{"shared/theirs", "theirs"}, {"link", "shared/theirs"}},
+       "shared/theirs",
+       "shared/theirs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.linkOfAnotherUser && !CanGiveAway()) continue;
+    testsupport::TempDir dir;
+    const std::string base = std::filesystem::canonical(dir.path()).string();
+    MakeFolder(base + "/private/sub", 0700);
+    MakeFolder(base + "/shared", 01777);
+    for (const auto& [name, target] : c.links) {
+      std::string to = target;
+      if (to.rfind("ABS/", 0) == 0) to = base + to.substr(3);
+      std::filesystem::create_symlink(to, base + "/" + name);
+    }
+    if (c.linkOfAnotherUser) {
+      ASSERT_EQ(::lchown((base + "/" + c.linkOfAnotherUser).c_str(), kOtherUser, kOtherUser), 0);
+    }
+    const std::string through = c.links.back().first;
+    const std::string file = base + "/" + through + "/vardelo2/path.dat";
+    try {
+      platform::WritePrivateTextFile(file, "x\r\n");
+      EXPECT_EQ(c.refused, nullptr) << "written";
+      EXPECT_EQ(ReadBytes(base + "/private/vardelo2/path.dat"), "x\r\n");
+    } catch (const platform::FileError& e) {
+      ASSERT_NE(c.refused, nullptr) << e.path() << " " << e.number();
+      EXPECT_EQ(e.number(), platform::kErrPermissionDenied);
+      EXPECT_EQ(e.path(), base + "/" + c.refused);
+      EXPECT_FALSE(std::filesystem::exists(base + "/private/vardelo2"));
+    }
+  }
+}
+
+// What is found where a missing folder is made, put there after the way was judged: only a
+// folder of the user's is taken (and closed to others), whoever named it first.
+TEST(WritePrivateTextFile, AFolderPutInTheWayOfOneBeingMadeIsJudgedAsOpened) {
+  const struct {
+    const char* what;
+    const char* at;  // the missing folder that something takes the place of
+    std::function<void(const std::string& folder, const std::string& elsewhere)> put;
+    bool refused;
+    bool needsOtherUser = false;
+  } cases[] = {
+      {"another user's folder as the state folder", "a/b/vardelo2",
+       [](const std::string& folder, const std::string&) {
+         MakeFolder(folder, 0777);
+         ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
+       },
+       true, true},
+      {"another user's folder higher up", "a",
+       [](const std::string& folder, const std::string&) {
+         MakeFolder(folder, 0700);
+         ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
+       },
+       true, true},
+      {"a link to a folder elsewhere", "a/b",
+       [](const std::string& folder, const std::string& elsewhere) {
+         std::filesystem::create_directory_symlink(elsewhere, folder);
+       },
+       true},
+      {"a file", "a/b/vardelo2", [](const std::string& folder, const std::string&) { WriteBytes(folder, ""); }, true},
+      {"the user's own folder, open to all", "a/b",
+       [](const std::string& folder, const std::string&) { MakeFolder(folder, 0777); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsOtherUser && !CanGiveAway()) continue;
+    testsupport::TempDir dir;
+    const std::string base = std::filesystem::canonical(dir.path()).string();
+    MakeFolder(base + "/elsewhere", 0700);
+    const std::string at = base + "/" + c.at;
+    std::vector<std::string> made;
+    platform::SetFolderMakeHook([&](const std::string& folder) {
+      made.push_back(folder);
+      if (folder == at) c.put(folder, base + "/elsewhere");
+    });
+    const std::string file = base + "/a/b/vardelo2/path.dat";
+    try {
+      platform::WritePrivateTextFile(file, "x\r\n");
+      EXPECT_FALSE(c.refused) << "written";
+      EXPECT_EQ(ReadBytes(file), "x\r\n");
+      for (const char* folder : {"a", "a/b", "a/b/vardelo2"}) EXPECT_EQ(ModeOf(base + "/" + folder), 0700u) << folder;
+    } catch (const platform::FileError& e) {
+      EXPECT_TRUE(c.refused) << e.path() << " " << e.number();
+      EXPECT_EQ(e.number(), platform::kErrPermissionDenied);
+      EXPECT_EQ(e.path(), at);
+      EXPECT_EQ(made.back(), at) << "nothing is made past what was put in the way";
+    }
+    platform::SetFolderMakeHook(nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(base + "/elsewhere"));
+  }
+}
+
+// With no runtime or state folder given, a home that has nothing yet gets its state folder.
+TEST(WritePrivateTextFile, AFreshHomeGetsItsStateFolder) {
+  testsupport::TempDir dir;
+  MakeFolder(dir.file("home"), 0755);
+  const testsupport::ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", std::nullopt);
+  const testsupport::ScopedEnv stateVariable("XDG_STATE_HOME", std::nullopt);
+  const testsupport::ScopedEnv homeVariable("HOME", dir.file("home"));
+  const std::string file = platform::SurfacePathFile();
+  ASSERT_EQ(file, dir.file("home/.local/state/vardelo2/path.dat"));
+  platform::WritePrivateTextFile(file, "/data\r\n");
+  EXPECT_EQ(ReadBytes(file), "/data\r\n");
+  EXPECT_EQ(ModeOf(file), 0600u);
+  for (const char* folder : {"home/.local", "home/.local/state", "home/.local/state/vardelo2"})
+    EXPECT_EQ(ModeOf(dir.file(folder)), 0700u) << folder;
+  // Written again, over what is there now.
+  platform::WritePrivateTextFile(file, "/other\r\n");
+  EXPECT_EQ(ReadBytes(file), "/other\r\n");
+}
