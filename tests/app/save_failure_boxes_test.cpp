@@ -116,13 +116,13 @@ std::vector<Handler> Handlers(const std::string& linkFile, const std::string& pr
   };
 }
 
-// A full disk (57) and a read-only file in the target's place (70): the box names the file.
+// A full disk (61) and a read-only file in the target's place (70): the box names the file.
 TEST_F(SaveFailureBoxes, EveryBoxOfAFailedWriteNamesTheFile) {
   const std::string linkFile = linkDir.file("path.dat");
   for (const Handler& h : Handlers(linkFile, dir.file("c.set"), *ui)) {
     const std::string folder = (h.inLinkFolder ? linkDir : dir).path().string();
     const std::string file = (h.inLinkFolder ? linkDir : dir).file(h.file);
-    for (const int fault : {57, 70}) {
+    for (const int fault : {61, 70}) {
       SCOPED_TRACE(std::string(h.name) + " " + std::to_string(fault));
       model::ResetModel();
       model::InitConstants();
@@ -131,7 +131,7 @@ TEST_F(SaveFailureBoxes, EveryBoxOfAFailedWriteNamesTheFile) {
       h.prepare();
       ui->messages.clear();
       bool saved = true;
-      if (fault == 57) {
+      if (fault == 61) {
         const testsupport::WriteFault full(folder, 1);
         saved = h.save();
       } else {
@@ -145,8 +145,8 @@ TEST_F(SaveFailureBoxes, EveryBoxOfAFailedWriteNamesTheFile) {
       }
       EXPECT_FALSE(saved);
       ASSERT_EQ(ui->messages.size(), 1u);
-      const std::string said =
-          fault == 57 ? "Error Number =  57\rデバイス I/O エラーです。" : "Error Number =  70\r書き込みできません。";
+      const std::string said = fault == 61 ? "Error Number =  61\rディスクの空き容量が不足しています。"
+                                           : "Error Number =  70\r書き込みできません。";
       EXPECT_EQ(ui->messages[0].text, said + "\rファイル：" + file);
       EXPECT_EQ(ui->messages[0].icon, platform::MsgIcon::Exclamation);
       EXPECT_TRUE(ui->startedPrograms.empty());

@@ -220,8 +220,8 @@ TEST_F(CPRunTest, AResultFileThatCannotBeWrittenReplacesNoEarlierResult) {
   for (const char* ext : results)
     EXPECT_EQ(testsupport::ReadBytes(Path(ext)), std::string("earlier ") + ext + "\r\n") << ext;
   ASSERT_FALSE(ui->messages.empty());
-  EXPECT_EQ(ui->messages.back().text,
-            "デバイス I/O エラーです。\rファイル：" + Path(".pci") + "\r前回の結果ファイルはそのまま残っています。");
+  EXPECT_EQ(ui->messages.back().text, "ディスクの空き容量が不足しています。\rファイル：" + Path(".pci") +
+                                          "\r前回の結果ファイルはそのまま残っています。");
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     EXPECT_NE(e.path().filename().string().rfind(".vd2-", 0), 0u) << e.path();
 }

@@ -641,7 +641,7 @@ TEST_F(FEMRun, ResultFilesAreOneSet) {
   }
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text,
-            "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  57\rデバイス I/O エラーです。\r"
+            "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  61\rディスクの空き容量が不足しています。\r"
             "ファイル：" +
                 Base() + "3.WJ2\r前回の結果ファイルはそのまま残っています。");
   for (const char* r : results) EXPECT_EQ(ReadBytes(Base() + r), std::string("earlier ") + r) << r;
