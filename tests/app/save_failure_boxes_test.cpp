@@ -18,6 +18,7 @@
 #include "stressinput/conditions_input.h"
 #include "stressinput/cp_chain.h"
 #include "stressinput/hybrid_control.h"
+#include "support/file_call_faults.h"
 #include "support/test_support.h"
 #include "support/write_faults.h"
 #include "workflow/menu_chain.h"
@@ -152,6 +153,27 @@ TEST_F(SaveFailureBoxes, EveryBoxOfAFailedWriteNamesTheFile) {
       EXPECT_TRUE(ui->startedPrograms.empty());
     }
   }
+}
+
+// A save refused over a set that an earlier commit left unsettled writes nothing, and its box
+// says so: the files listed may be partly new and partly earlier, not the earlier ones kept.
+TEST_F(SaveFailureBoxes, ASaveRefusedOverAnUnsettledSetSaysItWroteNothing) {
+  const std::string base = dir.file("p");
+  model::Model().BasePath = base;
+  OneLift();
+  for (const char* ext : {".wk4", ".wk5"}) testsupport::WriteBytes(base + ext, std::string("earlier") + ext);
+  ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".wk4", base + ".wk5"}));
+  EXPECT_FALSE(conditions::BuildTimeSteps(platform::DateSerial(2004, 5, 11)));
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text,
+            "Error Number =  70\r書き込みできません。\r"
+            "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。\rファイル：" +
+                base +
+                ".wk4\rファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。"
+                "\rフォルダ：" +
+                dir.path().string() + "\rp.wk4\rp.wk5");
+  EXPECT_EQ(testsupport::ReadBytes(base + ".wk4"), "unsettled\r\n");
+  EXPECT_EQ(testsupport::ReadBytes(base + ".wk5"), "earlier.wk5");
 }
 
 }  // namespace
