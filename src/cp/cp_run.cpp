@@ -1035,6 +1035,8 @@ CPRunOutcome Run(const ListingTime& when) {
   bool partial = false;
   // The results are in place but could not be made sure of on the disk.
   std::optional<platform::CommitError> notMadeSure;
+  // Whether the box of a run that wrote nothing may say that the earlier results stay.
+  bool earlierResults = model::EarlierResultsExist(ResultPaths(m.BasePath));
   try {
     lock.emplace(m.BasePath);
   } catch (const platform::FileError& e) {
@@ -1043,7 +1045,8 @@ CPRunOutcome Run(const ListingTime& when) {
     progress.Close();
     model::RunEnd end;
     end.failure = &e;
-    model::ShowRunFailure(model::RunKind::CP, end);
+    end.earlierResults = earlierResults;
+    model::ShowRunFailure(end);
     return CPRunOutcome::NotRun;
   }
   try {
@@ -1051,6 +1054,7 @@ CPRunOutcome Run(const ListingTime& when) {
     // before this run writes there, and what no live process holds goes; one that cannot be
     // settled refuses the run when it names the run's files.
     platform::RecoverFolderBeside(m.BasePath, ResultPaths(m.BasePath));
+    earlierResults = model::EarlierResultsExist(ResultPaths(m.BasePath));  // as the recovery left them
     for (int row = 2; row <= 3; ++row) progress.SetLabelVisible(row, false);
     for (int row = 1; row <= 3; ++row) progress.SetBarVisible(row, false);
     // Inputs that cannot be read whole, or that the run cannot compute, are named file by
@@ -1143,8 +1147,9 @@ CPRunOutcome Run(const ListingTime& when) {
       end.failure = &e;
       end.partial = partial && files.opened();
       end.notMadeSure = notMadeSure ? &*notMadeSure : nullptr;
+      end.earlierResults = earlierResults;
       if (const auto* explained = dynamic_cast<const ExplainedFailure*>(&e)) end.cause = explained->cause();
-      model::ShowRunFailure(model::RunKind::CP, end);
+      model::ShowRunFailure(end);
     }
   } else if (notMadeSure) {
     model::ShowResultsNotMadeSure(*notMadeSure);

@@ -602,14 +602,18 @@ FEMRunOutcome RunProject(const std::string& base) {
   RunFiles files;
   // The results are in place but could not be made sure of on the disk.
   std::optional<platform::CommitError> notMadeSure;
+  // Whether the box of a run that wrote nothing may say that the earlier results stay.
+  bool earlierResults = model::EarlierResultsExist(RunFiles::Paths(base));
   // The box of the failure that ended the run; a missing input has a box of its own.
   auto report = [&](const std::exception& failure, bool partial) {
     model::RunEnd end;
+    end.heading = "ＦＥＭひび割れ幅解析を中止しました。";
     end.failure = &failure;
     end.partial = partial;
     end.notMadeSure = notMadeSure ? &*notMadeSure : nullptr;
     end.missingFileBox = true;
-    const model::RunBox box = model::ShowRunFailure(model::RunKind::FEM, end);
+    end.earlierResults = earlierResults;
+    const model::RunBox box = model::ShowRunFailure(end);
     g_message = box.text;
     return box.missingFile ? FEMRunOutcome::MissingFile : FEMRunOutcome::Failed;
   };
@@ -631,6 +635,7 @@ FEMRunOutcome RunProject(const std::string& base) {
     // before this run writes there, and what no live process holds goes; one that cannot be
     // settled refuses the run when it names the run's files.
     platform::RecoverFolderBeside(base, RunFiles::Paths(base));
+    earlierResults = model::EarlierResultsExist(RunFiles::Paths(base));  // as the recovery left them
     {
       auto model = std::make_unique<FEMRunModel>();
       ReadFEMRunModel(base, *model);

@@ -439,6 +439,8 @@ void ReadLoads(const std::string& base, FEMRunModel& m) {
 
 // A project made before the placing step was written, or whose new concrete is lift 1, has
 // its new concrete from the first step. External loads act on the section as it stands.
+// The new concrete takes load from the step after its placing: a placing at the run's last
+// step or later would leave it out of the whole run.
 void ReadPlacing(const std::string& base, FEMRunModel& m) {
   const std::string path = base + kNewConcretePlacingExt;
   if (m.loadFlag == 1 || !platform::FileExists(path)) return;
@@ -446,7 +448,7 @@ void ReadPlacing(const std::string& base, FEMRunModel& m) {
   in.Read([&] {
     in.Part("新コンクリ－トの打設ステップ");
     const int step = in.Int();
-    CheckRange("新コンクリ－トの打設ステップ", step, 0, kFEMMaxSteps);
+    CheckRange("新コンクリ－トの打設ステップ", step, 0, std::max(0, m.steps - 1));
     m.placingStep = step;
   });
 }

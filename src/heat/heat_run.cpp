@@ -45,7 +45,8 @@ int SolverOf(const model::ThermalMesh& m) { return m.SolverChoice == 1 || m.Solv
 struct RunContext {
   std::string file;  // input file being read, empty while computing
   int lift = 0;
-  bool partial = false;  // the run failed in computation and its results so far were put in place
+  bool partial = false;         // the run failed in computation and its results so far were put in place
+  bool earlierResults = false;  // some of the run's result files were there when it started
   // Those results, or a finished run's, are in place but could not be made sure of on the disk.
   std::optional<platform::CommitError> notMadeSure;
 };
@@ -287,6 +288,7 @@ void RunThermalAnalysis() {
   }
   HeatEngine& E = Engine();
   g_context = {};
+  g_context.earlierResults = model::EarlierResultsExist(RunFiles::Paths(m.BasePath));
   // The project is this run's until its files are in place; the lock goes with the process.
   std::optional<platform::ProjectLock> lock;
   RunFiles files;
@@ -300,6 +302,7 @@ void RunThermalAnalysis() {
     // before this run writes there, and what no live process holds goes; one that cannot be
     // settled refuses the run when it names the run's files.
     platform::RecoverFolderBeside(m.BasePath, RunFiles::Paths(m.BasePath));
+    g_context.earlierResults = model::EarlierResultsExist(RunFiles::Paths(m.BasePath));  // as the recovery left them
     model::CheckCompositeHeat(m.CompositeHeatModel);
     SelectLiftHeatModels();
     const bool composite = m.CompositeHeatModel == 1;
@@ -464,7 +467,9 @@ void RunThermalAnalysis() {
       files.maxima = MaximumTemperaturesText(n, m.StageElementCount, m.NodeMaxTemperature);
     }
     E.Listing = nullptr;
-    g_context = {};
+    // Nothing is read or computed now; what the run found at its start still holds.
+    g_context.file.clear();
+    g_context.lift = 0;
     const auto closeStart = Clock::now();
     g_context.notMadeSure = model::CommitRunResults([&] { files.Commit(); });
     E.Statistics.commitSeconds = SecondsSince(closeStart);
@@ -502,15 +507,17 @@ void RunThermalAnalysis() {
 
 void ShowHeatRunFailure(const std::exception& failure, bool missingFileBox) {
   model::RunEnd end;
+  end.heading = "温度解析を中止しました。";
   end.failure = &failure;
   end.partial = g_context.partial;
+  end.earlierResults = g_context.earlierResults;
   end.notMadeSure = g_context.notMadeSure ? &*g_context.notMadeSure : nullptr;
   end.missingFileBox = missingFileBox;
   if (!g_context.file.empty())
     end.where = "ファイル：" + g_context.file;
   else if (g_context.lift > 0)
     end.where = "リフト " + std::to_string(g_context.lift) + "、ステップ " + std::to_string(model::Model().StepCounter);
-  model::ShowRunFailure(model::RunKind::Heat, end);
+  model::ShowRunFailure(end);
 }
 
 bool RunThermalAnalysisWithErrorBox() {

@@ -1,6 +1,5 @@
 // "数値をファイルに出力": the numbers of the graph on screen as a fixed-column text file.
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -10,6 +9,7 @@
 #include "model/errorbox.h"
 #include "model/format.h"
 #include "platform/errors.h"
+#include "platform/file_calls.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
 #include "workflow/project_prompt.h"
@@ -38,19 +38,13 @@ void AppendStep(std::string& out, const HistoryData& data, const HistorySeries& 
   }
 }
 
-std::string AsciiLower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 }  // namespace
 
 std::vector<std::string> FilesReplacedUnasked(const std::string& file, const std::string& chosen) {
   namespace fs = std::filesystem;
   const fs::path target(file);
   const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const std::string want = AsciiLower(target.filename().string());
+  const std::string want = platform::AsciiLower(target.filename().string());
   const std::string asked = fs::path(chosen).filename().string();
   std::vector<std::string> unasked;
   std::error_code ec;
@@ -59,7 +53,7 @@ std::vector<std::string> FilesReplacedUnasked(const std::string& file, const std
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     std::error_code kind;
-    if (AsciiLower(name) != want || name == asked || it->is_directory(kind)) continue;
+    if (platform::AsciiLower(name) != want || name == asked || it->is_directory(kind)) continue;
     unasked.push_back(it->path().string());
   }
   std::sort(unasked.begin(), unasked.end());

@@ -1,6 +1,8 @@
 #include "model/errorbox.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/textfile.h"
@@ -41,6 +43,59 @@ void ShowErrorMessage(const platform::PlatformError& error, const std::string& t
 }
 
 namespace {
+using State = platform::CommitError::State;
+
+std::string KeptLines(const platform::CommitError& e) {
+  std::string text = kEarlierFilesNotBackNote;
+  for (const std::string& line : e.kept()) text += "\r" + line;
+  return text;
+}
+
+std::string PendingLines(const platform::CommitError& e) {
+  std::string text = kPendingFilesNote;
+  for (const std::string& file : e.files()) text += "\r" + file;
+  return text;
+}
+
+// The refusal's description says why; that nothing was written, the folder and the files
+// of the unsettled set follow.
+std::string UnsettledLines(const platform::CommitError& e, const char* note) {
+  std::string text = std::string(note) + "\rフォルダ：" + e.folder();
+  for (const std::string& file : e.files()) text += "\r" + file;
+  return text;
+}
+
+// What a commit that did not put its set wholly in place left; empty for one that did.
+std::string LeftLines(const platform::CommitError& e, const char* unsettledNote) {
+  switch (e.state()) {
+    case State::Mixed: return KeptLines(e);
+    case State::Pending: return PendingLines(e);
+    case State::Unsettled: return UnsettledLines(e, unsettledNote);
+    case State::InPlace: break;
+  }
+  return {};
+}
+
+// What became of a run's result files. A set of them wholly in place is the run's result,
+// never its failure (CommitRunResults), so a commit's failure tells what it left; else the
+// results so far are in place (partial), or nothing was written and the earlier results,
+// where there are any, stay.
+std::string ResultFilesNote(const std::exception& failure, bool partial, bool earlierResults) {
+  if (const auto* commit = dynamic_cast<const platform::CommitError*>(&failure))
+    return LeftLines(*commit, kUnsettledRunNote);
+  if (partial) return kPartialResultsNote;
+  return earlierResults ? kEarlierResultsKeptNote : "";
+}
+
+// The same for any other set of files: empty unless the failure came after the set had
+// begun to replace the earlier files, or was refused over an unsettled earlier one.
+std::string CommitNote(const std::exception& failure) {
+  const auto* commit = dynamic_cast<const platform::CommitError*>(&failure);
+  if (!commit) return {};
+  if (commit->state() == State::InPlace) return kNewFilesInPlaceNote;
+  return LeftLines(*commit, kUnsettledSaveNote);
+}
+
 void ShowErrorNumberText(const std::string& text) {
   platform::UI().MessageBox(text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, {});
 }
@@ -58,54 +113,6 @@ void ErrorNumberBox(const platform::PlatformError& error) {
   ShowErrorNumberText(text);
 }
 
-namespace {
-using State = platform::CommitError::State;
-
-std::string KeptLines(const platform::CommitError& e) {
-  std::string text = kEarlierFilesNotBackNote;
-  for (const std::string& line : e.kept()) text += "\r" + line;
-  return text;
-}
-
-std::string PendingLines(const platform::CommitError& e) {
-  std::string text = kPendingFilesNote;
-  for (const std::string& file : e.files()) text += "\r" + file;
-  return text;
-}
-
-// The refusal's description says why; the folder and the files it concerns follow.
-std::string UnsettledLines(const platform::CommitError& e) {
-  std::string text = "フォルダ：" + e.folder();
-  for (const std::string& file : e.files()) text += "\r" + file;
-  return text;
-}
-}  // namespace
-
-std::string ResultFilesNote(const std::exception& failure, bool partial) {
-  if (const auto* commit = dynamic_cast<const platform::CommitError*>(&failure)) {
-    switch (commit->state()) {
-      case State::Mixed: return KeptLines(*commit);
-      case State::Pending: return PendingLines(*commit);
-      case State::Unsettled: return UnsettledLines(*commit) + "\r" + kEarlierResultsKeptNote;
-      case State::InPlace: break;
-    }
-    return partial ? kPartialResultsNote : kNewResultsInPlaceNote;
-  }
-  return partial ? kPartialResultsNote : kEarlierResultsKeptNote;
-}
-
-std::string CommitNote(const std::exception& failure) {
-  const auto* commit = dynamic_cast<const platform::CommitError*>(&failure);
-  if (!commit) return {};
-  switch (commit->state()) {
-    case State::Mixed: return KeptLines(*commit);
-    case State::Pending: return PendingLines(*commit);
-    case State::Unsettled: return UnsettledLines(*commit);
-    case State::InPlace: break;
-  }
-  return kNewFilesInPlaceNote;
-}
-
 // ---------------------------------------------------------------- the runs' boxes
 
 namespace {
@@ -116,25 +123,24 @@ constexpr int kErrInternal = 51;
 constexpr const char* kRunErrorTitle = "計算エラ－";
 constexpr const char* kFileErrorTitle = "ファイルエラ－";
 
-const char* HeadingOf(RunKind kind) {
-  switch (kind) {
-    case RunKind::Heat: return "温度解析を中止しました。";
-    case RunKind::FEM: return "ＦＥＭひび割れ幅解析を中止しました。";
-    case RunKind::CP: break;
+// The box's lines, a carriage return between each two; empty ones are left out.
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    if (!text.empty()) text += "\r";
+    text += line;
   }
-  return nullptr;
+  return text;
 }
 
 }  // namespace
 
-RunBox RunFailureBox(RunKind kind, const RunEnd& end) {
+RunBox RunFailureBox(const RunEnd& end) {
   const std::exception& failure = *end.failure;
-  const std::string notMadeSure = end.notMadeSure ? "\r" + ResultsNotMadeSureText(*end.notMadeSure) : std::string();
-  if (const auto* stop = dynamic_cast<const RunStop*>(&failure)) {
-    std::string text = stop->what();
-    if (end.partial) text += std::string("\r") + kPartialResultsNote;
-    return {text + notMadeSure, stop->title()};
-  }
+  const std::string notMadeSure = end.notMadeSure ? ResultsNotMadeSureText(*end.notMadeSure) : std::string();
+  if (const auto* stop = dynamic_cast<const RunStop*>(&failure))
+    return {Joined({stop->what(), end.partial ? kPartialResultsNote : "", notMadeSure}), stop->title()};
 
   int number = kErrInternal;
   std::string description = failure.what();
@@ -164,36 +170,33 @@ RunBox RunFailureBox(RunKind kind, const RunEnd& end) {
     else if (path.empty())
       place = end.where;
   }
-  const std::string note = ResultFilesNote(failure, end.partial) + notMadeSure;
+  const std::string note = ResultFilesNote(failure, end.partial, end.earlierResults);
 
-  if (const char* heading = HeadingOf(kind)) {
-    std::string text = std::string(heading) + "\r" + platform::ErrorNumberText(number, description);
-    if (!place.empty()) text += "\r" + place;
-    if (!end.cause.empty()) text += "\r" + end.cause;
-    return {text + "\r" + note, kRunErrorTitle};
-  }
+  if (!end.heading.empty())
+    return {Joined({end.heading, platform::ErrorNumberText(number, description), place, end.cause, note, notMadeSure}),
+            kRunErrorTitle};
   // The platform's text leads. A description that says more follows the file; one that
   // begins with that text (a refusal that explains itself) leads in its place.
   const std::string own = platform::ErrorDescription(number);
-  std::string text = ErrorMessageText(number);
+  std::string lead = ErrorMessageText(number);
   std::string more;
   if (description != own) {
     if (!own.empty() && description.rfind(own + "\r", 0) == 0)
-      text = description;
+      lead = description;
     else
       more = description;
   }
-  if (!place.empty()) text += "\r" + place;
-  text += "\r";
-  if (!more.empty()) text += more + "\r";
-  if (!end.cause.empty()) text += end.cause + "\r";
-  return {text + note, "エラー"};
+  return {Joined({lead, place, more, end.cause, note, notMadeSure}), "エラー"};
 }
 
-RunBox ShowRunFailure(RunKind kind, const RunEnd& end) {
-  RunBox box = RunFailureBox(kind, end);
+RunBox ShowRunFailure(const RunEnd& end) {
+  RunBox box = RunFailureBox(end);
   platform::UI().MessageBox(box.text, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, box.title);
   return box;
+}
+
+bool EarlierResultsExist(const std::vector<std::string>& paths) {
+  return std::any_of(paths.begin(), paths.end(), [](const std::string& p) { return platform::FileExists(p); });
 }
 
 std::optional<platform::CommitError> CommitRunResults(const std::function<void()>& commit) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/textfile.h"
 
@@ -13,9 +14,9 @@ namespace model {
 
 // The last line of a run's failure box: what became of the result files.
 inline constexpr const char* kPartialResultsNote = "この解析の結果ファイルには、中止までの結果が保存されています。";
+// Only where the run had earlier results (RunEnd::earlierResults).
 inline constexpr const char* kEarlierResultsKeptNote = "前回の結果ファイルはそのまま残っています。";
 // When every new file was put in place but that could not be made sure on the disk.
-inline constexpr const char* kNewResultsInPlaceNote = "この解析の新しい結果ファイルは、すべて置き換えられています。";
 inline constexpr const char* kNewFilesInPlaceNote = "新しいファイルは、すべて置き換えられています。";
 // When an earlier file could not be put back; the files that hold them follow, a line each.
 inline constexpr const char* kEarlierFilesNotBackNote =
@@ -23,25 +24,18 @@ inline constexpr const char* kEarlierFilesNotBackNote =
 // When a set stopped half way and the next use of its folder completes it; its files follow.
 inline constexpr const char* kPendingFilesNote =
     "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそろえます。";
+// When a run (the first) or a save (the second) was refused over a set that an earlier
+// commit left unsettled: nothing was written, and that set's folder and files, which may be
+// partly new and partly earlier, follow.
+inline constexpr const char* kUnsettledRunNote =
+    "この解析では、ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。";
+inline constexpr const char* kUnsettledSaveNote =
+    "ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。";
 // When a run's files are all in place but the disk could not be made sure of; the folder follows.
 inline constexpr const char* kResultsNotMadeSureNote =
     "結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。";
 
-// The note of a failure box on what became of the files a failed action was putting in
-// place: for a run (results), partial when the run's results so far were to be kept.
-std::string ResultFilesNote(const std::exception& failure, bool partial);
-// The same for any other set of files: empty unless the failure came after the set had
-// begun to replace the earlier files, or was refused over an unsettled earlier one.
-std::string CommitNote(const std::exception& failure);
-
 // ---------------------------------------------------------------- the runs' boxes
-
-// Which run a box tells of, for its heading and its form.
-enum class RunKind {
-  Heat,  // "温度解析を中止しました。", then the error-number lines
-  CP,    // the platform's text of the failure, then its file and what it says
-  FEM,   // "ＦＥＭひび割れ幅解析を中止しました。", then the error-number lines
-};
 
 // A run's own stop (a solver that does not converge, an element without area): its message
 // is the whole box, under its own title.
@@ -56,6 +50,10 @@ class RunStop : public std::runtime_error {
 
 // What a run's failure box tells.
 struct RunEnd {
+  // The run's heading ("温度解析を中止しました。"): a run that has one leads its box with it,
+  // then the error-number lines; one that has none leads with the platform's text of the
+  // failure, then its file and what it says.
+  std::string heading;
   // What ended the run: a RunStop, a platform::PlatformError (a FileError names its file, a
   // CommitError says what the commit of the set left), memory running out, or anything else
   // (an internal error, its text the description).
@@ -70,6 +68,9 @@ struct RunEnd {
   std::string cause;
   // A missing input is told in the file-error box ("ファイルが見つかりません。" and its file).
   bool missingFileBox = false;
+  // Some of the run's result files were there when it started (EarlierResultsExist): only
+  // then does a run that wrote nothing say that its earlier results are kept.
+  bool earlierResults = false;
 };
 
 struct RunBox {
@@ -79,9 +80,13 @@ struct RunBox {
 };
 
 // The box of a run's failure: what ended the run, where, and what became of its result files.
-RunBox RunFailureBox(RunKind kind, const RunEnd& end);
+RunBox RunFailureBox(const RunEnd& end);
 // Shows that box (exclamation icon) and returns it.
-RunBox ShowRunFailure(RunKind kind, const RunEnd& end);
+RunBox ShowRunFailure(const RunEnd& end);
+
+// Whether any of a run's result files (paths, whatever the case of their names on disk) is
+// there: a run works it out at its start, for RunEnd::earlierResults.
+bool EarlierResultsExist(const std::vector<std::string>& paths);
 
 // Puts a run's result set in place (commit does it). A set wholly in place whose durability
 // could not be made sure of is the run's result all the same: that failure is returned, for

@@ -19,6 +19,7 @@ constexpr Described kDescriptions[] = {
     {kErrFileNotFound, "ファイルが見つかりません。"},
     {kErrFileAlreadyOpen, "ファイルは既に開かれています。"},
     {kErrDeviceIO, "デバイス I/O エラーです。"},
+    {kErrDiskFull, "ディスクの空き容量が不足しています。"},
     {kErrPastEndOfFile, "ファイルにこれ以上データがありません。"},
     {kErrPermissionDenied, "書き込みできません。"},
     {kErrPathFileAccess, "パス名が無効です。"},

@@ -18,6 +18,7 @@ enum ErrorNumber : int {
   kErrPathFileAccess = 75,
   kErrPathNotFound = 76,
   kErrDeviceIO = 57,
+  kErrDiskFull = 61,  // no room left on the disk, or in the user's quota
   kErrInvalidCall = 5,
   kErrFileDialogCancelled = 32755,
 };

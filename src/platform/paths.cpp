@@ -323,8 +323,8 @@ void WritePrivateTextFile(const std::string& path, std::string_view utf8WithCrlf
   if (::fchmod(fd, 0600) != 0)
     failure = FileFailureOf(errno);
   else if (!WriteAll(fd, Utf8ToCp932(utf8WithCrlf)) || ::fsync(fd) != 0)
-    failure = kErrDeviceIO;
-  if (::close(fd) != 0 && failure == 0) failure = kErrDeviceIO;
+    failure = WriteFailureOf(errno);
+  if (::close(fd) != 0 && failure == 0) failure = WriteFailureOf(errno);
   if (failure == 0 && ::renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) != 0) failure = FileFailureOf(errno);
   if (failure != 0) {
     (void)::unlinkat(dir.get(), temp.c_str(), 0);

@@ -215,13 +215,15 @@ int FileFailureOf(int error) {
     case EROFS: return kErrPermissionDenied;
     case ENOENT:
     case ENOTDIR: return kErrPathNotFound;
-    case EIO:
     case ENOSPC:
-    case EDQUOT:
+    case EDQUOT: return kErrDiskFull;
+    case EIO:
     case EFBIG: return kErrDeviceIO;
     default: return kErrPathFileAccess;
   }
 }
+
+int WriteFailureOf(int error) { return error == ENOSPC || error == EDQUOT ? kErrDiskFull : kErrDeviceIO; }
 
 std::string ReadTextFile(const std::string& path) {
   const std::string real = ResolveCaseInsensitive(path);
@@ -420,7 +422,7 @@ void TextWriter::Open() {
 void TextWriter::WriteBytes(std::string_view bytes) {
   // The writer keeps its own buffer, so the bytes go straight to the file; a short write
   // (a signal, a nearly full disk) is continued until the disk refuses.
-  if (!WriteAll(fd_, bytes)) Fail(kErrDeviceIO);
+  if (!WriteAll(fd_, bytes)) Fail(WriteFailureOf(errno));
 }
 
 void TextWriter::WriteOut(std::string_view text) {
@@ -479,7 +481,7 @@ void TextWriter::Finish() {
   finalMode_ = replacing ? static_cast<int>(replaced.st_mode & 0777) : DefaultFileMode();
   // The data reach the disk before the new name does, so that a power cut leaves either the
   // old file or the whole new one, never an empty or partial file under the target's name.
-  if (::fsync(fd_) != 0) Fail(kErrDeviceIO);
+  if (::fsync(fd_) != 0) Fail(WriteFailureOf(errno));
   // The descriptor stays open, and the file held, until the file is in place or dropped.
   finished_ = true;
 }

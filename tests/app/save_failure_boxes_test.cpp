@@ -18,6 +18,7 @@
 #include "stressinput/conditions_input.h"
 #include "stressinput/cp_chain.h"
 #include "stressinput/hybrid_control.h"
+#include "support/file_call_faults.h"
 #include "support/test_support.h"
 #include "support/write_faults.h"
 #include "workflow/menu_chain.h"
@@ -116,13 +117,13 @@ std::vector<Handler> Handlers(const std::string& linkFile, const std::string& pr
   };
 }
 
-// A full disk (57) and a read-only file in the target's place (70): the box names the file.
+// A full disk (61) and a read-only file in the target's place (70): the box names the file.
 TEST_F(SaveFailureBoxes, EveryBoxOfAFailedWriteNamesTheFile) {
   const std::string linkFile = linkDir.file("path.dat");
   for (const Handler& h : Handlers(linkFile, dir.file("c.set"), *ui)) {
     const std::string folder = (h.inLinkFolder ? linkDir : dir).path().string();
     const std::string file = (h.inLinkFolder ? linkDir : dir).file(h.file);
-    for (const int fault : {57, 70}) {
+    for (const int fault : {61, 70}) {
       SCOPED_TRACE(std::string(h.name) + " " + std::to_string(fault));
       model::ResetModel();
       model::InitConstants();
@@ -131,7 +132,7 @@ TEST_F(SaveFailureBoxes, EveryBoxOfAFailedWriteNamesTheFile) {
       h.prepare();
       ui->messages.clear();
       bool saved = true;
-      if (fault == 57) {
+      if (fault == 61) {
         const testsupport::WriteFault full(folder, 1);
         saved = h.save();
       } else {
@@ -145,13 +146,34 @@ TEST_F(SaveFailureBoxes, EveryBoxOfAFailedWriteNamesTheFile) {
       }
       EXPECT_FALSE(saved);
       ASSERT_EQ(ui->messages.size(), 1u);
-      const std::string said =
-          fault == 57 ? "Error Number =  57\rデバイス I/O エラーです。" : "Error Number =  70\r書き込みできません。";
+      const std::string said = fault == 61 ? "Error Number =  61\rディスクの空き容量が不足しています。"
+                                           : "Error Number =  70\r書き込みできません。";
       EXPECT_EQ(ui->messages[0].text, said + "\rファイル：" + file);
       EXPECT_EQ(ui->messages[0].icon, platform::MsgIcon::Exclamation);
       EXPECT_TRUE(ui->startedPrograms.empty());
     }
   }
+}
+
+// A save refused over a set that an earlier commit left unsettled writes nothing, and its box
+// says so: the files listed may be partly new and partly earlier, not the earlier ones kept.
+TEST_F(SaveFailureBoxes, ASaveRefusedOverAnUnsettledSetSaysItWroteNothing) {
+  const std::string base = dir.file("p");
+  model::Model().BasePath = base;
+  OneLift();
+  for (const char* ext : {".wk4", ".wk5"}) testsupport::WriteBytes(base + ext, std::string("earlier") + ext);
+  ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".wk4", base + ".wk5"}));
+  EXPECT_FALSE(conditions::BuildTimeSteps(platform::DateSerial(2004, 5, 11)));
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text,
+            "Error Number =  70\r書き込みできません。\r"
+            "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。\rファイル：" +
+                base +
+                ".wk4\rファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。"
+                "\rフォルダ：" +
+                dir.path().string() + "\rp.wk4\rp.wk5");
+  EXPECT_EQ(testsupport::ReadBytes(base + ".wk4"), "unsettled\r\n");
+  EXPECT_EQ(testsupport::ReadBytes(base + ".wk5"), "earlier.wk5");
 }
 
 }  // namespace

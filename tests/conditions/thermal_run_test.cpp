@@ -19,6 +19,7 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "support/file_call_faults.h"
+#include "support/result_set_faults.h"
 #include "support/test_support.h"
 #include "workflow/menu_chain.h"
 
@@ -181,139 +182,105 @@ TEST_F(ThermalRun, RunWithoutTheDeckIsAFileErrorAndTheRunCanStartAgain) {
 
 // Every way the run's result set can fail is told in the same box whether the run was started
 // from the menu or by the tools, naming the file or the folder, and the files are as the box
-// says. The strip's five result files all have earlier ones.
+// says. The strip's five result files all have earlier ones, but for the last case.
 TEST_F(ThermalRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
   using Faults = testsupport::FileCallFaults;
-  const std::string kExts[] = {".out", ".tmp", ".del", ".qdt", ".mtp"};
-  struct Box {
-    std::string text, title;
+  testsupport::ResultSetRun<bool> run;
+  run.name = "strip";
+  run.exts = {".out", ".tmp", ".del", ".qdt", ".mtp"};
+  run.makeProject = [](const std::string& base) {
+    for (const char* ext : {".dat", ".stp"})
+      std::filesystem::copy_file(testsupport::Fixture(std::string("heat-strip/strip") + ext), base + ext);
   };
-  struct Case {
-    const char* name;
-    std::function<void(const std::string& base)> arrange;  // before the run
-    Faults::Rule rule;                                     // the calls that fail during the run
-    bool completed;
-    std::vector<Box> boxes;  // {dir}, {keep} (the one keep file left) and {lock} stand for their paths
-    // What each of .out .tmp .del .qdt .mtp holds afterwards: e earlier, n this run's, u the
-    // unsettled commit's; and after the folder's next recovery (empty: not looked at).
-    std::string files, recovered = {};
-  };
-  const std::string stopped = "温度解析を中止しました。\r";
-  const Case cases[] = {
-      {"a read-only earlier increments file",
-       [](const std::string& base) { ::chmod((base + ".del").c_str(), 0444); },
-       nullptr,
-       false,
-       {{stopped + "Error Number =  "
-                   "70\r書き込みできません。\rファイル：{dir}/strip.del\r前回の結果ファイルはそのまま残っています。",
-         "計算エラ－"}},
-       "eeeee"},
-      {"the folder's sync after every file is in place",
-       nullptr,
-       Faults::FolderSyncAfterTheRenames(),
-       true,
-       {{"結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：{dir}", ""},
-        {"計算終了", ""}},
-       "nnnnn"},
-      {"an earlier file that cannot be put back",
-       nullptr,
-       Faults::PutBackFails(),
-       false,
-       {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/strip.tmp\r"
-                   "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。\r"
-                   "strip.out ← {keep}",
-         "計算エラ－"}},
-       "neeee"},
-      {"an undo mark that cannot be written",
-       nullptr,
-       Faults::UndoMarkFails(),
-       false,
-       {{stopped +
-             "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/strip.tmp\r"
-             "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそろえます。"
-             "\rstrip.out\rstrip.tmp\rstrip.del\rstrip.qdt\rstrip.mtp",
-         "計算エラ－"}},
-       "neeee",
-       "nnnnn"},
-      {"a lock file that is a folder",
-       [](const std::string& base) { std::filesystem::create_directory(platform::ProjectLock::LockFileOf(base)); },
-       nullptr,
-       false,
-       {{stopped + "Error Number =  75\rパス名が無効です。\r"
-                   "解析中であることを示すロックファイルを使えないため、解析を実行できません。\rファイル：{lock}\r"
-                   "前回の結果ファイルはそのまま残っています。",
-         "計算エラ－"}},
-       "eeeee"},
-      {"an earlier commit of its files that cannot be settled",
-       [](const std::string& base) {
-         ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".out", base + ".tmp"}));
-       },
-       Faults::EveryRename(),
-       false,
-       {{"前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
-         "前の内容は「←」の右のファイルに残っています。\rフォルダ：{dir}\rstrip.out ← {keep}",
-         ""},
-        {stopped + "Error Number =  70\r書き込みできません。\r"
-                   "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。\rフォルダ：{dir}"
-                   "\rstrip.out\rstrip.tmp\r前回の結果ファイルはそのまま残っています。",
-         "計算エラ－"}},
-       "ueeee"},
-  };
-  for (const Case& c : cases) {
-    for (const bool menu : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (menu ? ", from the menu" : ", by the tools"));
-      testsupport::TempDir folder;
-      for (const char* ext : {".dat", ".stp"})
-        std::filesystem::copy_file(testsupport::Fixture(std::string("heat-strip/strip") + ext),
-                                   folder.file(std::string("strip") + ext));
-      const std::string base = folder.file("strip");
-      for (const std::string& ext : kExts) testsupport::WriteBytes(base + ext, "earlier" + ext);
-      if (c.arrange) c.arrange(base);
-      if (HasFatalFailure()) return;
-      ui->messages.clear();
-      bool completed = false;
-      {
-        std::optional<Faults> faults;
-        if (c.rule) faults.emplace(c.rule);
-        if (menu) {
-          model::Model().BasePath = base;
-          completed = RunThermalAnalysisFromMenu();
-        } else {
-          completed = heat::RunThermalAnalysisHeadless(base, 0);
-        }
-        if (faults) {
-          EXPECT_GT(faults->failed(), 0);
-        }
-      }
-      EXPECT_EQ(completed, c.completed);
-      const std::vector<std::string> keeps = testsupport::KeepFilesIn(folder.path());
-      ASSERT_EQ(ui->messages.size(), c.boxes.size());
-      for (std::size_t k = 0; k < c.boxes.size(); ++k) {
-        std::string expected = testsupport::Replaced(c.boxes[k].text, "{dir}", folder.path().string());
-        expected = testsupport::Replaced(expected, "{lock}", platform::ProjectLock::LockFileOf(base));
-        if (expected.find("{keep}") != std::string::npos) {
-          ASSERT_EQ(keeps.size(), 1u);
-          expected = testsupport::Replaced(expected, "{keep}", keeps[0]);
-          // The earlier file the box names is there under that name.
-          EXPECT_EQ(testsupport::ReadBytes(folder.file(keeps[0])), "earlier.out");
-        }
-        EXPECT_EQ(ui->messages[k].text, expected);
-        EXPECT_EQ(ui->messages[k].title, c.boxes[k].title);
-      }
-      auto holds = [&] {
-        std::string held;
-        for (const std::string& ext : kExts) {
-          const std::string bytes = testsupport::ReadBytes(base + ext);
-          held += bytes == "earlier" + ext ? 'e' : bytes == "unsettled\r\n" ? 'u' : 'n';
-        }
-        return held;
-      };
-      EXPECT_EQ(holds(), c.files);
-      if (!c.recovered.empty()) {
-        (void)platform::RecoverFolder(folder.path().string());
-        EXPECT_EQ(holds(), c.recovered);
-      }
-      EXPECT_FALSE(ThermalRunActive());
+  run.run = [this](const std::string& base, bool menu, std::vector<testsupport::ShownBox>& shown) {
+    ui->messages.clear();
+    bool completed = false;
+    if (menu) {
+      model::Model().BasePath = base;
+      completed = RunThermalAnalysisFromMenu();
+    } else {
+      completed = heat::RunThermalAnalysisHeadless(base, 0);
     }
-  }
+    for (const platform::ShownMessage& m : ui->messages) shown.push_back({m.text, m.title});
+    return completed;
+  };
+  run.after = [](bool, const std::vector<testsupport::ShownBox>&) { EXPECT_FALSE(ThermalRunActive()); };
+  const std::string stopped = "温度解析を中止しました。\r";
+  const std::string lockUnusable =
+      "Error Number =  75\rパス名が無効です。\r"
+      "解析中であることを示すロックファイルを使えないため、解析を実行できません。\rファイル：{lock}";
+  auto lockFolder = [](const std::string& base) {
+    std::filesystem::create_directory(platform::ProjectLock::LockFileOf(base));
+  };
+  testsupport::CheckResultSetFaults<bool>(
+      run,
+      {
+          {"a read-only earlier increments file",
+           [](const std::string& base) { ::chmod((base + ".del").c_str(), 0444); },
+           nullptr,
+           false,
+           {{stopped +
+                 "Error Number =  "
+                 "70\r書き込みできません。\rファイル：{dir}/strip.del\r前回の結果ファイルはそのまま残っています。",
+             "計算エラ－"}},
+           "eeeee"},
+          {"the folder's sync after every file is in place",
+           nullptr,
+           Faults::FolderSyncAfterTheRenames(),
+           true,
+           {{"結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：{dir}",
+             ""},
+            {"計算終了", ""}},
+           "nnnnn"},
+          {"an earlier file that cannot be put back",
+           nullptr,
+           Faults::PutBackFails(),
+           false,
+           {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/strip.tmp\r"
+                       "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。\r"
+                       "strip.out ← {keep}",
+             "計算エラ－"}},
+           "neeee"},
+          {"an undo mark that cannot be written",
+           nullptr,
+           Faults::UndoMarkFails(),
+           false,
+           {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/strip.tmp\r"
+                       "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそ"
+                       "ろえます。"
+                       "\rstrip.out\rstrip.tmp\rstrip.del\rstrip.qdt\rstrip.mtp",
+             "計算エラ－"}},
+           "neeee",
+           "nnnnn"},
+          {"a lock file that is a folder",
+           lockFolder,
+           nullptr,
+           false,
+           {{stopped + lockUnusable + "\r前回の結果ファイルはそのまま残っています。", "計算エラ－"}},
+           "eeeee"},
+          {"an earlier commit of its files that cannot be settled",
+           [](const std::string& base) {
+             ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".out", base + ".tmp"}));
+           },
+           Faults::EveryRename(),
+           false,
+           {{"前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
+             "前の内容は「←」の右のファイルに残っています。\rフォルダ：{dir}\rstrip.out ← {keep}",
+             ""},
+            {stopped + "Error Number =  70\r書き込みできません。\r"
+                       "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。\r"
+                       "この解析では、ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっ"
+                       "ていません。\rフォルダ：{dir}\rstrip.out\rstrip.tmp",
+             "計算エラ－"}},
+           "ueeee"},
+          // A project never run has no earlier results to keep.
+          {"a lock file that is a folder, on a project never run",
+           lockFolder,
+           nullptr,
+           false,
+           {{stopped + lockUnusable, "計算エラ－"}},
+           "-----",
+           "",
+           false},
+      });
 }

@@ -22,6 +22,7 @@
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
 #include "support/file_call_faults.h"
+#include "support/result_set_faults.h"
 #include "support/test_support.h"
 #include "support/write_faults.h"
 
@@ -220,8 +221,8 @@ TEST_F(CPRunTest, AResultFileThatCannotBeWrittenReplacesNoEarlierResult) {
   for (const char* ext : results)
     EXPECT_EQ(testsupport::ReadBytes(Path(ext)), std::string("earlier ") + ext + "\r\n") << ext;
   ASSERT_FALSE(ui->messages.empty());
-  EXPECT_EQ(ui->messages.back().text,
-            "デバイス I/O エラーです。\rファイル：" + Path(".pci") + "\r前回の結果ファイルはそのまま残っています。");
+  EXPECT_EQ(ui->messages.back().text, "ディスクの空き容量が不足しています。\rファイル：" + Path(".pci") +
+                                          "\r前回の結果ファイルはそのまま残っています。");
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     EXPECT_NE(e.path().filename().string().rfind(".vd2-", 0), 0u) << e.path();
 }
@@ -248,136 +249,110 @@ TEST_F(CPRunTest, ARunOfAProjectThatAnotherRunHoldsIsRefused) {
 
 // Every way the run's result set can fail is told in the same box whether the run was started
 // from the menu or by the tools, naming the file or the folder, and the files are as the box
-// says. All six result files have earlier ones.
+// says. All six result files have earlier ones, but for the last case.
 TEST_F(CPRunTest, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
   using Faults = testsupport::FileCallFaults;
-  const std::string kExts[] = {".pst", ".pci", ".pss", ".pwd", ".CPM", ".-pa"};
-  struct Case {
-    const char* name;
-    std::function<void(const std::string& base)> arrange;  // before the run
-    Faults::Rule rule;                                     // the calls that fail during the run
-    cp::CPRunOutcome outcome;
-    std::vector<std::string> boxes;  // {dir}, {keep} (the one keep file left) and {lock} stand for their paths
-    // What each result file holds afterwards: e earlier, n this run's, u the unsettled
-    // commit's; and after the folder's next recovery (empty: not looked at).
-    std::string files, recovered = {};
+  using Outcome = cp::CPRunOutcome;
+  std::optional<platform::ScopedFakeUI> ui;
+  testsupport::ResultSetRun<Outcome> run;
+  run.name = "wall";
+  run.exts = {".pst", ".pci", ".pss", ".pwd", ".CPM", ".-pa"};
+  run.makeProject = [this](const std::string& base) {
+    SetUp();
+    model::Model().BasePath = base;
+    DataSet d = OneLiftWithBars();
+    d.crackWidths = 0;
+    cptest::WriteDataSet(d);
   };
-  const std::string kept = "前回の結果ファイルはそのまま残っています。";
-  const Case cases[] = {
-      {"a read-only earlier steel stress history",
-       [](const std::string& base) { ::chmod((base + ".pss").c_str(), 0444); },
-       nullptr,
-       cp::CPRunOutcome::Stopped,
-       {"書き込みできません。\rファイル：{dir}/wall.pss\r" + kept},
-       "eeeeee"},
-      {"the folder's sync after every file is in place",
-       nullptr,
-       Faults::FolderSyncAfterTheRenames(),
-       cp::CPRunOutcome::Finished,
-       {"結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：{dir}"},
-       "nnnnnn"},
-      {"an earlier file that cannot be put back",
-       nullptr,
-       Faults::PutBackFails(),
-       cp::CPRunOutcome::Stopped,
-       {"デバイス I/O エラーです。\rファイル：{dir}/wall.pci\r"
-        "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。\rwall.pst ← {keep}"},
-       "neeeee"},
-      {"an undo mark that cannot be written",
-       nullptr,
-       Faults::UndoMarkFails(),
-       cp::CPRunOutcome::Stopped,
-       {"デバイス I/O エラーです。\rファイル：{dir}/wall.pci\r"
-        "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそろえます。"
-        "\rwall.pst\rwall.pci\rwall.pss\rwall.pwd\rwall.CPM\rwall.-pa"},
-       "neeeee",
-       "nnnnnn"},
-      {"a lock file that is a folder",
-       [](const std::string& base) { std::filesystem::create_directory(platform::ProjectLock::LockFileOf(base)); },
-       nullptr,
-       cp::CPRunOutcome::NotRun,
-       {"パス名が無効です。\r解析中であることを示すロックファイルを使えないため、解析を実行できません。\r"
-        "ファイル：{lock}\r" +
-        kept},
-       "eeeeee"},
-      {"an earlier commit of its files that cannot be settled",
-       [](const std::string& base) {
-         ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".pst", base + ".pci"}));
-       },
-       Faults::EveryRename(),
-       cp::CPRunOutcome::Stopped,
-       {"前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
-        "前の内容は「←」の右のファイルに残っています。\rフォルダ：{dir}\rwall.pst ← {keep}",
-        "書き込みできません。\r前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。"
-        "\rフォルダ：{dir}\rwall.pst\rwall.pci\r" +
-            kept},
-       "ueeeee"},
-  };
-  for (const Case& c : cases) {
-    for (const bool menu : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (menu ? ", from the menu" : ", by the tools"));
-      SetUp();
-      testsupport::TempDir folder;
-      const std::string base = folder.file("wall");
-      model::Model().BasePath = base;
-      DataSet d = OneLiftWithBars();
-      d.crackWidths = 0;
-      cptest::WriteDataSet(d);
-      for (const std::string& ext : kExts) Write(ext, "earlier" + ext);
-      if (c.arrange) c.arrange(base);
-      if (HasFatalFailure()) return;
-      platform::ScopedFakeUI ui;
-      cp::CPRunScript script;
-      cp::CPRunOutcome outcome;
-      {
-        std::optional<Faults> faults;
-        if (c.rule) faults.emplace(c.rule);
-        outcome = menu ? cp::RunCPMAnalysis(kWhen) : cp::RunCPMAnalysisHeadless(base, script, kWhen);
-        if (faults) {
-          EXPECT_GT(faults->failed(), 0);
-        }
+  run.run = [&ui](const std::string& base, bool menu, std::vector<testsupport::ShownBox>& shown) {
+    ui.reset();
+    ui.emplace();
+    cp::CPRunScript script;
+    const Outcome outcome = menu ? cp::RunCPMAnalysis(kWhen) : cp::RunCPMAnalysisHeadless(base, script, kWhen);
+    // The tools' user records the text alone.
+    for (const std::string& text : script.messages) shown.push_back({text, std::nullopt});
+    if (menu) {
+      for (const platform::ShownMessage& m : (*ui)->messages) {
+        shown.push_back({m.text, m.title});
+        EXPECT_EQ(m.icon, MsgIcon::Exclamation);
       }
-      EXPECT_EQ(outcome, c.outcome);
-      std::vector<std::string> shown = script.messages;
-      if (menu) {
-        for (const platform::ShownMessage& m : ui->messages) {
-          shown.push_back(m.text);
-          EXPECT_EQ(m.icon, MsgIcon::Exclamation);
-        }
-        // The run's boxes are titled "エラー"; the recovery's and the warning's have none.
-        if (c.outcome != cp::CPRunOutcome::Finished) {
-          EXPECT_EQ(ui->messages.back().title, "エラー");
-        }
-      }
-      const std::vector<std::string> keeps = testsupport::KeepFilesIn(folder.path());
-      ASSERT_EQ(shown.size(), c.boxes.size());
-      for (std::size_t k = 0; k < c.boxes.size(); ++k) {
-        std::string expected = testsupport::Replaced(c.boxes[k], "{dir}", folder.path().string());
-        expected = testsupport::Replaced(expected, "{lock}", platform::ProjectLock::LockFileOf(base));
-        if (expected.find("{keep}") != std::string::npos) {
-          ASSERT_EQ(keeps.size(), 1u);
-          expected = testsupport::Replaced(expected, "{keep}", keeps[0]);
-          // The earlier file the box names is there under that name.
-          EXPECT_EQ(testsupport::ReadBytes(folder.file(keeps[0])), "earlier.pst");
-        }
-        EXPECT_EQ(shown[k], expected);
-      }
-      auto holds = [&] {
-        std::string held;
-        for (const std::string& ext : kExts) {
-          const std::string bytes = testsupport::ReadBytes(base + ext);
-          held += bytes == "earlier" + ext ? 'e' : bytes == "unsettled\r\n" ? 'u' : 'n';
-        }
-        return held;
-      };
-      EXPECT_EQ(holds(), c.files);
-      if (!c.recovered.empty()) {
-        (void)platform::RecoverFolder(folder.path().string());
-        EXPECT_EQ(holds(), c.recovered);
-      }
-      EXPECT_FALSE(cp::CPRunActive());
     }
-  }
+    return outcome;
+  };
+  run.after = [](Outcome, const std::vector<testsupport::ShownBox>&) { EXPECT_FALSE(cp::CPRunActive()); };
+  // The run's boxes are titled "エラー"; the recovery's and the warning's have none.
+  const std::string kept = "前回の結果ファイルはそのまま残っています。";
+  const std::string lockUnusable =
+      "パス名が無効です。\r解析中であることを示すロックファイルを使えないため、解析を実行できません。\r"
+      "ファイル：{lock}";
+  auto lockFolder = [](const std::string& base) {
+    std::filesystem::create_directory(platform::ProjectLock::LockFileOf(base));
+  };
+  testsupport::CheckResultSetFaults<Outcome>(
+      run,
+      {
+          {"a read-only earlier steel stress history",
+           [](const std::string& base) { ::chmod((base + ".pss").c_str(), 0444); },
+           nullptr,
+           Outcome::Stopped,
+           {{"書き込みできません。\rファイル：{dir}/wall.pss\r" + kept, "エラー"}},
+           "eeeeee"},
+          {"the folder's sync after every file is in place",
+           nullptr,
+           Faults::FolderSyncAfterTheRenames(),
+           Outcome::Finished,
+           {{"結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：{dir}",
+             ""}},
+           "nnnnnn"},
+          {"an earlier file that cannot be put back",
+           nullptr,
+           Faults::PutBackFails(),
+           Outcome::Stopped,
+           {{"デバイス I/O エラーです。\rファイル：{dir}/wall.pci\r"
+             "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。\rwall.pst ← "
+             "{keep}",
+             "エラー"}},
+           "neeeee"},
+          {"an undo mark that cannot be written",
+           nullptr,
+           Faults::UndoMarkFails(),
+           Outcome::Stopped,
+           {{"デバイス I/O エラーです。\rファイル：{dir}/wall.pci\r"
+             "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそろえます。"
+             "\rwall.pst\rwall.pci\rwall.pss\rwall.pwd\rwall.CPM\rwall.-pa",
+             "エラー"}},
+           "neeeee",
+           "nnnnnn"},
+          {"a lock file that is a folder",
+           lockFolder,
+           nullptr,
+           Outcome::NotRun,
+           {{lockUnusable + "\r" + kept, "エラー"}},
+           "eeeeee"},
+          {"an earlier commit of its files that cannot be settled",
+           [](const std::string& base) {
+             ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".pst", base + ".pci"}));
+           },
+           Faults::EveryRename(),
+           Outcome::Stopped,
+           {{"前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
+             "前の内容は「←」の右のファイルに残っています。\rフォルダ：{dir}\rwall.pst ← {keep}",
+             ""},
+            {"書き込みできません。\r前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。"
+             "\rこの解析では、ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていませ"
+             "ん。\rフォルダ：{dir}\rwall.pst\rwall.pci",
+             "エラー"}},
+           "ueeeee"},
+          // A project never run has no earlier results to keep.
+          {"a lock file that is a folder, on a project never run",
+           lockFolder,
+           nullptr,
+           Outcome::NotRun,
+           {{lockUnusable, "エラー"}},
+           "------",
+           "",
+           false},
+      });
 }
 
 // The threshold: a limit already set stays and leaves ".ci" unread (even an unreadable one);

@@ -249,21 +249,38 @@ TEST_F(FEMPlacing, FromItsPlacingTheRunIsThatOfTheStepsThatFollow) {
   }
 }
 
-// A placing step that cannot be read, or is no step, refuses the run naming its file; the
-// earlier results stay.
+// A placing step that cannot be read, or is no step of the run, refuses the run naming its
+// file; the earlier results stay. A placing at the run's last step or later would leave the
+// new concrete out of every step: the run would end as if it had computed the wall.
 TEST_F(FEMPlacing, AnUnreadablePlacingStepIsRefused) {
   const char* results[] = {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"};
-  for (const char* text : {"", "-1\r\n", "x\r\n"}) {
-    SCOPED_TRACE(std::string("\"") + text + "\"");
+  const struct {
+    const char* text;
+    const char* said;  // what the box says of the value, when it is one
+  } cases[] = {
+      {"", ""},
+      {"-1\r\n", "新コンクリ－トの打設ステップ（-1）が 0～5 の範囲にありません。"},
+      {"x\r\n", ""},
+      {"    6\r\n", "新コンクリ－トの打設ステップ（6）が 0～5 の範囲にありません。"},
+      {"    9\r\n", "新コンクリ－トの打設ステップ（9）が 0～5 の範囲にありません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
     SlabAndWall(true).Write(Base());
-    testsupport::WriteBytes(Base() + ".plc", text);
+    testsupport::WriteBytes(Base() + ".plc", c.text);
     for (const char* r : results) testsupport::WriteBytes(Base() + r, "old\r\n");
     ui->messages.clear();
     EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Failed);
     ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_NE(ui->messages[0].text.find(Base() + ".plc"), std::string::npos) << ui->messages[0].text;
+    const std::string& text = ui->messages[0].text;
+    EXPECT_NE(text.find(Base() + ".plc（1 行目、新コンクリ－トの打設ステップ）"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.said), std::string::npos) << text;
     for (const char* r : results) EXPECT_EQ(ReadBytes(Base() + r), "old\r\n") << r;
   }
+  // The placing at the step before the last is taken: the wall stands at the last step.
+  ASSERT_EQ(Run(SlabAndWall(true), kSteps - 1), FEMRunOutcome::Finished) << femcrack::LastFEMRunMessage();
+  const auto last = Block("1.WJ2", kSteps, kElements);
+  EXPECT_NE(last[kSlabQuads].substr(5), "         0.00         0.00         0.00");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
 #include "support/file_call_faults.h"
+#include "support/result_set_faults.h"
 #include "support/test_support.h"
 #include "support/write_faults.h"
 
@@ -220,6 +221,18 @@ TEST_F(FEMRun, ZeroModulusOfAMaterialInUseIsRefusedBeforeTheRun) {
     }
     EXPECT_FALSE(ui->progress.shown);
     for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"}) EXPECT_EQ(ReadBytes(Base() + r), "old\r\n") << r;
+    if (&c == &cases[0]) {
+      // A project never run has no earlier results for the box to keep, and it says none.
+      const std::string shown = text;
+      const std::string kept = "\r前回の結果ファイルはそのまま残っています。";
+      for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"}) std::filesystem::remove(Base() + r);
+      ui->messages.clear();
+      EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Failed);
+      ASSERT_EQ(ui->messages.size(), 1u);
+      EXPECT_EQ(ui->messages[0].text, shown.substr(0, shown.size() - kept.size()));
+      for (const char* r : {".OUT", "1.WJ2", "2.WJ2", "3.WJ2", ".chk"})
+        EXPECT_FALSE(std::filesystem::exists(Base() + r)) << r;
+    }
   }
 }
 
@@ -641,7 +654,7 @@ TEST_F(FEMRun, ResultFilesAreOneSet) {
   }
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text,
-            "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  57\rデバイス I/O エラーです。\r"
+            "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  61\rディスクの空き容量が不足しています。\r"
             "ファイル：" +
                 Base() + "3.WJ2\r前回の結果ファイルはそのまま残っています。");
   for (const char* r : results) EXPECT_EQ(ReadBytes(Base() + r), std::string("earlier ") + r) << r;
@@ -682,171 +695,135 @@ TEST_F(FEMRun, ARunOfAProjectThatAnotherRunHoldsIsRefused) {
 
 // Every way the run's result set can fail, and an input that cannot be read, is told in the
 // same box whether the run was started from the menu or by the tools, naming the file or the
-// folder, and the files are as the box says. All five result files have earlier ones.
+// folder, and the files are as the box says. All five result files have earlier ones, but for
+// the last case.
 TEST_F(FEMRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
   using Faults = testsupport::FileCallFaults;
-  const std::string kExts[] = {".OUT", "3.WJ2", "1.WJ2", "2.WJ2", ".chk"};
-  struct Box {
-    std::string text, title;
-  };
-  struct Case {
-    const char* name;
-    std::function<void(const std::string& base)> arrange;  // before the run
-    Faults::Rule rule;                                     // the calls that fail during the run
-    FEMRunOutcome outcome;
-    std::vector<Box> boxes;  // {dir}, {keep} (the one keep file left) and {lock} stand for their paths
-    // What each of .OUT 3.WJ2 1.WJ2 2.WJ2 .chk holds afterwards: e earlier, n this run's, u
-    // the unsettled commit's; and after the folder's next recovery (empty: not looked at).
-    std::string files, recovered = {};
-  };
-  const std::string stopped = "ＦＥＭひび割れ幅解析を中止しました。\r";
-  const std::string kept = "前回の結果ファイルはそのまま残っています。";
-  const Case cases[] = {
-      {"a missing input",
-       [](const std::string& base) { std::filesystem::remove(base + ".ten"); },
-       nullptr,
-       FEMRunOutcome::MissingFile,
-       {{"ファイルが見つかりません。\rファイル：{dir}/p.ten", "ファイルエラ－"}},
-       "eeeee"},
-      {"an input that is a FIFO",
-       [](const std::string& base) {
-         std::filesystem::remove(base + ".em");
-         testsupport::MakeFifo(base + ".em");
-       },
-       nullptr,
-       FEMRunOutcome::MissingFile,
-       {{"ファイルが見つかりません。\rファイル：{dir}/p.em", "ファイルエラ－"}},
-       "eeeee"},
-      {"an input that is a device",
-       [](const std::string& base) {
-         std::filesystem::remove(base + ".djk");
-         std::filesystem::create_symlink("/dev/zero", base + ".djk");
-       },
-       nullptr,
-       FEMRunOutcome::MissingFile,
-       {{"ファイルが見つかりません。\rファイル：{dir}/p.djk", "ファイルエラ－"}},
-       "eeeee"},
-      {"a read-only earlier crack width file",
-       [](const std::string& base) { ::chmod((base + "2.WJ2").c_str(), 0444); },
-       nullptr,
-       FEMRunOutcome::Failed,
-       {{stopped + "Error Number =  70\r書き込みできません。\rファイル：{dir}/p2.WJ2\r" + kept, "計算エラ－"}},
-       "eeeee"},
-      {"the folder's sync after every file is in place",
-       nullptr,
-       Faults::FolderSyncAfterTheRenames(),
-       FEMRunOutcome::Finished,
-       {{"結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：{dir}", ""}},
-       "nnnnn"},
-      {"an earlier file that cannot be put back",
-       nullptr,
-       Faults::PutBackFails(),
-       FEMRunOutcome::Failed,
-       {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/p3.WJ2\r"
-                   "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。\r"
-                   "p.OUT ← {keep}",
-         "計算エラ－"}},
-       "neeee"},
-      {"an undo mark that cannot be written",
-       nullptr,
-       Faults::UndoMarkFails(),
-       FEMRunOutcome::Failed,
-       {{stopped +
-             "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/p3.WJ2\r"
-             "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそろえます。"
-             "\rp.OUT\rp3.WJ2\rp1.WJ2\rp2.WJ2\rp.chk",
-         "計算エラ－"}},
-       "neeee",
-       "nnnnn"},
-      {"a lock file that is a folder",
-       [](const std::string& base) { std::filesystem::create_directory(platform::ProjectLock::LockFileOf(base)); },
-       nullptr,
-       FEMRunOutcome::Failed,
-       {{stopped +
-             "Error Number =  75\rパス名が無効です。\r"
-             "解析中であることを示すロックファイルを使えないため、解析を実行できません。\rファイル：{lock}\r" +
-             kept,
-         "計算エラ－"}},
-       "eeeee"},
-      {"an earlier commit of its files that cannot be settled",
-       [](const std::string& base) {
-         ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".OUT", base + "3.WJ2"}));
-       },
-       Faults::EveryRename(),
-       FEMRunOutcome::Failed,
-       {{"前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
-         "前の内容は「←」の右のファイルに残っています。\rフォルダ：{dir}\rp.OUT ← {keep}",
-         ""},
-        {stopped +
-             "Error Number =  70\r書き込みできません。\r"
-             "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。\rフォルダ：{dir}"
-             "\rp.OUT\rp3.WJ2\r" +
-             kept,
-         "計算エラ－"}},
-       "ueeee"},
-  };
   Project p = OneQuad();
   p.Fix(1, true, true);
   p.Fix(2, false, true);
   p.temperature = [](int, int) { return 5.0f; };
-  for (const Case& c : cases) {
-    for (const bool menu : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (menu ? ", from the menu" : ", by the tools"));
-      testsupport::TempDir folder;
-      const std::string base = folder.file("p");
-      p.Write(base);
-      for (const std::string& ext : kExts) WriteBytes(base + ext, "earlier" + ext);
-      if (c.arrange) c.arrange(base);
-      if (HasFatalFailure()) return;
-      ui->messages.clear();
-      FEMRunOutcome outcome;
-      {
-        std::optional<Faults> faults;
-        if (c.rule) faults.emplace(c.rule);
-        if (menu) {
-          model::Model().BasePath = base;
-          outcome = femcrack::RunFEMCrackAnalysis();
-        } else {
-          outcome = femcrack::RunFEMCrackAnalysisHeadless(base);
-        }
-        if (faults) {
-          EXPECT_GT(faults->failed(), 0);
-        }
-      }
-      EXPECT_EQ(outcome, c.outcome);
-      const std::vector<std::string> keeps = testsupport::KeepFilesIn(folder.path());
-      ASSERT_EQ(ui->messages.size(), c.boxes.size());
-      for (std::size_t k = 0; k < c.boxes.size(); ++k) {
-        std::string expected = testsupport::Replaced(c.boxes[k].text, "{dir}", folder.path().string());
-        expected = testsupport::Replaced(expected, "{lock}", platform::ProjectLock::LockFileOf(base));
-        if (expected.find("{keep}") != std::string::npos) {
-          ASSERT_EQ(keeps.size(), 1u);
-          expected = testsupport::Replaced(expected, "{keep}", keeps[0]);
-          // The earlier file the box names is there under that name.
-          EXPECT_EQ(ReadBytes(folder.file(keeps[0])), "earlier.OUT");
-        }
-        EXPECT_EQ(ui->messages[k].text, expected);
-        EXPECT_EQ(ui->messages[k].title, c.boxes[k].title);
-      }
-      // A failure's box is the last one, and the tools find it.
-      EXPECT_EQ(femcrack::LastFEMRunMessage(),
-                c.outcome == FEMRunOutcome::Finished ? std::string() : ui->messages.back().text);
-      auto holds = [&] {
-        std::string held;
-        for (const std::string& ext : kExts) {
-          const std::string bytes = ReadBytes(base + ext);
-          held += bytes == "earlier" + ext ? 'e' : bytes == "unsettled\r\n" ? 'u' : 'n';
-        }
-        return held;
-      };
-      EXPECT_EQ(holds(), c.files);
-      if (!c.recovered.empty()) {
-        (void)platform::RecoverFolder(folder.path().string());
-        EXPECT_EQ(holds(), c.recovered);
-      }
-      EXPECT_FALSE(femcrack::FEMRunActive());
+  testsupport::ResultSetRun<FEMRunOutcome> run;
+  run.name = "p";
+  run.exts = {".OUT", "3.WJ2", "1.WJ2", "2.WJ2", ".chk"};
+  run.makeProject = [&p](const std::string& base) { p.Write(base); };
+  run.run = [this](const std::string& base, bool menu, std::vector<testsupport::ShownBox>& shown) {
+    ui->messages.clear();
+    FEMRunOutcome outcome;
+    if (menu) {
+      model::Model().BasePath = base;
+      outcome = femcrack::RunFEMCrackAnalysis();
+    } else {
+      outcome = femcrack::RunFEMCrackAnalysisHeadless(base);
     }
-  }
+    for (const platform::ShownMessage& m : ui->messages) shown.push_back({m.text, m.title});
+    return outcome;
+  };
+  run.after = [](FEMRunOutcome outcome, const std::vector<testsupport::ShownBox>& shown) {
+    // A failure's box is the last one, and the tools find it.
+    EXPECT_EQ(femcrack::LastFEMRunMessage(),
+              outcome == FEMRunOutcome::Finished || shown.empty() ? std::string() : shown.back().text);
+    EXPECT_FALSE(femcrack::FEMRunActive());
+  };
+  const std::string stopped = "ＦＥＭひび割れ幅解析を中止しました。\r";
+  const std::string kept = "前回の結果ファイルはそのまま残っています。";
+  const std::string lockUnusable =
+      "Error Number =  75\rパス名が無効です。\r"
+      "解析中であることを示すロックファイルを使えないため、解析を実行できません。\rファイル：{lock}";
+  auto lockFolder = [](const std::string& base) {
+    std::filesystem::create_directory(platform::ProjectLock::LockFileOf(base));
+  };
+  testsupport::CheckResultSetFaults<FEMRunOutcome>(
+      run,
+      {
+          {"a missing input",
+           [](const std::string& base) { std::filesystem::remove(base + ".ten"); },
+           nullptr,
+           FEMRunOutcome::MissingFile,
+           {{"ファイルが見つかりません。\rファイル：{dir}/p.ten", "ファイルエラ－"}},
+           "eeeee"},
+          {"an input that is a FIFO",
+           [](const std::string& base) {
+             std::filesystem::remove(base + ".em");
+             testsupport::MakeFifo(base + ".em");
+           },
+           nullptr,
+           FEMRunOutcome::MissingFile,
+           {{"ファイルが見つかりません。\rファイル：{dir}/p.em", "ファイルエラ－"}},
+           "eeeee"},
+          {"an input that is a device",
+           [](const std::string& base) {
+             std::filesystem::remove(base + ".djk");
+             std::filesystem::create_symlink("/dev/zero", base + ".djk");
+           },
+           nullptr,
+           FEMRunOutcome::MissingFile,
+           {{"ファイルが見つかりません。\rファイル：{dir}/p.djk", "ファイルエラ－"}},
+           "eeeee"},
+          {"a read-only earlier crack width file",
+           [](const std::string& base) { ::chmod((base + "2.WJ2").c_str(), 0444); },
+           nullptr,
+           FEMRunOutcome::Failed,
+           {{stopped + "Error Number =  70\r書き込みできません。\rファイル：{dir}/p2.WJ2\r" + kept, "計算エラ－"}},
+           "eeeee"},
+          {"the folder's sync after every file is in place",
+           nullptr,
+           Faults::FolderSyncAfterTheRenames(),
+           FEMRunOutcome::Finished,
+           {{"結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：{dir}",
+             ""}},
+           "nnnnn"},
+          {"an earlier file that cannot be put back",
+           nullptr,
+           Faults::PutBackFails(),
+           FEMRunOutcome::Failed,
+           {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/p3.WJ2\r"
+                       "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。\r"
+                       "p.OUT ← {keep}",
+             "計算エラ－"}},
+           "neeee"},
+          {"an undo mark that cannot be written",
+           nullptr,
+           Faults::UndoMarkFails(),
+           FEMRunOutcome::Failed,
+           {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/p3.WJ2\r"
+                       "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそ"
+                       "ろえます。"
+                       "\rp.OUT\rp3.WJ2\rp1.WJ2\rp2.WJ2\rp.chk",
+             "計算エラ－"}},
+           "neeee",
+           "nnnnn"},
+          {"a lock file that is a folder",
+           lockFolder,
+           nullptr,
+           FEMRunOutcome::Failed,
+           {{stopped + lockUnusable + "\r" + kept, "計算エラ－"}},
+           "eeeee"},
+          {"an earlier commit of its files that cannot be settled",
+           [](const std::string& base) {
+             ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".OUT", base + "3.WJ2"}));
+           },
+           Faults::EveryRename(),
+           FEMRunOutcome::Failed,
+           {{"前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
+             "前の内容は「←」の右のファイルに残っています。\rフォルダ：{dir}\rp.OUT ← {keep}",
+             ""},
+            {stopped + "Error Number =  70\r書き込みできません。\r"
+                       "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。\r"
+                       "この解析では、ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっ"
+                       "ていません。\rフォルダ：{dir}\rp.OUT\rp3.WJ2",
+             "計算エラ－"}},
+           "ueeee"},
+          // A project never run has no earlier results to keep.
+          {"a lock file that is a folder, on a project never run",
+           lockFolder,
+           nullptr,
+           FEMRunOutcome::Failed,
+           {{stopped + lockUnusable, "計算エラ－"}},
+           "-----",
+           "",
+           false},
+      });
 }
 
 // A stress too wide for its field would run into the field before it: the run ends at that

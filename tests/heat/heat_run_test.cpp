@@ -250,8 +250,8 @@ TEST_F(HeatRun, ResultFilesAreOneSet) {
     EXPECT_GT(full.refused(), 0);
   }
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_THAT(ui->messages[0].text, HasSubstr("Error Number =  57"));
-  EXPECT_THAT(ui->messages[0].text, HasSubstr("ファイル：" + Base("two.tmp")));
+  EXPECT_THAT(ui->messages[0].text,
+              HasSubstr("Error Number =  61\rディスクの空き容量が不足しています。\rファイル：" + Base("two.tmp")));
   EXPECT_THAT(ui->messages[0].text, HasSubstr("前回の結果ファイルはそのまま残っています。"));
   for (const char* ext : set) EXPECT_EQ(Read(std::string("two") + ext), std::string("earlier") + ext) << ext;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 7);  // deck, steps and the set

@@ -88,9 +88,10 @@ TEST(ErrorBoxes, TheErrorNumberBoxOfAFileFailureNamesTheFile) {
 TEST(RunBoxes, EachRunsBoxComesFromTheFailureAndWhatItsSetLeft) {
   using platform::CommitError;
   const CommitError inPlace(CommitError::State::InPlace, 57, "/d/p.out", {}, "/d");
+  const std::string heat = "温度解析を中止しました。", fem = "ＦＥＭひび割れ幅解析を中止しました。", cp;
   const struct Case {
     const char* name;
-    RunKind kind;
+    std::string heading;
     std::function<void()> fail;
     bool partial;
     const CommitError* notMadeSure;
@@ -99,58 +100,57 @@ TEST(RunBoxes, EachRunsBoxComesFromTheFailureAndWhatItsSetLeft) {
     std::string text, title;
     bool missingFile;
   } cases[] = {
-      {"a stop of the run's own whose results so far are not made sure of", RunKind::Heat,
+      {"a stop of the run's own whose results so far are not made sure of", heat,
        [] { throw RunStop("ソルバー計算が収束しません！", "計算エラ－"); }, true, &inPlace, "", "", false,
        "ソルバー計算が収束しません！\rこの解析の結果ファイルには、中止までの結果が保存されています。\r"
        "結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：/d",
        "計算エラ－", false},
-      {"a failure of the computation placed by its step", RunKind::Heat, [] { platform::Raise(6); }, false, nullptr,
+      {"a failure of the computation placed by its step", heat, [] { platform::Raise(6); }, false, nullptr,
        "リフト 1、ステップ 3", "", false,
        "温度解析を中止しました。\rError Number =  6\rオーバーフローしました。\rリフト 1、ステップ 3\r"
        "前回の結果ファイルはそのまま残っています。",
        "計算エラ－", false},
-      {"a file's failure, which its file places", RunKind::Heat, [] { platform::RaiseOnFile(62, "/d/p.dat"); }, false,
-       nullptr, "リフト 1、ステップ 3", "", true,
+      {"a file's failure, which its file places", heat, [] { platform::RaiseOnFile(62, "/d/p.dat"); }, false, nullptr,
+       "リフト 1、ステップ 3", "", true,
        "温度解析を中止しました。\rError Number =  62\rファイルにこれ以上データがありません。\rファイル：/d/p.dat\r"
        "前回の結果ファイルはそのまま残っています。",
        "計算エラ－", false},
-      {"a missing input in the run's own box", RunKind::Heat, [] { platform::RaiseOnFile(53, "/d/p.dat"); }, false,
-       nullptr, "", "", false,
+      {"a missing input in the run's own box", heat, [] { platform::RaiseOnFile(53, "/d/p.dat"); }, false, nullptr, "",
+       "", false,
        "温度解析を中止しました。\rError Number =  53\rファイルが見つかりません。\rファイル：/d/p.dat\r"
        "前回の結果ファイルはそのまま残っています。",
        "計算エラ－", false},
-      {"a missing input in the file-error box", RunKind::FEM, [] { platform::RaiseOnFile(53, "/d/p.ten"); }, false,
-       nullptr, "", "", true, "ファイルが見つかりません。\rファイル：/d/p.ten", "ファイルエラ－", true},
-      {"memory running out", RunKind::FEM, [] { throw std::bad_alloc(); }, false, nullptr, "", "", true,
+      {"a missing input in the file-error box", fem, [] { platform::RaiseOnFile(53, "/d/p.ten"); }, false, nullptr, "",
+       "", true, "ファイルが見つかりません。\rファイル：/d/p.ten", "ファイルエラ－", true},
+      {"memory running out", fem, [] { throw std::bad_alloc(); }, false, nullptr, "", "", true,
        "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  7\rメモリが不足しています。\r"
        "前回の結果ファイルはそのまま残っています。",
        "計算エラ－", false},
-      {"a failure whose text names its file already", RunKind::FEM,
+      {"a failure whose text names its file already", fem,
        [] { platform::RaiseOnFile(13, "/d/p.em", "型が一致しません。\r/d/p.em（3 行目）"); }, false, nullptr, "", "",
        true,
        "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  13\r型が一致しません。\r/d/p.em（3 行目）\r"
        "前回の結果ファイルはそのまま残っています。",
        "計算エラ－", false},
-      {"anything else, as an internal error", RunKind::Heat, [] { throw std::runtime_error("vector"); }, false, nullptr,
-       "", "", false,
-       "温度解析を中止しました。\rError Number =  51\rvector\r前回の結果ファイルはそのまま残っています。", "計算エラ－",
-       false},
-      {"a failure of the computation with its cause", RunKind::CP, [] { platform::Raise(11); }, true, nullptr, "",
+      {"anything else, as an internal error", heat, [] { throw std::runtime_error("vector"); }, false, nullptr, "", "",
+       false, "温度解析を中止しました。\rError Number =  51\rvector\r前回の結果ファイルはそのまま残っています。",
+       "計算エラ－", false},
+      {"a failure of the computation with its cause", cp, [] { platform::Raise(11); }, true, nullptr, "",
        "ひび割れ断面の面積が０です。", false,
        "0 "
        "で除算しました。\rひび割れ断面の面積が０です。\rこの解析の結果ファイルには、中止までの結果が保存されています。",
        "エラー", false},
-      {"a failure that says more than its number", RunKind::CP,
+      {"a failure that says more than its number", cp,
        [] { platform::RaiseOnFile(9, "/d/w.-ph", "鉄筋の数が多すぎます。"); }, false, nullptr, "", "", false,
        "インデックスが有効範囲にありません。\rファイル：/d/w.-ph\r鉄筋の数が多すぎます。\r"
        "前回の結果ファイルはそのまま残っています。",
        "エラー", false},
-      {"a refusal that explains itself", RunKind::CP,
+      {"a refusal that explains itself", cp,
        [] { platform::RaiseOnFile(55, "/d/w", "ファイルは既に開かれています。\rほかで実行中です。"); }, false, nullptr,
        "", "", false,
        "ファイルは既に開かれています。\rほかで実行中です。\rファイル：/d/w\r前回の結果ファイルはそのまま残っています。",
        "エラー", false},
-      {"a set left to be completed", RunKind::CP,
+      {"a set left to be completed", cp,
        [] {
          throw CommitError(CommitError::State::Pending, 57, "/d/w.pci", {"w.pst", "w.pci"}, "/d");
        },
@@ -158,15 +158,26 @@ TEST(RunBoxes, EachRunsBoxComesFromTheFailureAndWhatItsSetLeft) {
        "デバイス I/O エラーです。\rファイル：/d/w.pci\r書き込みが途中で止まりました。次にこのフォルダを使うときに、"
        "次のファイルをすべて新しい内容にそろえます。\rw.pst\rw.pci",
        "エラー", false},
-      {"a set refused over an unsettled one", RunKind::FEM,
+      {"a set refused over an unsettled one, which may be partly new", fem,
        [] {
          throw CommitError(CommitError::State::Unsettled, 70, "/d/p.OUT", {"p.OUT", "p3.WJ2"}, "/d",
                            "書き込みできません。\r前回の書き込みが途中です。");
        },
        false, nullptr, "", "", true,
        "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  70\r書き込みできません。\r前回の書き込みが途中です。\r"
-       "フォルダ：/d\rp.OUT\rp3.WJ2\r前回の結果ファイルはそのまま残っています。",
+       "この解析では、ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。\r"
+       "フォルダ：/d\rp.OUT\rp3.WJ2",
        "計算エラ－", false},
+      {"the same refusal in the platform's text", cp,
+       [] {
+         throw CommitError(CommitError::State::Unsettled, 70, "/d/w.pst", {"w.pst"}, "/d",
+                           "書き込みできません。\r前回の書き込みが途中です。");
+       },
+       false, nullptr, "", "", false,
+       "書き込みできません。\r前回の書き込みが途中です。\r"
+       "この解析では、ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。\r"
+       "フォルダ：/d\rw.pst",
+       "エラー", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,14 +186,16 @@ TEST(RunBoxes, EachRunsBoxComesFromTheFailureAndWhatItsSetLeft) {
       ADD_FAILURE() << "nothing raised";
     } catch (const std::exception& e) {
       RunEnd end;
+      end.heading = c.heading;
       end.failure = &e;
       end.partial = c.partial;
       end.notMadeSure = c.notMadeSure;
       end.where = c.where;
       end.cause = c.cause;
       end.missingFileBox = c.missingFileBox;
+      end.earlierResults = true;
       platform::ScopedFakeUI ui;
-      const RunBox box = ShowRunFailure(c.kind, end);
+      const RunBox box = ShowRunFailure(end);
       EXPECT_EQ(box.text, c.text);
       EXPECT_EQ(box.title, c.title);
       EXPECT_EQ(box.missingFile, c.missingFile);
@@ -190,6 +203,15 @@ TEST(RunBoxes, EachRunsBoxComesFromTheFailureAndWhatItsSetLeft) {
       EXPECT_EQ(ui->messages[0].text, c.text);
       EXPECT_EQ(ui->messages[0].title, c.title);
       EXPECT_EQ(ui->messages[0].icon, MsgIcon::Exclamation);
+
+      // A run that had no earlier results does not say that they stay; every other line is
+      // as it was.
+      end.earlierResults = false;
+      const std::string kept = std::string("\r") + kEarlierResultsKeptNote;
+      std::string without = c.text;
+      if (without.size() > kept.size() && without.compare(without.size() - kept.size(), kept.size(), kept) == 0)
+        without.resize(without.size() - kept.size());
+      EXPECT_EQ(RunFailureBox(end).text, without);
     }
   }
 }
@@ -222,6 +244,7 @@ TEST(ErrorBoxes, TheErrorNumberBoxTellsWhatASetsCommitLeft) {
             "Error Number =  57\rデバイス I/O エラーです。\rファイル：/d/p.lf1\r書き込みが途中で止まりました。"
             "次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそろえます。\rp.lf1\rp.lf2");
   EXPECT_EQ(ui->messages[1].text,
-            "Error Number =  70\r書き込みできません。\r前回の書き込みが途中です。\rファイル：/d/p.lf1\rフォルダ：/d\r"
+            "Error Number =  70\r書き込みできません。\r前回の書き込みが途中です。\rファイル：/d/p.lf1\r"
+            "ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。\rフォルダ：/d\r"
             "p.lf1\rp.lf2");
 }

@@ -89,7 +89,7 @@ TEST(FailedWrite, AFailedWriteLeavesTheEarlierFileAndEveryLaterCallFails) {
       });
       EXPECT_GT(full.refused(), 0);
     }
-    EXPECT_EQ(first.number, platform::kErrDeviceIO);
+    EXPECT_EQ(first.number, platform::kErrDiskFull);
     EXPECT_EQ(first.path, file);
     EXPECT_TRUE(w.failed());
     for (const auto& call : std::vector<std::function<void()>>{[&] { w.Close(); }, [&] { w.PutLine("x"); },
@@ -134,7 +134,7 @@ TEST(FileSetCommit, AFailureOfAnyMemberReplacesNone) {
     std::function<void(TempDir&)> before;  // the fault, set before the commit
   };
   const Case cases[] = {
-      {"full disk", platform::kErrDeviceIO, nullptr},
+      {"full disk", platform::kErrDiskFull, nullptr},
       {"read-only target", platform::kErrPermissionDenied,
        [](TempDir& d) { fs::permissions(d.file("s.b"), fs::perms::owner_write, fs::perm_options::remove); }},
       {"folder in the way", platform::kErrPathFileAccess, [](TempDir& d) { fs::create_directory(d.file("s.c")); }},
@@ -394,7 +394,7 @@ TEST(FileSetCommit, FailuresAfterTheJournalNameTheirOwnCauseAndSayWhereTheFilesA
   };
   const Case cases[] = {
       // The keep link of the first replaced file, on a full disk: its own failure, not 75.
-      {"keep link on a full disk", testsupport::FaultCall::Link, 1, ENOSPC, platform::kErrDeviceIO, false},
+      {"keep link on a full disk", testsupport::FaultCall::Link, 1, ENOSPC, platform::kErrDiskFull, false},
       {"keep link refused", testsupport::FaultCall::Link, 2, EACCES, platform::kErrPermissionDenied, false},
       // The folder sync after the last rename.
       {"folder sync after the renames", testsupport::FaultCall::FolderSync, 2, EIO, platform::kErrDeviceIO, true},

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.h"
@@ -69,15 +71,13 @@ struct SyncWatch {
     ::fstat(fd, &st);
     const std::string what = S_ISDIR(st.st_mode) ? "folder" : "file " + std::to_string(st.st_size);
     w->seen.push_back(what + ": " + ReadBytes(w->target));
-    if (w->failNext) {
-      w->failNext = false;
-      return EIO;
-    }
-    return 0;
+    const int error = w->failNext;
+    w->failNext = 0;
+    return error;
   }
   std::string target;
   std::vector<std::string> seen;  // "file <bytes>: <target>" or "folder: <target>"
-  bool failNext = false;
+  int failNext = 0;               // the errno that the next sync fails with
 };
 }  // namespace
 
@@ -308,7 +308,8 @@ TEST(TextFile, FileSystemErrorsAreThePlatformsFailures) {
       {EROFS, platform::kErrPermissionDenied},
       {ENOENT, platform::kErrPathNotFound},
       {ENOTDIR, platform::kErrPathNotFound},
-      {ENOSPC, platform::kErrDeviceIO},
+      {ENOSPC, platform::kErrDiskFull},
+      {EDQUOT, platform::kErrDiskFull},
       {EIO, platform::kErrDeviceIO},
       {ENAMETOOLONG, platform::kErrPathFileAccess},
       {EISDIR, platform::kErrPathFileAccess},
@@ -363,8 +364,39 @@ TEST(TextFile, TheDataReachTheDiskBeforeTheNewNameAndTheFolderAfterIt) {
   EXPECT_EQ(watch.seen, (std::vector<std::string>{"file 10: old\r\n", "folder: new line\r\n"}));
 
   // A disk that fails the sync: a device error, and the old file stays.
-  watch.failNext = true;
+  watch.failNext = EIO;
   EXPECT_EQ(ErrorOf([&] { Write(file, "lost"); }), platform::kErrDeviceIO);
   EXPECT_EQ(ReadBytes(file), "new line\r\n");
+  EXPECT_EQ(EntriesIn(dir.path()), 1);
+}
+
+// A disk (or a quota) without room, met while the data go out or while they are synced, is
+// told as a full disk, not as a failing one, naming the file; the old file stays.
+TEST(TextFile, AFullDiskIsToldAsSuchNamingTheFile) {
+  TempDir dir;
+  const std::string file = dir.file("p.dat");
+  WriteBytes(file, "old\r\n");
+  auto failureOf = [&](const std::function<void()>& write) -> std::pair<int, std::string> {
+    try {
+      write();
+    } catch (const platform::FileError& e) {
+      return {e.number(), e.path()};
+    }
+    return {0, {}};
+  };
+  const std::pair<int, std::string> full{platform::kErrDiskFull, file};
+  {
+    const testsupport::WriteFault fault(dir.path().string(), 1);
+    EXPECT_EQ(failureOf([&] { Write(file, "lost"); }), full);
+    EXPECT_GT(fault.refused(), 0);
+  }
+  for (const int error : {ENOSPC, EDQUOT}) {
+    SyncWatch watch(file);
+    watch.failNext = error;
+    EXPECT_EQ(failureOf([&] { Write(file, "lost"); }), full) << error;
+  }
+  EXPECT_EQ(platform::ErrorNumberText(platform::FileError(platform::kErrDiskFull, file)),
+            "Error Number =  61\rディスクの空き容量が不足しています。\rファイル：" + file);
+  EXPECT_EQ(ReadBytes(file), "old\r\n");
   EXPECT_EQ(EntriesIn(dir.path()), 1);
 }
