@@ -157,15 +157,21 @@ TEST_F(SaveFailureBoxes, EveryBoxOfAFailedWriteNamesTheFile) {
 
 // A save refused over a set that an earlier commit left unsettled writes nothing, and its box
 // says so: the files listed may be partly new and partly earlier, not the earlier ones kept.
-TEST_F(SaveFailureBoxes, ASaveRefusedOverAnUnsettledSetSaysItWroteNothing) {
+TEST_F(SaveFailureBoxes, ASaveSettlesAnUnsettledSetFirstAndWhenItCannotSaysItWroteNothing) {
   const std::string base = dir.file("p");
   model::Model().BasePath = base;
   OneLift();
   for (const char* ext : {".wk4", ".wk5"}) testsupport::WriteBytes(base + ext, std::string("earlier") + ext);
   ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".wk4", base + ".wk5"}));
-  EXPECT_FALSE(conditions::BuildTimeSteps(platform::DateSerial(2004, 5, 11)));
-  ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text,
+  // The save settles the project's set first; when that fails once more, it writes nothing.
+  {
+    const testsupport::FileCallFaults putBackFails(
+        [](platform::FileCall call, int n, const auto&) { return call == platform::FileCall::Rename && n == 1; });
+    EXPECT_FALSE(conditions::BuildTimeSteps(platform::DateSerial(2004, 5, 11)));
+  }
+  ASSERT_EQ(ui->messages.size(), 2u);
+  EXPECT_NE(ui->messages[0].text.find("前の内容に戻せませんでした"), std::string::npos) << ui->messages[0].text;
+  EXPECT_EQ(ui->messages[1].text,
             "Error Number =  70\r書き込みできません。\r"
             "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。\rファイル：" +
                 base +
@@ -174,6 +180,12 @@ TEST_F(SaveFailureBoxes, ASaveRefusedOverAnUnsettledSetSaysItWroteNothing) {
                 dir.path().string() + "\rp.wk4\rp.wk5");
   EXPECT_EQ(testsupport::ReadBytes(base + ".wk4"), "unsettled\r\n");
   EXPECT_EQ(testsupport::ReadBytes(base + ".wk5"), "earlier.wk5");
+  // The next save puts the earlier files back, says so, and writes its own.
+  ui->messages.clear();
+  EXPECT_TRUE(conditions::BuildTimeSteps(platform::DateSerial(2004, 5, 11)));
+  ASSERT_GE(ui->messages.size(), 1u);
+  EXPECT_NE(ui->messages[0].text.find("書き込みを取り消しました"), std::string::npos) << ui->messages[0].text;
+  EXPECT_EQ(testsupport::ReadBytes(base + ".wk4").substr(0, 4), " 1 \r");
 }
 
 }  // namespace
