@@ -1,5 +1,6 @@
 #include "conditions/frmTempRiseList.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,7 +29,15 @@ frmTempRiseList::frmTempRiseList(QWidget* owner) : QWidget(owner, Qt::Dialog) {
 
   Form_Load();
   // Wide enough for the step columns and a few lifts; more lifts scroll.
-  grid_->SetMinimumSizeForColumns(conditions::TempRiseWidths(std::min<int>(model::Model().LiftCount, 6)), 420);
+  const int shownLifts = std::min<int>(model::Model().LiftCount, 6);
+  grid_->SetMinimumSizeForColumns(conditions::TempRiseWidths(shownLifts), 420);
+  // The form's widths are too narrow for some texts in the desktop's font (the lift
+  // headings "リフト  1", the year): those columns are widened, and the window with them.
+  grid_->FitColumnsToTexts();
+  int shownWidth = grid_->verticalHeader()->width();
+  for (int c = 0; c < std::min(grid_->Cols() - 1, 5 + std::max(shownLifts, 0)); ++c)
+    shownWidth += grid_->columnWidth(c);
+  grid_->setMinimumWidth(std::max(grid_->minimumWidth(), shownWidth + 24));
   adjustSize();
   platform::CentreOnScreen(this);
 }

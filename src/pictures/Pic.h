@@ -82,7 +82,7 @@ class Pic : public QMainWindow, public SteppedPicture {
   void mnuPicEnd_Click();
 
   const pictures::PictureData& data() const { return data_; }
-  const std::string& loadedMode() const { return data_.LoadedMode; }
+  const std::string& loadedMode() const override { return data_.LoadedMode; }
   const std::string& loadedBasePath() const override { return data_.BasePath; }
   // Counts the loads of every picture window of the run, so that the dialogs of a load can
   // tell that the window has since been loaded afresh.

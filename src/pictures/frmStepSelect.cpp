@@ -10,6 +10,7 @@
 
 #include "model/errorbox.h"
 #include "model/model.h"
+#include "pictures/picture_modes.h"
 #include "pictures/picture_state.h"
 #include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
@@ -66,8 +67,14 @@ frmStepSelect::frmStepSelect(SteppedPicture* picture)
 }
 
 void frmStepSelect::ReadStepData() {
-  // The steps of the project the picture shows, whatever project has been opened since.
-  pictures::ReadStepData(pictureWidget_ ? picture_->loadedBasePath() : model::Model().BasePath, table_);
+  // The steps of the project the picture shows, whatever project has been opened since. The
+  // CP and hybrid pictures are drawn for the CP run's steps, which start at the placing of
+  // the region's first lift: their rows are those steps, with their own times and dates.
+  const std::string& base = pictureWidget_ ? picture_->loadedBasePath() : model::Model().BasePath;
+  if (pictureWidget_ && pictures::StepSourceOf(picture_->loadedMode()) == pictures::StepSource::Region)
+    pictures::ReadRegionStepData(base, table_);
+  else
+    pictures::ReadStepData(base, table_);
 }
 
 void frmStepSelect::Form_Load() {

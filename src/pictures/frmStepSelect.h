@@ -1,5 +1,6 @@
 #pragma once
-// "解析ステップ": the steps of the heat analysis with their elapsed time and date. OK draws
+// "解析ステップ": the steps of the heat analysis with their elapsed time and date (for the CP
+// and hybrid pictures, the CP run's steps with theirs). OK draws
 // the chosen step on the picture window; "全ステップ表示" hides the dialog and plays every
 // step, one every 20 milliseconds, then closes it. The dialog belongs to its picture
 // window and ends with it.

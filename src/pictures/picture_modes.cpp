@@ -178,6 +178,12 @@ Drawer StepDialogDrawer(std::string_view pictureMode) {
   return row->stepDrawer;
 }
 
+StepSource StepSourceOf(std::string_view pictureMode) {
+  for (const Reader reader : LoadingSteps(pictureMode))
+    if (reader == R::CPMStress || reader == R::HyCPStress || reader == R::HyCPCrackWidth) return StepSource::Region;
+  return StepSource::Thermal;
+}
+
 Drawer MaxListDrawer(std::string_view pictureMode) {
   const ModeRow* row = FindModeRow(pictureMode);
   return row ? row->maxDrawer : Drawer::None;

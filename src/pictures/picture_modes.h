@@ -82,6 +82,12 @@ bool ShowsMaxMap(std::string_view pictureMode, std::string_view maxViewMode);
 // None for the mesh modes and unknown values.
 Drawer StepDialogDrawer(std::string_view pictureMode);
 
+// Whose steps a mode's pictures are drawn for, and so which steps the step dialog lists:
+// the heat analysis's, or the CP run's (the CP and hybrid modes), whose step k is the CP
+// run's step k from the placing of its region's first lift.
+enum class StepSource { Thermal, Region };
+StepSource StepSourceOf(std::string_view pictureMode);
+
 // The map the maxima list's "分布の表示" draws; None for a mode without one.
 Drawer MaxListDrawer(std::string_view pictureMode);
 

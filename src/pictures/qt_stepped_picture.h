@@ -10,8 +10,9 @@ class SteppedPicture {
  public:
   // The window itself: the dialog's owner, and gone when the dialog must draw no more.
   virtual QWidget* pictureWidget() = 0;
-  // The project of the results it shows.
+  // The project of the results it shows, and the picture mode they were loaded for.
   virtual const std::string& loadedBasePath() const = 0;
+  virtual const std::string& loadedMode() const = 0;
   // How many steps its results hold (none: the step table alone bounds the steps).
   virtual std::optional<int> ResultStepCount() const = 0;
   // Draws the step that the shared picture state names, as its mode draws a chosen step.

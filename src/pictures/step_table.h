@@ -39,6 +39,18 @@ void LoadStepTable(platform::StreamReader& in, StepTable& table);
 // rather than rows of another table. Returns false then.
 bool ReadStepData(const std::string& basePath, StepTable& table);
 
+// The CP run's steps, as the step dialog lists them for the pictures whose steps are the CP
+// run's (the CP and hybrid pictures). CP step k (1..) is the k-th age of ".-pt" (days,
+// the ages the CP run takes), counted from the placing of the region's first lift: the
+// date and hour of the region's first step, the first record of ".csp" (its count, then
+// per step its index, hours, year, month, day and hour). Step k's hours are 24 times its
+// age and its date the placing moved on by those hours, to the whole hour; step 0, before
+// the first CP step, is the placing itself. Failures as LoadStepTable, naming the file.
+void LoadRegionStepTable(platform::StreamReader& steps, platform::StreamReader& ages, StepTable& table);
+
+// The same from basePath + ".csp" and ".-pt", reported as ReadStepData.
+bool ReadRegionStepData(const std::string& basePath, StepTable& table);
+
 // The seven cells of the grid row of step s, as plain number texts: the step, its hours,
 // its days rounded to two decimals, year, month, day and hour (" 0", " 6", " .25").
 std::array<std::string, 7> StepRowCells(const StepTable& table, int step);

@@ -203,7 +203,9 @@ bool QtUI::StartProgram(const std::string& program, const std::string& arguments
 }
 
 void QtUI::ReviewInWorksheet(const std::string& path) {
-  ShowWorksheetWindow(path, MainWindow() ? MainWindow() : parent_.data());
+  // The review belongs to the window whose item asked for it, as a box would: an editor's
+  // review stays above the editor when its mesh is clicked.
+  ShowWorksheetWindow(path, Asker());
 }
 
 }  // namespace platform

@@ -215,6 +215,61 @@ void OwnWindowBy(QWidget* window, QWidget* owner) {
   if (window->parentWidget() != over || window->windowFlags() != flags) window->setParent(over, flags);
 }
 
+namespace {
+
+constexpr const char* kOwnerWatchName = "ownerWatch";
+
+// Puts a window under another parent with the given flags; a window that was shown is shown
+// again where it was (a new parent hides it).
+void Reparent(QWidget* window, QWidget* parent, Qt::WindowFlags flags) {
+  if (window->parentWidget() == parent && window->windowFlags() == flags) return;
+  const bool shown = window->isVisible();
+  const QRect client = window->geometry();
+  window->setParent(parent, flags);
+  if (!shown) return;
+  window->setGeometry(client);
+  window->show();
+}
+
+// Watches the window that a window belongs to: once the program hides it (it is closed),
+// the window passes to the main window. A hide by the window system (minimising) is no
+// close. While the main window is itself going away nothing is passed on.
+class OwnerWatch : public QObject {
+ public:
+  OwnerWatch(QWidget* window, QWidget* owner) : QObject(window), window_(window), owner_(owner) {
+    setObjectName(QString::fromLatin1(kOwnerWatchName));
+    owner->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != owner_ || event->type() != QEvent::Hide || event->spontaneous()) return false;
+    QWidget* main = MainWindow();
+    if (!main || !main->isVisible() || window_->parentWidget() != owner_) return false;
+    owner_->removeEventFilter(this);
+    QWidget* window = window_;
+    Reparent(window, main, window->windowFlags());
+    deleteLater();
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QPointer<QWidget> owner_;
+};
+
+}  // namespace
+
+void OwnWindowWhileOpen(QWidget* window, QWidget* owner) {
+  QWidget* main = MainWindow();
+  if (!window || !main || window == main) return;
+  QWidget* over = owner ? owner->window() : nullptr;
+  if (!over || over == window || !over->isVisible()) over = main;
+  delete window->findChild<QObject*>(QString::fromLatin1(kOwnerWatchName), Qt::FindDirectChildrenOnly);
+  Reparent(window, over, OwnedWindowFlags(window));
+  if (over != main) new OwnerWatch(window, over);
+}
+
 QWidget* AskingWindow() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   // Between two boxes of one handler no window is active yet: the one that asked last

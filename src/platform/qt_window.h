@@ -82,6 +82,12 @@ void OwnWindow(QWidget* window);
 // by the main window): transient for that window, it stays above it, even when that window
 // is clicked, and closes with it. Without such a window, as OwnWindow.
 void OwnWindowBy(QWidget* window, QWidget* owner);
+// Gives a window to another window of the program as OwnWindowBy does, but only while that
+// window stays open: when it is closed, the window passes to the main window and stays open
+// where it is (a file being corrected in it outlives the editor it was opened from). A
+// window already shown may be given anew, to another window or the same; it keeps its
+// place.
+void OwnWindowWhileOpen(QWidget* window, QWidget* owner);
 
 // The window that asks a question: the program's active window, or else the main window.
 // Message, input and file boxes are parented to it, appear over it and give it the focus back.

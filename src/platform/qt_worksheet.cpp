@@ -269,7 +269,7 @@ void WorksheetWindow::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-WorksheetWindow* ShowWorksheetWindow(const std::string& path, QWidget* parent) {
+WorksheetWindow* ShowWorksheetWindow(const std::string& path, QWidget* owner) {
   Worksheet sheet = Worksheet::Load(path);
   WorksheetWindow* window = nullptr;
   OpenWindows().removeAll(QPointer<WorksheetWindow>());
@@ -278,10 +278,12 @@ WorksheetWindow* ShowWorksheetWindow(const std::string& path, QWidget* parent) {
   if (window) {
     // The program may have written the file anew since; corrections not yet saved stay.
     if (!window->sheet().Modified() && window->sheet().ChangedOnDisk()) window->Reload(std::move(sheet));
+    // Asked for again, it belongs to the window that asks now, where it stands.
+    OwnWindowWhileOpen(window, owner);
   } else {
-    window = new WorksheetWindow(std::move(sheet), parent);
+    window = new WorksheetWindow(std::move(sheet));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    OwnWindow(window);
+    OwnWindowWhileOpen(window, owner);
     OpenWindows().append(window);
     // Like every other window it opens in the middle of the screen, not over the main menu.
     CentreOnScreen(window);

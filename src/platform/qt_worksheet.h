@@ -46,7 +46,9 @@ class WorksheetWindow : public QMainWindow {
 };
 
 // Shows the review of a file, or brings forward the one already open on it. Raises 53
-// when the file does not exist.
-WorksheetWindow* ShowWorksheetWindow(const std::string& path, QWidget* parent = nullptr);
+// when the file does not exist. The review belongs to `owner`'s window (the editor whose
+// item asked for it), so that it stays above that window, and passes to the main window
+// when that window closes (see OwnWindowWhileOpen); without an owner, to the main window.
+WorksheetWindow* ShowWorksheetWindow(const std::string& path, QWidget* owner = nullptr);
 
 }  // namespace platform

@@ -77,6 +77,7 @@ class UserInterface {
   // Opens a project text file in the worksheet review, where the user checks and corrects
   // its values and may save them back in the file's own layout. Returns once the review
   // is shown; nothing is read back into memory. Raises 53 when the file does not exist.
+  // The review belongs to the window that asks for it, as a box does.
   virtual void ReviewInWorksheet(const std::string& path) = 0;
 };
 

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
@@ -304,6 +305,48 @@ class TestMainWindow : public QObject {
     QPointer<frmVersion> gone = about;
     about->findChild<QPushButton*>("cmdOK")->click();
     QTRY_VERIFY(gone.isNull());
+  }
+
+  // The about box draws every text whole in the desktop's fonts (IPA P Gothic, the one the
+  // program chooses, and IPA Gothic, whose Latin letters are wider): each line on one line
+  // of its box (the English one, wrapped into a box one line high, had its top cut off),
+  // the long notice in the lines it wraps into, the boxes inside the box and apart.
+  void aboutBoxDrawsEveryTextWhole() {
+    struct KeepFont {
+      QFont applied = QApplication::font();
+      ~KeepFont() { QApplication::setFont(applied); }
+    } keep;
+    for (const char* family : {"IPAPGothic", "IPAGothic"}) {
+      if (!QFontDatabase::families().contains(QString::fromLatin1(family)))
+        QSKIP("the desktop's IPA fonts are missing");
+      QFont font{QString::fromLatin1(family)};
+      font.setPointSize(9);
+      QApplication::setFont(font);
+      QPointer<frmVersion> about = new frmVersion;
+      about->show();
+      QVERIFY(QTest::qWaitForWindowExposed(about));
+      const QList<QLabel*> labels = about->findChildren<QLabel*>();
+      QCOMPARE(labels.size(), 10);
+      for (const QLabel* label : labels) {
+        const QByteArray name = QByteArray(family) + "/" + label->objectName().toLatin1();
+        const QRect box = label->contentsRect();
+        const QFontMetrics metrics(label->font());
+        QCOMPARE(label->font().family(), QString::fromLatin1(family));
+        if (label->objectName() != QStringLiteral("Label2")) {
+          QVERIFY2(metrics.horizontalAdvance(label->text()) <= box.width(), name);
+          QVERIFY2(metrics.height() <= box.height(), name);
+        } else {
+          const QRect needed =
+              metrics.boundingRect(QRect(0, 0, box.width(), 10000), Qt::TextWordWrap | Qt::AlignLeft, label->text());
+          QVERIFY2(needed.height() <= box.height(), name);
+        }
+        QVERIFY2(about->rect().contains(label->geometry()), name);
+        for (const QLabel* other : labels)
+          QVERIFY2(other == label || !other->geometry().intersects(label->geometry()), name);
+      }
+      about->close();
+      QTRY_VERIFY(about.isNull());
+    }
   }
 
   void optionsChangeTheSolverForThisRunOnly() {

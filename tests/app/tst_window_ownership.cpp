@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTableView>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "heat/frmHeatGeneration.h"
 #include "histories/frmNodeSelect.h"
 #include "model/model.h"
+#include "model/region_mesh.h"
 #include "model/section_mesh.h"
 #include "model/time_steps.h"
 #include "pictures/Pic.h"
@@ -43,6 +45,7 @@
 #include "platform/qt_desktop.h"
 #include "platform/qt_ui.h"
 #include "platform/qt_window.h"
+#include "platform/qt_worksheet.h"
 #include "stressinput/frmCPM.h"
 #include "stressinput/frmCoefficient.h"
 #include "stressinput/frmR_Bar.h"
@@ -72,6 +75,35 @@ void Trigger(QWidget* w, const char* item) {
   auto* action = w->findChild<QAction*>(QString::fromUtf8(item));
   QVERIFY2(action, item);
   action->trigger();
+}
+
+// The scripted user, with the review of a file ("入力値の確認と修正") shown by the program's
+// own user interface, which gives it to the window that asks.
+class ReviewingUI : public platform::FakeUI {
+ public:
+  void ReviewInWorksheet(const std::string& path) override {
+    FakeUI::ReviewInWorksheet(path);
+    platform::QtUI().ReviewInWorksheet(path);
+  }
+};
+
+// Installs a user interface for the lifetime of the guard.
+class UseUI {
+ public:
+  explicit UseUI(platform::UserInterface& ui) : previous_(&platform::UI()) { platform::SetUI(&ui); }
+  ~UseUI() { platform::SetUI(previous_); }
+  UseUI(const UseUI&) = delete;
+  UseUI& operator=(const UseUI&) = delete;
+
+ private:
+  platform::UserInterface* previous_;
+};
+
+// The review window open on a file, whichever window asked for it.
+QWidget* OpenReview(QWidget*) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* review = qobject_cast<platform::WorksheetWindow*>(w); review && review->isVisible()) return review;
+  return nullptr;
 }
 
 }  // namespace
@@ -220,7 +252,8 @@ class TestWindowOwnership : public QObject {
   // bury it; through that window it is still above the main window. A dialog that such a
   // dialog opens beside itself belongs to the same window.
   void dialogsOfAnEditorOrPictureBelongToItAndStayAboveIt() {
-    platform::ScopedFakeUI ui;
+    ReviewingUI ui;
+    const UseUI installed(ui);
     testsupport::TempDir dir;
     const auto wall = [&] {
       editorstest::FreshModel();
@@ -241,11 +274,20 @@ class TestWindowOwnership : public QObject {
       return frmCPM::Open(main.get());
     };
     const auto item = [](const char* name) { return [name](QWidget* w) { Trigger(w, name); }; };
+    // "入力値の確認と修正" of a file the editor has written.
+    const auto review = [&](const char* name, const char* ext) {
+      return [&, name, ext](QWidget* w) {
+        testsupport::WriteBytes(dir.file(std::string("wall") + ext), "    1      1.00\r\n    2      2.00\r\n");
+        Trigger(w, name);
+      };
+    };
     struct Case {
       const char* name;
       std::function<QWidget*()> openWindow;
       std::function<void(QWidget*)> openDialog;
       std::function<QWidget*(QWidget*)> dialog;
+      // A review outlives its editor: it passes to the main window, its corrections kept.
+      bool outlivesWindow = false;
     };
     const Case cases[] = {
         {"frmBoundary/frmLift", boundary("Lift"), item("mnuLift"), OpenOf<frmLift>},
@@ -270,7 +312,7 @@ class TestWindowOwnership : public QObject {
          },
          [&](QWidget* w) {
            model::Model().DivisionBlock = 1;
-           ui->inputAnswers = {"4"};
+           ui.inputAnswers = {"4"};
            Trigger(w, "mnuXDivide_Input");
          },
          OpenOf<frmInputDividedPoint>},
@@ -301,6 +343,16 @@ class TestWindowOwnership : public QObject {
          OpenOf<frmCoefficient>},
         {"Pic/frmStepSelect", [&]() -> QWidget* { return workflow::ShowWindow<Pic>(main.get()); },
          item("mnuStepSelect"), [](QWidget* w) -> QWidget* { return static_cast<Pic*>(w)->stepDialog(); }},
+        {"frmBoundary/review .ini", boundary("InitialTemp"), review("mnuInitialTempEdit", ".ini"), OpenReview, true},
+        {"frmBoundary/review .lf1", boundary("Lift"), review("mnuLiftEdit1", ".lf1"), OpenReview, true},
+        {"frmBoundary/review .lf2", boundary("Lift"), review("mnuLiftEdit2", ".lf2"), OpenReview, true},
+        {"frmBoundary/review .mat", boundary("ThermalMaterial"), review("mnuMaterialEdit", ".mat"), OpenReview, true},
+        {"frmDrawArea/review .wme",
+         [&]() -> QWidget* {
+           wall();
+           return workflow::ShowWindow<frmDrawArea>(main.get());
+         },
+         review("mnuEdit", ".wme"), OpenReview, true},
     };
     for (const Case& c : cases) {
       const QByteArray name = QByteArray(c.name);
@@ -313,24 +365,109 @@ class TestWindowOwnership : public QObject {
       QVERIFY2(QTest::qWaitForWindowExposed(dialog), name);
       QVERIFY2(dialog->isWindow(), name);
       QCOMPARE(dialog->parentWidget(), window.data());
-      QVERIFY2(dialog->windowHandle() && window->windowHandle(), name);
-      QCOMPARE(dialog->windowHandle()->transientParent(), window->windowHandle());
+      QVERIFY2(window->windowHandle(), name);
       QCOMPARE(window->windowHandle()->transientParent(), main->windowHandle());
 
-      // A click on the mesh makes its window the active one; the dialog stays its own.
+      // A click on the mesh makes its window the active one (the window system's part,
+      // done here by hand). What keeps the dialog above it there is checked after it: the
+      // dialog is still shown, and its window is transient for the editor's, not for the
+      // main window's, which a window manager would let the editor cover.
       auto* canvas = window->findChild<editors::MeshCanvas*>();
       QVERIFY2(canvas, name);
       testsupport::ClickAt(canvas, Qt::LeftButton, QPointF(canvas->width() / 2.0, canvas->height() / 2.0));
       testsupport::Activate(window);
-      QVERIFY2(dialog->isVisible(), name);
+      QCOMPARE(QApplication::activeWindow(), window.data());
+      QVERIFY2(dialog, name);
+      QVERIFY2(dialog->isVisible() && dialog->windowHandle() && dialog->windowHandle()->isVisible(), name);
       QCOMPARE(dialog->windowHandle()->transientParent(), window->windowHandle());
 
       window->close();
       QTRY_VERIFY2(window.isNull(), name);
-      // It does not outlive the window it belongs to.
+      if (!c.outlivesWindow) {
+        // It does not outlive the window it belongs to.
+        QTRY_VERIFY2(dialog.isNull(), name);
+        continue;
+      }
+      QVERIFY2(dialog && dialog->isVisible(), name);
+      QCOMPARE(dialog->parentWidget(), main.get());
+      QCOMPARE(dialog->windowHandle()->transientParent(), main->windowHandle());
+      dialog->close();
       QTRY_VERIFY2(dialog.isNull(), name);
     }
     testsupport::CloseTopLevelWindows(main.get());
+  }
+
+  // A review that the user is correcting stays open, corrections and place kept, when the
+  // editor it belongs to closes (also the CP mesh window, which closes as it opens the
+  // review of the bars); asked for again from another editor, it belongs to that one.
+  void aReviewOutlivesItsEditorAndGoesToTheOneThatAsksAgain() {
+    ReviewingUI ui;
+    const UseUI installed(ui);
+    testsupport::TempDir dir;
+    const auto lifts = [&] {
+      editorstest::FreshModel();
+      model::Model().BasePath = dir.file("wall");
+      editorstest::WallSections();
+      model::GenerateSectionMesh();
+      model::Model().InputMode = "Lift";
+      return workflow::ShowWindow<frmBoundary>(main.get());
+    };
+    testsupport::WriteBytes(dir.file("wall.lf2"), "    1      1.00\r\n");
+
+    QPointer<QWidget> first = lifts();
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    testsupport::Activate(first);
+    Trigger(first, "mnuLiftEdit2");
+    QPointer<platform::WorksheetWindow> review = qobject_cast<platform::WorksheetWindow*>(OpenReview(nullptr));
+    QVERIFY(review && QTest::qWaitForWindowExposed(review));
+    QCOMPARE(review->parentWidget(), first.data());
+    QTableView* grid = review->grid();
+    grid->model()->setData(grid->model()->index(0, 1), QStringLiteral("7.5"));
+    QVERIFY(review->isWindowModified());
+    review->move(review->pos() + QPoint(30, 20));
+    const QPoint at = review->pos();
+
+    first->close();
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(review && review->isVisible());
+    QCOMPARE(review->parentWidget(), main.get());
+    QCOMPARE(review->windowHandle()->transientParent(), main->windowHandle());
+    QCOMPARE(review->pos(), at);
+    QVERIFY(review->isWindowModified());
+
+    QPointer<QWidget> second = lifts();
+    QVERIFY(QTest::qWaitForWindowExposed(second));
+    testsupport::Activate(second);
+    Trigger(second, "mnuLiftEdit2");
+    QCOMPARE(OpenReview(nullptr), review.data());
+    QVERIFY(review->isVisible());
+    QCOMPARE(review->parentWidget(), second.data());
+    QCOMPARE(review->windowHandle()->transientParent(), second->windowHandle());
+    QCOMPARE(review->pos(), at);
+    QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("7.5"));
+    ui.messageAnswers = {platform::MsgResult::No};
+    review->close();
+    QTRY_VERIFY(review.isNull());
+    second->close();
+    QTRY_VERIFY(second.isNull());
+
+    // The CP mesh window closes as it opens the review of its bars.
+    editorstest::FreshModel();
+    model::Model().BasePath = dir.file("wall");
+    editorstest::WallSections();
+    model::GenerateSectionMesh();
+    model::Model().InputMode = "Strength";
+    testsupport::WriteBytes(dir.file(std::string("wall") + model::kRebarTableExt), "    1      1.00\r\n");
+    QPointer<QWidget> cpm = frmCPM::Open(main.get());
+    QVERIFY(cpm && QTest::qWaitForWindowExposed(cpm));
+    testsupport::Activate(cpm);
+    Trigger(cpm, "mnuBarEdit");
+    QTRY_VERIFY(cpm.isNull());
+    review = qobject_cast<platform::WorksheetWindow*>(OpenReview(nullptr));
+    QVERIFY(review && review->isVisible());
+    QCOMPARE(review->parentWidget(), main.get());
+    review->close();
+    QTRY_VERIFY(review.isNull());
   }
 
   void pickersOpenCentredOnTheMainWindowAndWhollyOnTheScreen() {

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "app/frmMDImain.h"
+#include "app/qt_appfont.h"
 #include "conditions/column_project.h"
 #include "conditions/frmTempRiseList.h"
 #include "conditions/thermal_run.h"
@@ -83,6 +84,7 @@ class TestRunMenu : public QObject {
 
  private slots:
   void initTestCase() {
+    ApplyApplicationFont(*qApp);
     previousUI = &platform::UI();
     platform::SetUI(&ui);
   }
@@ -119,6 +121,12 @@ class TestRunMenu : public QObject {
     for (int c = 0; c < 8; ++c) QCOMPARE(g->TextMatrix(4, c), step3[c]);
     QCOMPARE(g->TextMatrix(1, 1), QStringLiteral(" 0"));
     QCOMPARE(g->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
+    // Every heading and value reads whole in the desktop's font ("リフト  1" is wider than
+    // the form's column for it), and the window shows every column whole.
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    for (int r = 0; r < g->Rows(); ++r)
+      for (int c = 0; c < g->Cols(); ++c) QVERIFY2(testsupport::ShowsWhole(g, r, c), qPrintable(g->TextMatrix(r, c)));
+    QVERIFY(g->columnViewportPosition(6) + g->columnWidth(6) <= g->viewport()->width());
 
     // the close box enables nothing; OK enables saving the deck
     list->close();

@@ -66,6 +66,13 @@ TEST(PictureModes, CaptionsAndTheDrawersOfTheStepDialogAndTheList) {
   EXPECT_EQ(pictures::StepDialogDrawer("CPMStressMesh"), Drawer::None);
   EXPECT_EQ(pictures::StepDialogDrawer("SurfaceCrackIndex"), Drawer::None);
 
+  // Its rows are the CP run's steps where the pictures are drawn for them.
+  using pictures::StepSource;
+  for (const char* mode : {"CPMStressColor", "CPMCrackIndex", "HyCPStressColor", "HyCPCrackColor"})
+    EXPECT_EQ(pictures::StepSourceOf(mode), StepSource::Region) << mode;
+  for (const char* mode : {"FEMThermalColor", "FEMCrackIndex", "FEMStressColor", "CPMStressMesh", "SurfaceCrackIndex"})
+    EXPECT_EQ(pictures::StepSourceOf(mode), StepSource::Thermal) << mode;
+
   EXPECT_EQ(pictures::MaxListDrawer("FEMThermalColor"), Drawer::MaxTemp);
   EXPECT_EQ(pictures::MaxListDrawer("CPMStressColor"), Drawer::MaxStressC);
   EXPECT_EQ(pictures::MaxListDrawer("FEMCrackIndex"), Drawer::MaxCrackF);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/model.h"
 #include "pictures/step_table.h"
@@ -99,6 +102,72 @@ TEST_F(StepTableTest, AStepTableOfStepZeroOnly) {
   ASSERT_TRUE(pictures::ReadStepData(base, t));
   EXPECT_EQ(t.StepCount, 0);
   EXPECT_EQ(t.StepsRead, 1);
+}
+
+// The CP run's steps: CP step k at the k-th age of ".-pt", from the placing of the region's
+// first lift, which the first record of ".csp" dates. Rows worked out by hand.
+TEST_F(StepTableTest, TheCPRunsStepsCountFromThePlacingOfTheRegion) {
+  struct Case {
+    const char* csp;
+    const char* ages;
+    std::vector<std::pair<int, Cells>> rows;
+  };
+  const Case cases[] = {
+      // Lifts 2 and 3 of a project whose lift 2 was placed on 2027/4/21 at midnight, 480 h
+      // after lift 1: the region's own hours start at 0. 101 days on is 2027/7/31.
+      {"  120\r\n    0       0.0  2027   4  21   0\r\n    1       3.0  2027   4  21   3\r\n",
+       "      0.00\r\n      0.13\r\n      1.75\r\n    101.00\r\n",
+       {{0, {" 0", " 0", " 0", " 2027", " 4", " 21", " 0"}},
+        {1, {" 1", " 0", " 0", " 2027", " 4", " 21", " 0"}},
+        // 0.13 days are 3.12 h: 3 o'clock.
+        {2, {" 2", " 3.12", " .13", " 2027", " 4", " 21", " 3"}},
+        {3, {" 3", " 42", " 1.75", " 2027", " 4", " 22", " 18"}},
+        {4, {" 4", " 2424", " 101", " 2027", " 7", " 31", " 0"}}}},
+      // Placed at 9 o'clock on the last day of a year; ages with blanks and line ends as the
+      // reader takes them. 0.33 days are 7.92 h: to the hour, 17 o'clock.
+      {"2 0 0 2026 12 31 9 1 24 2027 1 1 9",
+       "0 0.33\r\n1.5\r\n\r\n",
+       {{2, {" 2", " 7.92", " .33", " 2026", " 12", " 31", " 17"}},
+        {3, {" 3", " 36", " 1.5", " 2027", " 1", " 1", " 21"}}}},
+  };
+  for (const Case& c : cases) {
+    platform::WriteTextFile(dir.file("r.csp"), c.csp);
+    platform::WriteTextFile(dir.file("r.-pt"), c.ages);
+    // The thermal table, were it read, would give other rows.
+    platform::WriteTextFile(dir.file("r.stp"), "1 4 0 0\r\n0 6 2\r\n");
+    pictures::StepTable t;
+    ASSERT_TRUE(pictures::ReadRegionStepData(dir.file("r"), t)) << c.csp;
+    EXPECT_EQ(t.StepCount, static_cast<int>(c.rows.back().first));
+    EXPECT_EQ(t.StepsRead, t.StepCount + 1);
+    for (const auto& [step, cells] : c.rows) EXPECT_EQ(pictures::StepRowCells(t, step), cells) << step;
+  }
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(StepTableTest, MissingOrBadRegionStepsAreReportedAndOfferNoStep) {
+  struct Case {
+    const char* csp;   // nullptr: no file
+    const char* ages;  // nullptr: no file
+    const char* start;
+  };
+  const Case cases[] = {
+      {nullptr, "0.00\r\n", "Error Number =  53\r"},
+      {"1\r\n0 0.0 2027 4 21 0\r\n", nullptr, "Error Number =  53\r"},
+      {"1\r\n0 0.0 2027\r\n", "0.00\r\n", "Error Number =  62\r"},
+      {"1\r\n0 0.0 2027 4 21 0\r\n", "0.00\r\nlate\r\n", "Error Number =  13\r"},
+  };
+  for (const Case& c : cases) {
+    ui->messages.clear();
+    std::filesystem::remove(dir.file("r.csp"));
+    std::filesystem::remove(dir.file("r.-pt"));
+    if (c.csp) platform::WriteTextFile(dir.file("r.csp"), c.csp);
+    if (c.ages) platform::WriteTextFile(dir.file("r.-pt"), c.ages);
+    pictures::StepTable t;
+    EXPECT_FALSE(pictures::ReadRegionStepData(dir.file("r"), t));
+    EXPECT_EQ(t.StepCount, -1);
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].text.rfind(c.start, 0), 0u) << ui->messages[0].text;
+  }
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <QAction>
 #include <QImage>
 #include <QtTest>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frmMDImain.h"
@@ -25,6 +27,8 @@
 #include "pictures/frmStepSelect.h"
 #include "pictures/picture_state.h"
 #include "pictures/qt_picture_menu.h"
+#include "pictures/stress_fixtures.h"
+#include "platform/dates.h"
 #include "platform/fake_ui.h"
 #include "platform/qt_gridcelleditor.h"
 #include "support/qt_test_support.h"
@@ -44,10 +48,10 @@ void Field(std::string& s, double value, const char* pattern, int width) {
   model::AppendField(s, value, pattern, width);
 }
 
-std::string RegionMeshText() {
+std::string RegionMeshText(int steps = kSteps, int lift1Steps = 3, int lift2Steps = 3) {
   std::string s;
-  Field(s, 2, "###", 5), Field(s, kSteps, "###", 5), s += "\r\n";
-  Field(s, 3, "###", 5), Field(s, 3, "###", 5), s += "\r\n";
+  Field(s, 2, "###", 5), Field(s, steps, "###", 5), s += "\r\n";
+  Field(s, lift1Steps, "###", 5), Field(s, lift2Steps, "###", 5), s += "\r\n";
   Field(s, 9, "###", 5), Field(s, 4, "###", 5), s += "\r\n";
   for (int n = 1; n <= 9; ++n) {
     Field(s, n, "####", 10);
@@ -101,6 +105,79 @@ std::string StepTableText() {
     s += std::to_string(k) + " " + std::to_string(24 * k) + " 2026 1 " + std::to_string(1 + k) + " 0.00 20.0 0 0\r\n";
   return s;
 }
+
+// The ages of the CP run's steps 1..6 (".-pt", days), as its rows give them, and the
+// region's first step (".csp"): placed on 2026/1/1.
+std::string StepAgesText() {
+  std::string s;
+  for (int k = 1; k <= kSteps; ++k) Field(s, k, "###0.00", 10), s += "\r\n";
+  return s;
+}
+const char* const kRegionStepsText = "    6\r\n    0       0.0  2026   1   1   0\r\n";
+
+// A project of three lifts, placed on 2027/4/1, 4/21 (thermal step 33) and 5/11 (step 66)
+// at midnight, each stepped from its placing every 3 hours for a day, every 6 hours to day
+// 3, then daily, to the end at step 129 (2027/6/30). Its CP region is lifts 2 and 3 (the
+// region's lifts 1 and 2): the thermal steps 33..129, whose ages the region export counts
+// from lift 2's placing.
+namespace threelifts {
+constexpr int kThermalSteps = 129, kFirst = 33, kLift3 = 66;
+constexpr int kRegionSteps = kThermalSteps - kFirst + 1;  // 97
+
+// Hours after a lift's placing of its j-th step.
+double LiftHours(int j) { return j <= 8 ? 3.0 * j : j <= 16 ? 24 + 6.0 * (j - 8) : 72 + 24.0 * (j - 16); }
+double ThermalHours(int s) {
+  return s < kFirst ? LiftHours(s) : s < kLift3 ? 480 + LiftHours(s - kFirst) : 960 + LiftHours(s - kLift3);
+}
+double RegionAge(int i) { return (ThermalHours(kFirst + i) - 480) / 24; }
+
+std::string ThermalStepTable() {
+  std::string s = "3 " + std::to_string(kThermalSteps) + " 0 0\r\n0 6 2\r\n33 9 4\r\n66 9 4\r\n";
+  for (int k = 0; k <= kThermalSteps; ++k) {
+    const platform::DateTime d = platform::DateAddHours(platform::DateSerial(2027, 4, 1), ThermalHours(k));
+    s += std::to_string(k) + " " + model::FormatNumber(ThermalHours(k), "0.00") + " " +
+         std::to_string(platform::Year(d)) + " " + std::to_string(platform::Month(d)) + " " +
+         std::to_string(platform::Day(d)) + " " + std::to_string(platform::Hour(d)) + ".00 20.0 0 0 0\r\n";
+  }
+  return s;
+}
+
+// ".csp" and ".-pt" as the region export writes them.
+std::string RegionStepsText() {
+  std::string s;
+  Field(s, kRegionSteps, "####", 5), s += "\r\n";
+  for (int i = 0; i < kRegionSteps; ++i) {
+    const platform::DateTime d = platform::DateAddHours(platform::DateSerial(2027, 4, 1), ThermalHours(kFirst + i));
+    Field(s, i, "###0", 5), Field(s, 24 * RegionAge(i), "0.0##", 10), Field(s, platform::Year(d), "###0", 6);
+    Field(s, platform::Month(d), "###0", 4), Field(s, platform::Day(d), "###0", 4),
+        Field(s, platform::Hour(d), "###0", 4);
+    s += "\r\n";
+  }
+  return s;
+}
+std::string RegionAgesText() {
+  std::string s;
+  for (int i = 0; i < kRegionSteps; ++i) Field(s, RegionAge(i), "###0.00", 10), s += "\r\n";
+  return s;
+}
+
+// The CP run's rows of steps 2..97 (step k at the k-th age), lift 2's six nodes until lift
+// 3 is placed, then nine; and the hybrid program's records of steps 1..96.
+std::string CPHistoryText(bool crack) {
+  std::string s;
+  for (int k = 2; k <= kRegionSteps; ++k) {
+    Field(s, RegionAge(k - 1), "##0.00", 7);
+    for (int n = 1; n <= (k <= kLift3 - kFirst ? 6 : 9); ++n) Field(s, crack ? 2.0 : 0.5, "##0.000", 10);
+    s += "\r\n";
+  }
+  return s;
+}
+std::string HybridStressText() {
+  std::string s;
+  for (int k = 1; k < kRegionSteps; ++k) s += stressfixture::FreeRecord(RegionAge(k - 1), Nodes(9, 0.5));
+  return s;
+}
+}  // namespace threelifts
 
 // The same region as the stress model of the FEM result modes (".sdt"): one stage, 2
 // degrees of freedom, no material constant, 3 x 3 Gauss points, no support. Elements are
@@ -299,6 +376,8 @@ class TestStressPictures : public QObject {
     testsupport::WriteBytes(File(".pst"), HistoryText(CPRows(), false));
     testsupport::WriteBytes(File(".pci"), HistoryText(CPRows(), true));
     testsupport::WriteBytes(File(".stp"), StepTableText());
+    testsupport::WriteBytes(File(".-pt"), StepAgesText());
+    testsupport::WriteBytes(File(".csp"), kRegionStepsText);
     testsupport::WriteBytes(File(".sdt"), StressModelText());
     testsupport::WriteBytes(File(".fem"), FEMCrackIndexText());
     testsupport::WriteBytes(File(".fmx"), FEMMaximaText());
@@ -494,6 +573,68 @@ class TestStressPictures : public QObject {
         QVERIFY(!anyPicture());
       }
     }
+  }
+
+  // The CP and hybrid pictures are drawn for the CP run's steps: the step dialog lists each
+  // with its own elapsed time and date, from the placing of the region's first lift, where
+  // the thermal rows would name other days (CP step 10 is no thermal step 10). The FEM
+  // pictures keep the thermal rows.
+  void stepDialogListsTheCPRunsStepsForTheCPAndHybridPictures() {
+    namespace t = threelifts;
+    testsupport::WriteBytes(File(".stp"), t::ThermalStepTable());
+    testsupport::WriteBytes(File(".csp"), t::RegionStepsText());
+    testsupport::WriteBytes(File(".-pt"), t::RegionAgesText());
+    testsupport::WriteBytes(File(".cm"),
+                            RegionMeshText(t::kRegionSteps, t::kLift3 - t::kFirst, t::kThermalSteps - t::kLift3));
+    testsupport::WriteBytes(File(".nnn"), "    6    2\r\n    9    4\r\n");
+    testsupport::WriteBytes(File(".pst"), t::CPHistoryText(false));
+    testsupport::WriteBytes(File(".pci"), t::CPHistoryText(true));
+    testsupport::WriteBytes(File(".scs"), t::HybridStressText());
+
+    using Cells = std::array<const char*, 7>;
+    // Worked out by hand from the placing of lift 2 on 2027/4/21 0:00: step 10 is the 9th
+    // step after it, 30 h (a day of 3-hour steps, then one of 6); step 36 is 6 h after lift
+    // 3's placing, 20 days on; step 80 is 33 days after that placing (3 to day 3, then
+    // daily), 53 days from lift 2's: 2027/6/13; step 97, the last, is day 70: 6/30.
+    const std::pair<int, Cells> cpRows[] = {
+        {0, {" 0", " 0", " 0", " 2027", " 4", " 21", " 0"}},
+        {1, {" 1", " 0", " 0", " 2027", " 4", " 21", " 0"}},
+        {10, {" 10", " 30", " 1.25", " 2027", " 4", " 22", " 6"}},
+        {36, {" 36", " 486", " 20.25", " 2027", " 5", " 11", " 6"}},
+        {80, {" 80", " 1272", " 53", " 2027", " 6", " 13", " 0"}},
+        {96, {" 96", " 1656", " 69", " 2027", " 6", " 29", " 0"}},
+    };
+    struct Case {
+      const char* mode;
+      int lastStep;  // the hybrid records end a step short of the CP run's
+    };
+    for (const Case& c : {Case{"CPMStressColor", 97}, Case{"HyCPStressColor", 96}}) {
+      Pic* w = OpenMode(c.mode);
+      QVERIFY2(w, c.mode);
+      QVERIFY2(ui->messages.empty(), ui->messages.empty() ? "" : ui->messages.front().text.c_str());
+      QPointer<frmStepSelect> s = OpenStepDialog(w);
+      QVERIFY2(s, c.mode);
+      QCOMPARE(s->grid()->Rows(), c.lastStep + 2);
+      for (const auto& [step, cells] : cpRows)
+        for (int col = 0; col < 7; ++col) QCOMPARE(s->grid()->TextMatrix(step + 1, col), QString::fromUtf8(cells[col]));
+      if (c.lastStep == 97) {
+        const Cells last = {" 97", " 1680", " 70", " 2027", " 6", " 30", " 0"};
+        for (int col = 0; col < 7; ++col) QCOMPARE(s->grid()->TextMatrix(98, col), QString::fromUtf8(last[col]));
+      }
+      // The chosen row is the CP step drawn.
+      s->grid()->SetCurrentCell(80 + 1, 1);
+      testsupport::Click(s, QStringLiteral("cndOK"));
+      QCOMPARE(Title(w->lastPicture()), std::string("Step No.=  80"));
+    }
+
+    // The FEM crack indices (four steps) are drawn for the thermal steps: 12 h, 4/1 12:00.
+    Pic* w = OpenMode("FEMCrackIndex");
+    QVERIFY(w);
+    QPointer<frmStepSelect> s = OpenStepDialog(w);
+    QCOMPARE(s->grid()->Rows(), 4 + 2);
+    const Cells thermal = {" 4", " 12", " .5", " 2027", " 4", " 1", " 12"};
+    for (int col = 0; col < 7; ++col) QCOMPARE(s->grid()->TextMatrix(5, col), QString::fromUtf8(thermal[col]));
+    testsupport::CloseDialog(s);
   }
 
   void shortHistoryOffersTheStepsRead() {
