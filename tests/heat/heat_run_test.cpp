@@ -1,6 +1,7 @@
 // The heat run on whole projects: files, record numbering, failures and the physics.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +18,9 @@
 #include "heat/heat_result_records.h"
 #include "heat/heat_run.h"
 #include "model/model.h"
+#include "platform/commit_journal.h"
 #include "platform/fake_ui.h"
+#include "platform/file_calls.h"
 #include "platform/textfile.h"
 #include "support/test_support.h"
 #include "support/write_faults.h"
@@ -351,6 +354,69 @@ TEST_F(HeatRun, ResultSetsSurviveAKillASecondRunAndAFailedFolderSync) {
   EXPECT_EQ(recovered[0].outcome, platform::RecoveredCommit::Outcome::Completed);
   EXPECT_EQ(files(), results);
   EXPECT_TRUE(onlyProjectFiles());
+}
+
+TEST_F(HeatRun, ARecoveryThatAnotherProjectsUseOfTheFolderStopsMidwayNeverMixesTheNextRun) {
+  DeckModel d = StackedStrip(2, 3, 2, 500, 250, 18);
+  Steps(d, {0, 6, 12, 24, 36, 48, 60, 60, 72}, {0, 5});
+  heattest::WriteDeck(d, Base("two"));
+  ASSERT_TRUE(Run("two", 0));
+  const auto files = [&] {
+    std::vector<std::string> bytes;
+    for (const char* ext : kResultSet) bytes.push_back(Read(std::string("two") + ext));
+    return bytes;
+  };
+  const std::vector<std::string> results = files();
+  // Run 1 is killed at its second rename: a mixed set and its journal.
+  WriteEarlierResults("two");
+  const pid_t run1 = ::fork();
+  if (run1 == 0) {
+    testsupport::CallFault kill(testsupport::FaultCall::Rename, dir.path().string(), {2}, 0);
+    (void)Run("two", 0);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(run1, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  // Another project's run in the folder settles that journal and is stopped inside it.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    bool stopped = false;
+    platform::SetFileCallHook([&](platform::FileCall call) {
+      if (call == platform::FileCall::Rename && !stopped) {
+        stopped = true;
+        char c = 0;
+        (void)!::write(ready[1], &c, 1);
+        ::raise(SIGSTOP);
+      }
+      return 0;
+    });
+    platform::RecoverFolderBeside(Base("other"), {Base("other.out")});
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(::waitpid(other, &status, WUNTRACED), other);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const std::vector<std::string> mixed = files();
+  // Run 2 is refused as a second run while that recovery holds the project: nothing written.
+  ui->messages.clear();
+  EXPECT_FALSE(Run("two", 0));
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_THAT(ui->messages[0].text, HasSubstr(platform::kRunInProgressText));
+  EXPECT_EQ(files(), mixed);
+  // The recovery goes on and completes run 1's set; run 2 then runs.
+  ::kill(other, SIGCONT);
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  EXPECT_EQ(files(), results);
+  ui->messages.clear();
+  EXPECT_TRUE(Run("two", 0));
+  EXPECT_EQ(ui->messages.back().text, "計算終了");
+  EXPECT_EQ(files(), results);
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().filename().string().rfind(".vd2-", 0), 0u) << e.path();
 }
 
 // Heat for the composite runs: a fixed rate, with every request recorded.
