@@ -454,11 +454,8 @@ TEST(CommitProtocol, NoSetIsCommittedOverAnUnsettledOneAndALaterFileIsNeverOverw
 
 namespace {
 
-// Runs f as another user (nobody) in a child process when this one is the administrator,
-// else in this process: either way f meets files it may not write. Returns f's result.
-bool AsAnotherUser(const fs::path& dir, const std::function<bool()>& f) {
-  if (::geteuid() != 0) return f();
-  fs::permissions(dir, fs::perms::all);
+// Runs f as another user (nobody) in a child process; only the administrator can.
+bool AsNobody(const std::function<bool()>& f) {
   const pid_t child = ::fork();
   if (child == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
@@ -467,6 +464,14 @@ bool AsAnotherUser(const fs::path& dir, const std::function<bool()>& f) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs f as another user (nobody) in a child process when this one is the administrator,
+// else in this process: either way f meets files it may not write. Returns f's result.
+bool AsAnotherUser(const fs::path& dir, const std::function<bool()>& f) {
+  if (::geteuid() != 0) return f();
+  fs::permissions(dir, fs::perms::all);
+  return AsNobody(f);
 }
 
 }  // namespace
@@ -1028,22 +1033,6 @@ TEST(ProjectLock, ALockFileRemovedByItsHolderWhileARunWaitsIsTakenAfresh) {
     ::close(ready[1]);
   }
 }
-
-namespace {
-
-// Runs f as another user (nobody) in a child process; only the administrator can.
-bool AsNobody(const std::function<bool()>& f) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    ::_exit(f() ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-}  // namespace
 
 TEST(ProjectFiles, AnotherUsersJournalIsNeverCarriedOutNorTheirFilesCleaned) {
   if (::geteuid() != 0) GTEST_SKIP() << "another user's files can be made only by the administrator";
