@@ -75,12 +75,12 @@ bool SyncFolder(const std::string& folder) {
   return ok;
 }
 
-bool TryLockFile(int fd, bool shared) {
+bool TryLockFile(int fd) {
   struct flock lock {};
-  lock.l_type = shared ? F_RDLCK : F_WRLCK;
+  lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
-  if (errno == EINVAL || errno == ENOLCK) return ::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
+  if (errno == EINVAL || errno == ENOLCK) return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
   return false;
 }
 

@@ -43,11 +43,10 @@ bool WriteAll(int fd, std::string_view bytes);
 // Makes the entries of a folder durable (renames, new and removed names). True when done,
 // or when the folder cannot be opened or the file system has no such sync.
 bool SyncFolder(const std::string& folder);
-// A lock on an open file that the kernel drops with the last descriptor of it, whatever
-// process or thread holds it: an open-file-description lock, or flock where the file system
-// has none. Exclusive for a file this process writes; shared (refused while anyone holds the
-// exclusive one) for a file it only reads. False with errno set when it is not taken.
-bool TryLockFile(int fd, bool shared = false);
+// An exclusive lock on an open file (open for writing) that the kernel drops with the last
+// descriptor of it, whatever process or thread holds it: an open-file-description lock, or
+// flock where the file system has none. False with errno set when it is not taken.
+bool TryLockFile(int fd);
 // Whether path still names the open file (nobody removed or replaced it meanwhile). Leaves
 // errno as it was.
 bool StillNamed(int fd, const std::string& path);
