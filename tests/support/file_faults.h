@@ -7,10 +7,9 @@
 // - the platform's own hook (platform/file_calls.h), which every rename, link, unlink and
 //   fsync of a set's commit and a folder's recovery passes, and every journal and mark write:
 //   the calls are counted by kind, whatever folder they touch;
-// - libc itself, for the test program's calls that touch one folder (rename, link, the
-//   folder's own fsync, and write(2) for a full disk), counted in that folder. These wrap
-//   libc's symbols (file_faults_libc.cpp, linked into the core tests only), so that a run
-//   fails where the program calls libc directly, outside the platform's hook.
+// - libc itself: every rename, link, fsync of a folder and write(2) of the test program,
+//   through the platform's calls or not, that touches one folder, counted in that folder.
+//   These wrap libc's symbols (file_faults_libc.cpp, linked into the core tests only).
 // At most one FileFaults of each level (hook, folder, full disk, fsync observer) lives at a
 // time.
 #include <cerrno>
