@@ -18,9 +18,8 @@
 #include "stressinput/conditions_input.h"
 #include "stressinput/cp_chain.h"
 #include "stressinput/hybrid_control.h"
-#include "support/file_call_faults.h"
+#include "support/file_faults.h"
 #include "support/test_support.h"
-#include "support/write_faults.h"
 #include "workflow/menu_chain.h"
 
 namespace {
@@ -133,7 +132,7 @@ TEST_F(SaveFailureBoxes, EveryBoxOfAFailedWriteNamesTheFile) {
       ui->messages.clear();
       bool saved = true;
       if (fault == 61) {
-        const testsupport::WriteFault full(folder, 1);
+        const testsupport::FileFaults full(testsupport::FullDisk{folder, 1});
         saved = h.save();
       } else {
         // The owner's write bit is off: the file is kept as it is, even for the administrator.
@@ -165,7 +164,7 @@ TEST_F(SaveFailureBoxes, ASaveSettlesAnUnsettledSetFirstAndWhenItCannotSaysItWro
   ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".wk4", base + ".wk5"}));
   // The save settles the project's set first; when that fails once more, it writes nothing.
   {
-    const testsupport::FileCallFaults putBackFails(
+    const testsupport::FileFaults putBackFails(
         [](platform::FileCall call, int n, const auto&) { return call == platform::FileCall::Rename && n == 1; });
     EXPECT_FALSE(conditions::BuildTimeSteps(platform::DateSerial(2004, 5, 11)));
   }

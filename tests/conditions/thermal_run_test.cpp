@@ -18,7 +18,7 @@
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
-#include "support/file_call_faults.h"
+#include "support/file_faults.h"
 #include "support/result_set_faults.h"
 #include "support/test_support.h"
 #include "workflow/menu_chain.h"
@@ -184,7 +184,7 @@ TEST_F(ThermalRun, RunWithoutTheDeckIsAFileErrorAndTheRunCanStartAgain) {
 // from the menu or by the tools, naming the file or the folder, and the files are as the box
 // says. The strip's five result files all have earlier ones, but for the last case.
 TEST_F(ThermalRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
-  using Faults = testsupport::FileCallFaults;
+  using testsupport::FileFaults;
   testsupport::ResultSetRun<bool> run;
   run.name = "strip";
   run.exts = {".out", ".tmp", ".del", ".qdt", ".mtp"};
@@ -226,7 +226,7 @@ TEST_F(ThermalRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            "eeeee"},
           {"the folder's sync after every file is in place",
            nullptr,
-           Faults::FolderSyncAfterTheRenames(),
+           FileFaults::FolderSyncAfterTheRenames(),
            true,
            {{"結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：{dir}",
              ""},
@@ -234,7 +234,7 @@ TEST_F(ThermalRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            "nnnnn"},
           {"an earlier file that cannot be put back",
            nullptr,
-           Faults::PutBackFails(),
+           FileFaults::PutBackFails(),
            false,
            {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/strip.tmp\r"
                        "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。\r"
@@ -243,7 +243,7 @@ TEST_F(ThermalRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            "neeee"},
           {"an undo mark that cannot be written",
            nullptr,
-           Faults::UndoMarkFails(),
+           FileFaults::UndoMarkFails(),
            false,
            {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/strip.tmp\r"
                        "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそ"
@@ -262,7 +262,7 @@ TEST_F(ThermalRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            [](const std::string& base) {
              ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".out", base + ".tmp"}));
            },
-           Faults::EveryRename(),
+           FileFaults::EveryRename(),
            false,
            {{"前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
              "前の内容は「←」の右のファイルに残っています。\rフォルダ：{dir}\rstrip.out ← {keep}",

@@ -18,7 +18,7 @@
 #include "platform/dates.h"
 #include "platform/fake_ui.h"
 #include "platform/qt_gridcelleditor.h"
-#include "support/file_call_faults.h"
+#include "support/file_faults.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
 #include "workflow/menu_chain.h"
@@ -270,7 +270,7 @@ class TestRunMenu : public QObject {
     Item("mnuSaveTempDat")->trigger();
     QVERIFY(ui.messages.empty());
     {
-      testsupport::FileCallFaults faults(testsupport::FileCallFaults::FolderSyncAfterTheRenames());
+      testsupport::FileFaults faults(testsupport::FileFaults::FolderSyncAfterTheRenames());
       Item("mnuThermalCalcStart")->trigger();
       QCOMPARE(faults.failed(), 1);
     }

@@ -21,10 +21,9 @@
 #include "platform/commit_journal.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
-#include "support/file_call_faults.h"
+#include "support/file_faults.h"
 #include "support/result_set_faults.h"
 #include "support/test_support.h"
-#include "support/write_faults.h"
 
 namespace {
 
@@ -214,9 +213,9 @@ TEST_F(CPRunTest, AResultFileThatCannotBeWrittenReplacesNoEarlierResult) {
   platform::ScopedFakeUI ui;
   {
     // The listing is the first file written in the folder, the stress history the second.
-    testsupport::WriteFault full(dir.path().string(), 3, 5);
+    const testsupport::FileFaults full(testsupport::FullDisk{dir.path().string(), 3, 5});
     EXPECT_EQ(Run(ui), cp::CPRunOutcome::Stopped);
-    EXPECT_GT(full.refused(), 0);
+    EXPECT_GT(full.failed(), 0);
   }
   for (const char* ext : results)
     EXPECT_EQ(testsupport::ReadBytes(Path(ext)), std::string("earlier ") + ext + "\r\n") << ext;
@@ -251,7 +250,7 @@ TEST_F(CPRunTest, ARunOfAProjectThatAnotherRunHoldsIsRefused) {
 // from the menu or by the tools, naming the file or the folder, and the files are as the box
 // says. All six result files have earlier ones, but for the last case.
 TEST_F(CPRunTest, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
-  using Faults = testsupport::FileCallFaults;
+  using testsupport::FileFaults;
   using Outcome = cp::CPRunOutcome;
   std::optional<platform::ScopedFakeUI> ui;
   testsupport::ResultSetRun<Outcome> run;
@@ -299,14 +298,14 @@ TEST_F(CPRunTest, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            "eeeeee"},
           {"the folder's sync after every file is in place",
            nullptr,
-           Faults::FolderSyncAfterTheRenames(),
+           FileFaults::FolderSyncAfterTheRenames(),
            Outcome::Finished,
            {{"結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：{dir}",
              ""}},
            "nnnnnn"},
           {"an earlier file that cannot be put back",
            nullptr,
-           Faults::PutBackFails(),
+           FileFaults::PutBackFails(),
            Outcome::Stopped,
            {{"デバイス I/O エラーです。\rファイル：{dir}/wall.pci\r"
              "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。\rwall.pst ← "
@@ -315,7 +314,7 @@ TEST_F(CPRunTest, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            "neeeee"},
           {"an undo mark that cannot be written",
            nullptr,
-           Faults::UndoMarkFails(),
+           FileFaults::UndoMarkFails(),
            Outcome::Stopped,
            {{"デバイス I/O エラーです。\rファイル：{dir}/wall.pci\r"
              "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそろえます。"
@@ -333,7 +332,7 @@ TEST_F(CPRunTest, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            [](const std::string& base) {
              ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".pst", base + ".pci"}));
            },
-           Faults::EveryRename(),
+           FileFaults::EveryRename(),
            Outcome::Stopped,
            {{"前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
              "前の内容は「←」の右のファイルに残っています。\rフォルダ：{dir}\rwall.pst ← {keep}",

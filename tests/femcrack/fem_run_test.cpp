@@ -22,10 +22,9 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
-#include "support/file_call_faults.h"
+#include "support/file_faults.h"
 #include "support/result_set_faults.h"
 #include "support/test_support.h"
-#include "support/write_faults.h"
 
 namespace {
 
@@ -648,9 +647,9 @@ TEST_F(FEMRun, ResultFilesAreOneSet) {
   p.Write(Base());
   for (const char* r : results) WriteBytes(Base() + r, std::string("earlier ") + r);
   {
-    testsupport::WriteFault full(dir.path().string(), 2, 0);
+    const testsupport::FileFaults full(testsupport::FullDisk{dir.path().string(), 2, 0});
     EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Failed);
-    EXPECT_GT(full.refused(), 0);
+    EXPECT_GT(full.failed(), 0);
   }
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text,
@@ -698,7 +697,7 @@ TEST_F(FEMRun, ARunOfAProjectThatAnotherRunHoldsIsRefused) {
 // folder, and the files are as the box says. All five result files have earlier ones, but for
 // the last case.
 TEST_F(FEMRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
-  using Faults = testsupport::FileCallFaults;
+  using testsupport::FileFaults;
   Project p = OneQuad();
   p.Fix(1, true, true);
   p.Fix(2, false, true);
@@ -768,14 +767,14 @@ TEST_F(FEMRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            "eeeee"},
           {"the folder's sync after every file is in place",
            nullptr,
-           Faults::FolderSyncAfterTheRenames(),
+           FileFaults::FolderSyncAfterTheRenames(),
            FEMRunOutcome::Finished,
            {{"結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：{dir}",
              ""}},
            "nnnnn"},
           {"an earlier file that cannot be put back",
            nullptr,
-           Faults::PutBackFails(),
+           FileFaults::PutBackFails(),
            FEMRunOutcome::Failed,
            {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/p3.WJ2\r"
                        "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。\r"
@@ -784,7 +783,7 @@ TEST_F(FEMRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            "neeee"},
           {"an undo mark that cannot be written",
            nullptr,
-           Faults::UndoMarkFails(),
+           FileFaults::UndoMarkFails(),
            FEMRunOutcome::Failed,
            {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/p3.WJ2\r"
                        "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそ"
@@ -803,7 +802,7 @@ TEST_F(FEMRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            [](const std::string& base) {
              ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".OUT", base + "3.WJ2"}));
            },
-           Faults::EveryRename(),
+           FileFaults::EveryRename(),
            FEMRunOutcome::Failed,
            {{"前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
              "前の内容は「←」の右のファイルに残っています。\rフォルダ：{dir}\rp.OUT ← {keep}",

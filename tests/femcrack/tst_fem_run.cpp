@@ -13,7 +13,7 @@
 #include "femcrack/qt_fem_run_menu.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
-#include "support/file_call_faults.h"
+#include "support/file_faults.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
 
@@ -122,7 +122,7 @@ class TestFEMRun : public QObject {
     for (const char* f : kResultFiles) testsupport::WriteBytes(dir.file(f), std::string("earlier ") + f + "\r\n");
     model::Model().BasePath = dir.file("wall");
     {
-      testsupport::FileCallFaults faults(testsupport::FileCallFaults::FolderSyncAfterTheRenames());
+      testsupport::FileFaults faults(testsupport::FileFaults::FolderSyncAfterTheRenames());
       Item("mnuFEMCalcStart")->trigger();
       QCOMPARE(faults.failed(), 1);
     }

@@ -22,8 +22,8 @@
 #include "platform/fake_ui.h"
 #include "platform/file_calls.h"
 #include "platform/textfile.h"
+#include "support/file_faults.h"
 #include "support/test_support.h"
-#include "support/write_faults.h"
 
 namespace {
 
@@ -248,9 +248,9 @@ TEST_F(HeatRun, ResultFilesAreOneSet) {
   // The disk is full when the second file (the history) goes out.
   earlier();
   {
-    testsupport::WriteFault full(dir.path().string(), 2, 10);
+    const testsupport::FileFaults full(testsupport::FullDisk{dir.path().string(), 2, 10});
     EXPECT_FALSE(Run("two", 0));
-    EXPECT_GT(full.refused(), 0);
+    EXPECT_GT(full.failed(), 0);
   }
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_THAT(ui->messages[0].text,
@@ -315,7 +315,8 @@ TEST_F(HeatRun, ResultSetsSurviveAKillASecondRunAndAFailedFolderSync) {
     earlier();
     const pid_t child = ::fork();
     if (child == 0) {
-      testsupport::CallFault kill(testsupport::FaultCall::Rename, dir.path().string(), {k}, 0);
+      const testsupport::FileFaults kill(dir.path().string(),
+                                         {{platform::FileCall::Rename, k, testsupport::Act::Kill}});
       (void)Run("two", 0);
       ::_exit(0);
     }
@@ -337,7 +338,8 @@ TEST_F(HeatRun, ResultSetsSurviveAKillASecondRunAndAFailedFolderSync) {
   earlier();
   ui->messages.clear();
   {
-    testsupport::CallFault sync(testsupport::FaultCall::FolderSync, dir.path().string(), {2}, EIO);
+    const testsupport::FileFaults sync(dir.path().string(),
+                                       {{platform::FileCall::Fsync, 2, testsupport::Act::Fail, EIO}});
     EXPECT_TRUE(Run("two", 0));
   }
   ASSERT_EQ(ui->messages.size(), 2u);

@@ -12,8 +12,8 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "support/file_faults.h"
 #include "support/test_support.h"
-#include "support/write_faults.h"
 
 using namespace model;
 using platform::DateSerial;
@@ -457,7 +457,8 @@ TEST_F(StepCalendarTest, AScheduleInPlaceThoughNotMadeSureOfIsTheOneInMemory) {
   ThermalMesh& m = Model();
   SetLifts({{2004, 5, 10}, {2004, 5, 11}});
   {
-    testsupport::CallFault sync(testsupport::FaultCall::FolderSync, dir.path().string(), {2}, EIO);
+    const testsupport::FileFaults sync(dir.path().string(),
+                                       {{platform::FileCall::Fsync, 2, testsupport::Act::Fail, EIO}});
     try {
       CreateTimeSteps(DateSerial(2004, 5, 13));
       ADD_FAILURE() << "the sync failure was not raised";

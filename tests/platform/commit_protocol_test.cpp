@@ -21,11 +21,16 @@
 #include "platform/errors.h"
 #include "platform/file_calls.h"
 #include "platform/textfile.h"
+#include "support/file_faults.h"
 #include "support/test_support.h"
 
 using platform::CommitError;
 using platform::FileCall;
 using Outcome = platform::RecoveredCommit::Outcome;
+using testsupport::Act;
+using testsupport::CallName;
+using testsupport::Fault;
+using testsupport::FileFaults;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
 using testsupport::WriteBytes;
@@ -33,54 +38,6 @@ using testsupport::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-enum class Act { Kill, Fail };
-
-struct Fault {
-  FileCall call;
-  int n;  // the n-th call of its kind, 1-based
-  Act act = Act::Fail;
-  int error = EIO;  // what a failing call fails with
-};
-
-const char* CallName(FileCall c) {
-  switch (c) {
-    case FileCall::Rename: return "rename";
-    case FileCall::Link: return "link";
-    case FileCall::Unlink: return "unlink";
-    case FileCall::Fsync: return "fsync";
-    case FileCall::JournalWrite: return "journal write";
-    case FileCall::MarkWrite: return "undo mark write";
-  }
-  return "?";
-}
-
-// Counts the commit's and the recovery's calls while it lives, failing or killing the chosen ones.
-class Faults {
- public:
-  explicit Faults(std::vector<Fault> faults) : faults_(std::move(faults)) {
-    platform::SetFileCallHook([this](FileCall call) {
-      const int n = ++counts_[call];
-      for (const Fault& f : faults_) {
-        if (f.call != call || f.n != n) continue;
-        if (f.act == Act::Kill) ::kill(::getpid(), SIGKILL);
-        return f.error;
-      }
-      return 0;
-    });
-  }
-  ~Faults() { platform::SetFileCallHook({}); }
-  Faults(const Faults&) = delete;
-  Faults& operator=(const Faults&) = delete;
-  int count(FileCall c) const {
-    const auto it = counts_.find(c);
-    return it == counts_.end() ? 0 : it->second;
-  }
-
- private:
-  std::vector<Fault> faults_;
-  std::map<FileCall, int> counts_;
-};
 
 bool IsOwnFile(const std::string& name) { return name.rfind(".vd2-", 0) == 0; }
 
@@ -137,7 +94,7 @@ enum class Ended { Committed, Failure, Pending, Mixed, InPlace, Killed };
 Ended CommitUnder(const TempDir& dir, const std::vector<Fault>& faults) {
   const bool kills = std::any_of(faults.begin(), faults.end(), [](const Fault& f) { return f.act == Act::Kill; });
   const auto commit = [&]() -> Ended {
-    const Faults armed(faults);
+    const FileFaults armed(faults);
     try {
       HeatSet::Commit(dir);
     } catch (const CommitError& e) {
@@ -165,7 +122,7 @@ Ended CommitUnder(const TempDir& dir, const std::vector<Fault>& faults) {
 
 // The outcome of the folder's recovery under faults; none when it found nothing to settle.
 std::optional<platform::RecoveredCommit> RecoverUnder(const TempDir& dir, const std::vector<Fault>& faults) {
-  const Faults armed(faults);
+  const FileFaults armed(faults);
   const auto recovered = platform::RecoverFolder(dir.path().string());
   EXPECT_LE(recovered.size(), 1u);
   if (recovered.empty()) return std::nullopt;
@@ -232,7 +189,7 @@ void Check(const Row& r) {
 std::map<FileCall, int> CallsOfACommit() {
   TempDir dir;
   HeatSet::WriteEarlier(dir);
-  const Faults counting({});
+  const FileFaults counting;
   HeatSet::Commit(dir);
   std::map<FileCall, int> n;
   for (FileCall c : {FileCall::JournalWrite, FileCall::Link, FileCall::Fsync, FileCall::Unlink, FileCall::Rename,
@@ -404,7 +361,8 @@ TEST(CommitProtocol, NoSetIsCommittedOverAnUnsettledOneAndALaterFileIsNeverOverw
   // The first run's renames fail from the second on: its earlier files stay under their keep
   // names, with the journal.
   {
-    const Faults failing({{FileCall::Rename, 2}, {FileCall::Rename, 3}, {FileCall::Rename, 4}, {FileCall::Rename, 5}});
+    const FileFaults failing(
+        {{FileCall::Rename, 2}, {FileCall::Rename, 3}, {FileCall::Rename, 4}, {FileCall::Rename, 5}});
     EXPECT_THROW(HeatSet::Commit(dir), CommitError);
   }
   // The next run's recovery meets one transient failure: the journal stays.
@@ -413,7 +371,7 @@ TEST(CommitProtocol, NoSetIsCommittedOverAnUnsettledOneAndALaterFileIsNeverOverw
   // not put its files over the set: refused before anything is written.
   const auto before = HeatSet::Contents(dir);
   try {
-    const Faults again({{FileCall::Rename, 1}});
+    const FileFaults again({{FileCall::Rename, 1}});
     HeatSet::Commit(dir, "second");
     ADD_FAILURE() << "committed over an unsettled set";
   } catch (const CommitError& e) {
@@ -425,7 +383,7 @@ TEST(CommitProtocol, NoSetIsCommittedOverAnUnsettledOneAndALaterFileIsNeverOverw
   // Nor may a run start over it (the run's own targets, in any case), when its recovery
   // fails once more.
   try {
-    const Faults again({{FileCall::Rename, 1}});
+    const FileFaults again({{FileCall::Rename, 1}});
     platform::RecoverFolderBeside(dir.file("h"), {dir.file("H.OUT")});
     ADD_FAILURE() << "a run started over an unsettled set";
   } catch (const CommitError& e) {
@@ -482,7 +440,8 @@ TEST(CommitProtocol, AJournalThatCannotBeReadKeepsEveryKeepFile) {
   TempDir dir;
   HeatSet::WriteEarlier(dir);
   {
-    const Faults failing({{FileCall::Rename, 2}, {FileCall::Rename, 3}, {FileCall::Rename, 4}, {FileCall::Rename, 5}});
+    const FileFaults failing(
+        {{FileCall::Rename, 2}, {FileCall::Rename, 3}, {FileCall::Rename, 4}, {FileCall::Rename, 5}});
     EXPECT_THROW(HeatSet::Commit(dir), CommitError);
   }
   std::set<std::string> own = OwnFiles(dir.path());
@@ -516,7 +475,8 @@ TEST(CommitProtocol, AnotherUsersUnsettledSetIsNotWrittenOverEither) {
   TempDir dir;
   HeatSet::WriteEarlier(dir);
   {
-    const Faults failing({{FileCall::Rename, 2}, {FileCall::Rename, 3}, {FileCall::Rename, 4}, {FileCall::Rename, 5}});
+    const FileFaults failing(
+        {{FileCall::Rename, 2}, {FileCall::Rename, 3}, {FileCall::Rename, 4}, {FileCall::Rename, 5}});
     EXPECT_THROW(HeatSet::Commit(dir), CommitError);
   }
   for (const auto& e : fs::directory_iterator(dir.path())) {
@@ -682,14 +642,14 @@ TEST(ProjectFiles, ARecoveryStoppedMidwayByAnotherProjectsRunNeverMixesTheProjec
   const pid_t other = ::fork();
   if (other == 0) {
     bool stopped = false;
-    platform::SetFileCallHook([&](FileCall call) {
+    const FileFaults stop([&](FileCall call, int, const std::vector<FileCall>&) {
       if (call == FileCall::Rename && !stopped) {
         stopped = true;
         char c = 0;
         (void)!::write(ready[1], &c, 1);
         ::raise(SIGSTOP);
       }
-      return 0;
+      return false;
     });
     const auto recovered = platform::RecoverFolder(dir.path().string());
     ::_exit(recovered.size() == 1 && recovered[0].outcome == Outcome::Completed ? 0 : 1);
@@ -931,7 +891,7 @@ TEST(ProjectFiles, AFailureAfterTheKeepNamesNamesTheFileThatFailed) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     HeatSet::WriteEarlier(dir);
-    const Faults armed({c.fault});
+    const FileFaults armed({c.fault});
     try {
       HeatSet::Commit(dir);
       ADD_FAILURE() << "committed";
@@ -949,7 +909,8 @@ TEST(ProjectFiles, ASaveSettlesItsProjectsSetsFirstUnderItsLock) {
   TempDir dir;
   HeatSet::WriteEarlier(dir);
   {
-    const Faults failing({{FileCall::Rename, 2}, {FileCall::Rename, 3}, {FileCall::Rename, 4}, {FileCall::Rename, 5}});
+    const FileFaults failing(
+        {{FileCall::Rename, 2}, {FileCall::Rename, 3}, {FileCall::Rename, 4}, {FileCall::Rename, 5}});
     EXPECT_THROW(HeatSet::Commit(dir), CommitError);
   }
   // The next save of the project puts the earlier set back, then writes its own.

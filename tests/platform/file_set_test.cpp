@@ -11,23 +11,26 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/textfile.h"
+#include "support/file_faults.h"
 #include "support/test_support.h"
-#include "support/write_faults.h"
 
+using platform::FileCall;
 using platform::FileError;
 using platform::FileSet;
 using platform::TextWriter;
+using testsupport::Act;
+using testsupport::FileFaults;
+using testsupport::FullDisk;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
 using testsupport::WriteBytes;
-using testsupport::WriteFault;
 
 namespace fs = std::filesystem;
 
@@ -82,12 +85,12 @@ TEST(FailedWrite, AFailedWriteLeavesTheEarlierFileAndEveryLaterCallFails) {
     TextWriter w(file);
     Raised first;
     {
-      WriteFault full(dir.path().string(), 1, c.bytesAllowed);
+      const FileFaults full(FullDisk{dir.path().string(), 1, c.bytesAllowed});
       first = RaisedBy([&] {
         for (int i = 0; i < c.lines; ++i) w.PutLine(c.lines == 1 ? std::string("new") : Line(i));
         if (!c.failsWhileWriting) w.Close();
       });
-      EXPECT_GT(full.refused(), 0);
+      EXPECT_GT(full.failed(), 0);
     }
     EXPECT_EQ(first.number, platform::kErrDiskFull);
     EXPECT_EQ(first.path, file);
@@ -154,8 +157,8 @@ TEST(FileSetCommit, AFailureOfAnyMemberReplacesNone) {
       set.Add(dir.file("s.c")).PutLine("new c");
       set.Remove(dir.file("s.gone"));
       if (c.before) c.before(dir);
-      std::unique_ptr<WriteFault> full;
-      if (!c.before) full = std::make_unique<WriteFault>(dir.path().string(), 2, 3);
+      std::optional<FileFaults> full;
+      if (!c.before) full.emplace(FullDisk{dir.path().string(), 2, 3});
       raised = RaisedBy([&] { set.Commit(); });
       EXPECT_FALSE(set.committed());
     }
@@ -242,25 +245,25 @@ TEST(KilledCommit, IsCompletedOrUndoneWhenTheFolderIsNextUsed) {
   // nor any file of the program's own.
   using Outcome = platform::RecoveredCommit::Outcome;
   struct Case {
-    testsupport::FaultCall call;
+    FileCall call;  // a rename, or the folder's own sync
     int at;
     bool loseATemporary;
     Outcome outcome;
   };
   std::vector<Case> cases;
   for (int k = 1; k <= HeatLikeSet::kRenames; ++k) {
-    cases.push_back({testsupport::FaultCall::Rename, k, false, Outcome::Completed});
-    cases.push_back({testsupport::FaultCall::Rename, k, true, Outcome::Undone});
+    cases.push_back({FileCall::Rename, k, false, Outcome::Completed});
+    cases.push_back({FileCall::Rename, k, true, Outcome::Undone});
   }
   // The second folder sync follows the last rename: every file is new, the keeps still there.
-  cases.push_back({testsupport::FaultCall::FolderSync, 2, false, Outcome::Completed});
+  cases.push_back({FileCall::Fsync, 2, false, Outcome::Completed});
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.call == testsupport::FaultCall::Rename ? "rename " : "folder sync ") +
-                 std::to_string(c.at) + (c.loseATemporary ? ", a temporary file lost" : ""));
+    SCOPED_TRACE(std::string(c.call == FileCall::Rename ? "rename " : "folder sync ") + std::to_string(c.at) +
+                 (c.loseATemporary ? ", a temporary file lost" : ""));
     TempDir dir;
     HeatLikeSet::WriteEarlier(dir);
     ASSERT_TRUE(KilledIn([&] {
-      testsupport::CallFault kill(c.call, dir.path().string(), {c.at}, 0);
+      const FileFaults kill(dir.path().string(), {{c.call, c.at, Act::Kill}});
       HeatLikeSet::Commit(dir);
     }));
     // The journal was on the disk before the first rename.
@@ -354,7 +357,8 @@ TEST(FileSetCommit, AnEarlierFileThatCannotBePutBackStaysUnderItsSecondName) {
   {
     FileSet set;
     for (const char* name : {"s.a", "s.b", "s.c"}) set.Add(dir.file(name)).PutLine(std::string("new ") + name);
-    testsupport::CallFault fail(testsupport::FaultCall::Rename, dir.path().string(), {3, 4}, EIO);
+    const FileFaults fail(dir.path().string(),
+                          {{FileCall::Rename, 3, Act::Fail, EIO}, {FileCall::Rename, 4, Act::Fail, EIO}});
     try {
       set.Commit();
       ADD_FAILURE() << "the commit succeeded";
@@ -386,7 +390,7 @@ TEST(FileSetCommit, AnEarlierFileThatCannotBePutBackStaysUnderItsSecondName) {
 TEST(FileSetCommit, FailuresAfterTheJournalNameTheirOwnCauseAndSayWhereTheFilesAre) {
   struct Case {
     const char* name;
-    testsupport::FaultCall call;
+    FileCall call;  // in the folder: a link, or the folder's own sync
     int at;
     int error;
     int number;    // the failure reported
@@ -394,16 +398,16 @@ TEST(FileSetCommit, FailuresAfterTheJournalNameTheirOwnCauseAndSayWhereTheFilesA
   };
   const Case cases[] = {
       // The keep link of the first replaced file, on a full disk: its own failure, not 75.
-      {"keep link on a full disk", testsupport::FaultCall::Link, 1, ENOSPC, platform::kErrDiskFull, false},
-      {"keep link refused", testsupport::FaultCall::Link, 2, EACCES, platform::kErrPermissionDenied, false},
+      {"keep link on a full disk", FileCall::Link, 1, ENOSPC, platform::kErrDiskFull, false},
+      {"keep link refused", FileCall::Link, 2, EACCES, platform::kErrPermissionDenied, false},
       // The folder sync after the last rename.
-      {"folder sync after the renames", testsupport::FaultCall::FolderSync, 2, EIO, platform::kErrDeviceIO, true},
+      {"folder sync after the renames", FileCall::Fsync, 2, EIO, platform::kErrDeviceIO, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     HeatLikeSet::WriteEarlier(dir);
-    std::unique_ptr<testsupport::CallFault> fault;
+    std::optional<FileFaults> fault;
     bool committed = false;
     Raised raised;
     bool inPlace = false;
@@ -411,7 +415,7 @@ TEST(FileSetCommit, FailuresAfterTheJournalNameTheirOwnCauseAndSayWhereTheFilesA
       FileSet set;
       for (const char* ext : {"out", "tmp", "del", "qdt"}) set.Add(dir.file(std::string("h.") + ext)).PutLine("new");
       set.Remove(dir.file("h.mtp"));
-      fault = std::make_unique<testsupport::CallFault>(c.call, dir.path().string(), std::vector<int>{c.at}, c.error);
+      fault.emplace(dir.path().string(), std::vector<testsupport::Fault>{{c.call, c.at, Act::Fail, c.error}});
       try {
         set.Commit();
       } catch (const platform::CommitError& e) {

@@ -8,13 +8,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/errors.h"
+#include "support/file_faults.h"
 #include "support/test_support.h"
-#include "support/write_faults.h"
 
 using platform::PlatformError;
 using platform::TextReader;
@@ -54,10 +55,10 @@ fs::perms PermsOf(const std::string& path) { return fs::status(path).permissions
 struct SyncWatch {
   explicit SyncWatch(std::string path) {
     Current() = this, target = std::move(path);
-    testsupport::SetFsyncObserver(&Seen);
+    observer.emplace(testsupport::FsyncObserver(&Seen));
   }
   ~SyncWatch() {
-    testsupport::SetFsyncObserver(nullptr);
+    observer.reset();
     Current() = nullptr;
   }
   static SyncWatch*& Current() {
@@ -78,6 +79,7 @@ struct SyncWatch {
   std::string target;
   std::vector<std::string> seen;  // "file <bytes>: <target>" or "folder: <target>"
   int failNext = 0;               // the errno that the next sync fails with
+  std::optional<testsupport::FileFaults> observer;
 };
 }  // namespace
 
@@ -386,9 +388,9 @@ TEST(TextFile, AFullDiskIsToldAsSuchNamingTheFile) {
   };
   const std::pair<int, std::string> full{platform::kErrDiskFull, file};
   {
-    const testsupport::WriteFault fault(dir.path().string(), 1);
+    const testsupport::FileFaults fault(testsupport::FullDisk{dir.path().string(), 1});
     EXPECT_EQ(failureOf([&] { Write(file, "lost"); }), full);
-    EXPECT_GT(fault.refused(), 0);
+    EXPECT_GT(fault.failed(), 0);
   }
   for (const int error : {ENOSPC, EDQUOT}) {
     SyncWatch watch(file);

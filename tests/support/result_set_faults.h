@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/commit_journal.h"
-#include "support/file_call_faults.h"
+#include "support/file_faults.h"
 #include "support/test_support.h"
 
 namespace testsupport {
@@ -36,7 +36,7 @@ template <class Outcome>
 struct ResultSetFault {
   const char* name;
   std::function<void(const std::string& base)> arrange;  // before the run
-  FileCallFaults::Rule rule;                             // the calls that fail during the run
+  FileFaults::Rule rule;                                 // the calls that fail during the run
   Outcome outcome;
   std::vector<ExpectedBox> boxes;
   // What each result file holds afterwards, in the order of the run's extensions: e earlier,
@@ -74,7 +74,7 @@ void CheckResultSetFaults(const ResultSetRun<Outcome>& run, const std::vector<Re
       std::vector<ShownBox> shown;
       std::optional<Outcome> outcome;
       {
-        std::optional<FileCallFaults> faults;
+        std::optional<FileFaults> faults;
         if (c.rule) faults.emplace(c.rule);
         outcome = run.run(base, menu, shown);
         if (faults) {

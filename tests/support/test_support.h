@@ -47,6 +47,8 @@ bool ReturnsInTime(const std::function<void()>& steps, const std::function<void(
 // A FIFO at path; ReleaseFifo lets a reader that waits on it go (it then reads nothing).
 void MakeFifo(const std::string& path);
 void ReleaseFifo(const std::string& path);
+// The id of a process that has ended: it names no live process now.
+int DeadProcessId();
 
 // Raw bytes of a file (no conversion).
 std::string ReadBytes(const std::string& path);

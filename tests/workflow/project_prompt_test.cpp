@@ -12,7 +12,6 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
-#include "support/write_faults.h"
 #include "workflow/help.h"
 #include "workflow/menu_chain.h"
 
