@@ -373,7 +373,7 @@ TEST_F(HeatRun, ARecoveryThatAnotherProjectsUseOfTheFolderStopsMidwayNeverMixesT
   WriteEarlierResults("two");
   const pid_t run1 = ::fork();
   if (run1 == 0) {
-    testsupport::CallFault kill(testsupport::FaultCall::Rename, dir.path().string(), {2}, 0);
+    const testsupport::FileFaults kill(dir.path().string(), {{platform::FileCall::Rename, 2, testsupport::Act::Kill}});
     (void)Run("two", 0);
     ::_exit(0);
   }
@@ -385,15 +385,13 @@ TEST_F(HeatRun, ARecoveryThatAnotherProjectsUseOfTheFolderStopsMidwayNeverMixesT
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t other = ::fork();
   if (other == 0) {
-    bool stopped = false;
-    platform::SetFileCallHook([&](platform::FileCall call) {
-      if (call == platform::FileCall::Rename && !stopped) {
-        stopped = true;
+    const testsupport::FileFaults stop([&](platform::FileCall call, int n, const auto&) {
+      if (call == platform::FileCall::Rename && n == 1) {
         char c = 0;
         (void)!::write(ready[1], &c, 1);
         ::raise(SIGSTOP);
       }
-      return 0;
+      return false;
     });
     platform::RecoverFolderBeside(Base("other"), {Base("other.out")});
     ::_exit(0);
