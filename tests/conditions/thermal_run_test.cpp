@@ -209,9 +209,6 @@ TEST_F(ThermalRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
   const std::string lockUnusable =
       "Error Number =  75\rパス名が無効です。\r"
       "解析中であることを示すロックファイルを使えないため、解析を実行できません。\rファイル：{lock}";
-  auto lockFolder = [](const std::string& base) {
-    std::filesystem::create_directory(platform::ProjectLock::LockFileOf(base));
-  };
   testsupport::CheckResultSetFaults<bool>(
       run,
       {
@@ -253,7 +250,7 @@ TEST_F(ThermalRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            "neeee",
            "nnnnn"},
           {"a lock file that is a folder",
-           lockFolder,
+           testsupport::PutAFolderInTheLocksPlace,
            nullptr,
            false,
            {{stopped + lockUnusable + "\r前回の結果ファイルはそのまま残っています。", "計算エラ－"}},
@@ -275,7 +272,7 @@ TEST_F(ThermalRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            "ueeee"},
           // A project never run has no earlier results to keep.
           {"a lock file that is a folder, on a project never run",
-           lockFolder,
+           testsupport::PutAFolderInTheLocksPlace,
            nullptr,
            false,
            {{stopped + lockUnusable, "計算エラ－"}},

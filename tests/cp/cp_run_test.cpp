@@ -284,9 +284,6 @@ TEST_F(CPRunTest, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
   const std::string lockUnusable =
       "パス名が無効です。\r解析中であることを示すロックファイルを使えないため、解析を実行できません。\r"
       "ファイル：{lock}";
-  auto lockFolder = [](const std::string& base) {
-    std::filesystem::create_directory(platform::ProjectLock::LockFileOf(base));
-  };
   testsupport::CheckResultSetFaults<Outcome>(
       run,
       {
@@ -323,7 +320,7 @@ TEST_F(CPRunTest, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            "neeeee",
            "nnnnnn"},
           {"a lock file that is a folder",
-           lockFolder,
+           testsupport::PutAFolderInTheLocksPlace,
            nullptr,
            Outcome::NotRun,
            {{lockUnusable + "\r" + kept, "エラー"}},
@@ -344,7 +341,7 @@ TEST_F(CPRunTest, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            "ueeeee"},
           // A project never run has no earlier results to keep.
           {"a lock file that is a folder, on a project never run",
-           lockFolder,
+           testsupport::PutAFolderInTheLocksPlace,
            nullptr,
            Outcome::NotRun,
            {{lockUnusable, "エラー"}},

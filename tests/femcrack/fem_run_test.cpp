@@ -729,9 +729,6 @@ TEST_F(FEMRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
   const std::string lockUnusable =
       "Error Number =  75\rパス名が無効です。\r"
       "解析中であることを示すロックファイルを使えないため、解析を実行できません。\rファイル：{lock}";
-  auto lockFolder = [](const std::string& base) {
-    std::filesystem::create_directory(platform::ProjectLock::LockFileOf(base));
-  };
   testsupport::CheckResultSetFaults<FEMRunOutcome>(
       run,
       {
@@ -793,7 +790,7 @@ TEST_F(FEMRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            "neeee",
            "nnnnn"},
           {"a lock file that is a folder",
-           lockFolder,
+           testsupport::PutAFolderInTheLocksPlace,
            nullptr,
            FEMRunOutcome::Failed,
            {{stopped + lockUnusable + "\r" + kept, "計算エラ－"}},
@@ -815,7 +812,7 @@ TEST_F(FEMRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
            "ueeee"},
           // A project never run has no earlier results to keep.
           {"a lock file that is a folder, on a project never run",
-           lockFolder,
+           testsupport::PutAFolderInTheLocksPlace,
            nullptr,
            FEMRunOutcome::Failed,
            {{stopped + lockUnusable, "計算エラ－"}},

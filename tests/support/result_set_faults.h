@@ -32,6 +32,11 @@ struct ShownBox {
   std::optional<std::string> title;
 };
 
+// A fault of every run: a folder where the project's lock file would be.
+inline void PutAFolderInTheLocksPlace(const std::string& base) {
+  std::filesystem::create_directory(platform::ProjectLock::LockFileOf(base));
+}
+
 template <class Outcome>
 struct ResultSetFault {
   const char* name;
