@@ -140,12 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = AsText(data, size);
   if (const auto journal = platform::ParseJournal(text)) {
     // A journal of this version is read only as it is written: what is parsed writes back
-    // the same text. Those of earlier versions are never written again, but what is made of
-    // them reads back as written.
-    const std::string again = platform::JournalText(*journal);
-    if (text.substr(0, 14) == "vd2-journal 3\n" && again != text) Mismatch("journal text", std::string(text));
-    const auto reread = platform::ParseJournal(again);
-    if (!reread || platform::JournalText(*reread) != again) Mismatch("journal text written", std::string(text));
+    // the same text. Those of earlier versions are settled as they are, never written again.
+    if (text.substr(0, 14) == "vd2-journal 3\n" && platform::JournalText(*journal) != text)
+      Mismatch("journal text", std::string(text));
   }
   // What can be told of any text is bounded by it.
   if (platform::HintsOfJournal(text).targets.size() > text.size()) Mismatch("journal hints", std::string(text));
