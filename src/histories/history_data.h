@@ -72,6 +72,10 @@ struct HistoryData {
   std::string BasePath;    // the project it was read from
   HistoryReader LoadedReader = HistoryReader::None;
   bool Complete = false;  // the reader read every file to its end
+  // The files are the set of a run stopped part-way: they end together, each at the start
+  // of a step's record, before the steps planned; StepCount is the steps they hold (the
+  // heat and CP runs' results).
+  bool PartialResults = false;
 
   int16 StepCount = 0;  // last step number; steps 0..StepCount
   int16 LiftCount = 0;
@@ -133,12 +137,16 @@ struct HistoryData {
 // anything is allocated.
 
 // ".tmp". On a failure the data read so far stay (the window shows them after the
-// error-number box); data.Complete tells whether the history is whole.
+// error-number box); data.Complete tells whether the history was read to its end. A file
+// that ends at the start of a record is that of a run stopped part-way: no failure,
+// StepCount the last step it holds.
 void ReadTemperatureData(const std::string& basePath, HistoryData& data);
 // ".cns", ".ti", "1.WJ2", ".ten", "2.WJ2" (as the FEM run writes them).
 void ReadFEMStressData(const std::string& basePath, HistoryData& data);
 // ".-pj", ".-pn", ".-ps", ".-ph", ".cm" (one lift), then ".pst", ".pci", ".pwd", ".pss" in
-// step.
+// step. The four ending together at the start of a record are the set of a run stopped
+// part-way: no failure, StepCount the records they hold. One ending alone, or inside a
+// record, is a failure.
 void ReadCPMStressData(const std::string& basePath, HistoryData& data);
 // ".inp", ".tmp" (header), ".dat" (header), ".hst", ".hss", ".hci", ".hwd", ".hdp".
 void ReadSurfaceStressData(const std::string& basePath, HistoryData& data);

@@ -123,17 +123,28 @@ void ReadTemperatureData(const std::string& basePath, HistoryData& d) {
     d.ResultTime.ReDim(steps);
 
     // Records of stage w run from the first step of lift w to the step before lift w + 1;
-    // stage 0 (before lift 1) has no temperatures. The last record has every node.
+    // stage 0 (before lift 1) has no temperatures. The last record has every node. A file
+    // that ends at the start of a record is the history of a run stopped part-way: it
+    // holds steps 0.. in order, as many as it has records.
+    int read = 0;
     auto record = [&](int nodes) {
-      const int16 step = in.ReadInt16();
+      int16 step = 0;
+      if (!pictures::detail::ReadRecordStart({}, [&] { step = in.ReadInt16(); })) {
+        d.PartialResults = true;
+        d.StepCount = static_cast<int16>(std::max(read - 1, 0));
+        return false;
+      }
       CheckCount(step, 0, d.StepCount, "ステップ番号");
       d.ResultTime(step) = in.ReadDouble();
       ReadRow(in, d.NodeTemperature, step, nodes);
+      ++read;
+      return true;
     };
     part = "ステップの記録";
     for (int w = 0; w <= lifts; ++w) {
       const int records = table(w + 1, kLiftFirstStep) - table(w, kLiftFirstStep);
-      for (int r = 1; r <= records; ++r) record(table(w, kLiftNodeCount));
+      for (int r = 1; r <= records; ++r)
+        if (!record(table(w, kLiftNodeCount))) return;
     }
     part = "最後のステップの記録";
     record(lastNodes);
@@ -379,27 +390,44 @@ void ReadCPMStressData(const std::string& basePath, HistoryData& d) {
   StreamReader pss(basePath + ".pss");
 
   int r = 0;
-  // One record of lift w from each of the four files, in step with each other.
+  // One record of lift w from each of the four files, in step with each other. False when
+  // all four end before it: a run stopped part-way (at a crack it cannot compute, say)
+  // keeps the steps before the stop, whole in every file.
   auto record = [&](int w) {
+    double age = 0;
+    const bool starts = In(pst, "材齢", [&] {
+      return pictures::detail::ReadRecordStart({&pci, &pwd, &pss}, [&] { age = pst.ReadDouble(); });
+    });
+    if (!starts) return false;
     ++r;
     if (r > lastRecord)
       In(pst, "記録", [&] {
         platform::Raise(platform::kErrSubscript,
                         "記録が " + std::to_string(lastRecord) + " を超えています（同じ材齢の記録が多すぎます）。");
       });
-    for (StreamReader* f : {&pst, &pci, &pwd, &pss}) In(*f, "材齢", [&] { d.ResultTime(r) = f->ReadDouble(); });
+    d.ResultTime(r) = age;
+    for (StreamReader* f : {&pci, &pwd, &pss}) In(*f, "材齢", [&] { d.ResultTime(r) = f->ReadDouble(); });
     const int a = d.LiftPointCount(w), b = d.LiftBarCount(w);
     In(pst, "コンクリート応力", [&] { ReadRow(pst, d.StressHistory, r, a); });
     In(pci, "ひび割れ指数", [&] { ReadRow(pci, d.CrackIndexHistory, r, a); });
     In(pwd, "ひび割れ幅", [&] { ReadRow(pwd, d.CrackWidthHistory, r, b); });
     In(pss, "鉄筋応力", [&] { ReadRow(pss, d.SteelStressHistory, r, b); });
+    return true;
   };
-  for (int w = 1; w <= lifts; ++w)
-    for (int k = 1; k <= records[static_cast<std::size_t>(w)]; ++k) {
-      record(w);
-      // A crack step has two records of the same age; the second does not count.
-      if (d.ResultTime(r) == d.ResultTime(r - 1)) record(w);
-    }
+  [&] {
+    for (int w = 1; w <= lifts; ++w)
+      for (int k = 1; k <= records[static_cast<std::size_t>(w)]; ++k) {
+        if (!record(w)) {
+          d.PartialResults = true;
+          return;
+        }
+        // A crack step has two records of the same age; the second does not count.
+        if (d.ResultTime(r) == d.ResultTime(r - 1) && !record(w)) {
+          d.PartialResults = true;
+          return;
+        }
+      }
+  }();
   d.StepCount = static_cast<int16>(r);
   d.Complete = true;
 }

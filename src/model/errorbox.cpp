@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/project_lock.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
 
@@ -84,6 +85,9 @@ std::string ResultFilesNote(const std::exception& failure, bool partial, bool ea
   if (const auto* commit = dynamic_cast<const platform::CommitError*>(&failure))
     return LeftLines(*commit, kUnsettledRunNote);
   if (partial) return kPartialResultsNote;
+  // While a set of the project's files is being settled elsewhere, the earlier results may
+  // be changing: nothing is said of them.
+  if (const auto* busy = dynamic_cast<const platform::ProjectBusy*>(&failure); busy && busy->settling()) return "";
   return earlierResults ? kEarlierResultsKeptNote : "";
 }
 

@@ -220,8 +220,9 @@ std::optional<int> Pic::ResultStepCount() const {
   for (const pictures::Reader reader : pictures::LoadingSteps(data_.LoadedMode)) {
     switch (reader) {
       case pictures::Reader::TemperatureHistory:
-        if (data_.TemperaturesLoaded) return data_.StepCount;
-        // A history cut short holds its first records only.
+        if (data_.TemperaturesLoaded && !data_.PartialResults) return data_.StepCount;
+        // A history cut short, or that of a run stopped part-way, holds its first records
+        // only.
         if (data_.StepsRead > 0) return data_.StepsRead - 1;
         return std::nullopt;
       case pictures::Reader::CPMStress:
@@ -230,8 +231,9 @@ std::optional<int> Pic::ResultStepCount() const {
       case pictures::Reader::FEMCrackIndex:
       case pictures::Reader::Stress:
       case pictures::Reader::Displacement:
-        // The steps whose results were read: a short file, a hybrid file one record short
-        // or the one displacement block of an external-load run offer no step beyond them.
+        // The steps whose results were read: a short file, a stopped run's set, a hybrid
+        // file one record short or the one displacement block of an external-load run offer
+        // no step beyond them.
         return std::max(data_.ResultLastStep, 0);
       default: break;
     }

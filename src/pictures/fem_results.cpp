@@ -160,14 +160,11 @@ void LoadDisplacement(platform::StreamReader& in, PictureData& d) {
       for (int s = 1; s <= d.StepCounter; ++s) {
         std::size_t j = 2;
         double first = 0;
-        if (ncn > 0 && s > 1) {
-          // A run under external loads writes one block: the blocks present are the results.
-          try {
-            first = in.ReadDouble();
-          } catch (const platform::PlatformError& e) {
-            if (e.number() == platform::kErrPastEndOfFile) break;
-            throw;
-          }
+        if (ncn > 0) {
+          // A run under external loads writes one block, and a run stopped part-way the
+          // blocks of the steps it computed (none when it stopped in its first): the blocks
+          // present are the results.
+          if (!detail::ReadRecordStart({}, [&] { first = in.ReadDouble(); })) break;
           j = 3;
         }
         float* block = d.NodeDisplacement.Block(s);

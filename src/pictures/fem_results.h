@@ -32,7 +32,8 @@ bool ReadFEMStressMesh(const std::string& basePath, bool inRangeOnly, PictureDat
 
 // Reads the displacements of "3.WJ2" after LoadFEMStressMesh: ElementNodes take the
 // computational nodes, the coordinate block is skipped, then the blocks present (at most
-// StepCounter, the crack mesh's step count: an external-load run writes one) are stored
+// StepCounter, the crack mesh's step count: an external-load run writes one, a run stopped
+// part-way those of the steps it computed, none when it stopped in its first) are stored
 // per computational node (ResultLastStep = blocks read). A block cut short is a failure; the
 // blocks before it stay. MaxDisplacement (signed) and MaxAbsDisplacement come from the
 // corners of the blocks read.

@@ -226,6 +226,12 @@ struct PictureData {
   Array2<double> PicCornerX, PicCornerY;
   Array1<double> PicShapeValue;  // (0..8), sized by the stress-model branch
 
+  // The results read are those of a run stopped part-way (a failure of its computation, or
+  // a crack it cannot compute): its files end together, each at the start of a step's
+  // record, before the steps their head plans. They are read without a failure, and only
+  // the steps they hold are offered (the heat and CP runs' results).
+  bool PartialResults = false;
+
   // ---- temperature history (ReadTemperatureHistory)
   bool TemperaturesLoaded = false;  // the history was read to its end
   int16 StepCount = 0;              // last step number; steps 0..StepCount

@@ -17,4 +17,14 @@ void RaiseInFile(const platform::PlatformError& error, const platform::StreamRea
   platform::Raise(error.number(), error.description() + "\r" + where);
 }
 
+bool NoValueLeft(platform::StreamReader& in) {
+  if (in.Eof()) return true;
+  try {
+    (void)in.ReadDouble();
+  } catch (const platform::PlatformError& e) {
+    return e.number() == platform::kErrPastEndOfFile;
+  }
+  return false;
+}
+
 }  // namespace pictures::detail

@@ -74,10 +74,12 @@ void AllocateRegionResults(PictureData& d) {
   for (int n = 1; n <= d.NodeCount; ++n) d.ReplacedRowMinCrackIndex(n, 1) = 20.0;
   d.ReplacedRows = 0;
   d.ResultLastStep = 0;
+  d.PartialResults = false;
 }
 
 void ClearRegionResults(PictureData& d) {
   d.StressLoaded = false;
+  d.PartialResults = false;
   d.ResultsRefused = false;
   d.StressHistory.Erase();
   d.CrackIndexHistory.Erase();
@@ -226,17 +228,26 @@ void LoadCPMStress(platform::StreamReader& nnn, platform::StreamReader& stress, 
       detail::RaiseInFile(e, *at, part);
     }
   };
+  bool stopped = false;
   read([&] {
     int s = 0, last = 0, lastNodes = 0;
     double lastAge = 0;
-    // The age of a record from both files (the second one stays); true when it repeats the
-    // age of the step before, so that the record is that step's state after a crack.
-    auto readAges = [&](double& age) {
+    // The age that opens a record in the stress file; false when both files end there, as
+    // a run stopped part-way (at a crack it cannot compute, say) leaves them.
+    auto readRecordStart = [&](double& a) {
       at = &stress;
-      const double a = stress.ReadDouble();
+      stopped = !detail::ReadRecordStart({&crack}, [&] { a = stress.ReadDouble(); });
+      return !stopped;
+    };
+    // The age of a record from both files (the second one stays); 1 when it repeats the age
+    // of the step before, so that the record is that step's state after a crack; -1 when
+    // the files have ended.
+    auto readAges = [&](double& age) {
+      double a = 0;
+      if (!readRecordStart(a)) return -1;
       at = &crack;
       age = crack.ReadDouble();
-      return last > 0 && a == lastAge;
+      return last > 0 && a == lastAge ? 1 : 0;
     };
     auto replace = [&](double age) {
       KeepReplacedRow(d, last, lastNodes);
@@ -248,7 +259,9 @@ void LoadCPMStress(platform::StreamReader& nnn, platform::StreamReader& stress, 
       for (int k = 1; k <= d.RegionLiftStageTable(i, 1); ++k) {
         if (++s == 1) continue;  // step 1 has no record
         double age = 0;
-        while (readAges(age)) replace(age);
+        int repeats = 0;
+        while ((repeats = readAges(age)) == 1) replace(age);
+        if (repeats < 0) return;
         d.ResultTime(s) = age;
         ReadCPRow(stress, crack, at, d, s, nodes, seen);
         last = s, lastNodes = nodes, lastAge = d.ResultTime(s);
@@ -257,17 +270,11 @@ void LoadCPMStress(platform::StreamReader& nnn, platform::StreamReader& stress, 
     }
     // The run writes a row for every step of the region but its first, StepCount − 1 rows,
     // one more than the lifts' steps add up to (those count the steps after the first): the
-    // rows beyond belong to the last lift. A file that ends before them ends there.
+    // rows beyond belong to the last lift. Files that end before them end there.
     const int finalNodes = d.LiftCount > 0 ? d.RegionLiftStageTable(d.LiftCount, 2) : 0;
     while (d.LiftCount > 0 && s >= 1 && s < d.StepCount) {
       double a = 0;
-      at = &stress;
-      try {
-        a = stress.ReadDouble();
-      } catch (const platform::PlatformError& e) {
-        if (e.number() != platform::kErrPastEndOfFile) throw;
-        return;
-      }
+      if (!readRecordStart(a)) return;
       at = &crack;
       double age = crack.ReadDouble();
       if (last > 0 && a == lastAge) {
@@ -294,7 +301,9 @@ void LoadCPMStress(platform::StreamReader& nnn, platform::StreamReader& stress, 
       replace(age);
     }
   });
-  SetRange(d, seen);
+  // The range of a set that stops early is taken as after a failure: from the values read.
+  if (!stopped || seen.any) SetRange(d, seen);
+  d.PartialResults = stopped;
   d.StressLoaded = true;
 }
 

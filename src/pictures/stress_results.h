@@ -38,15 +38,19 @@ void RegionLiftColumnsFromMesh(PictureData& data);
 // stored as 20.0. A record whose age repeats the age of the step before is that step's
 // state after a crack: it replaces the step's values, and the replaced values are kept for
 // the maxima (ReplacedRowMaxStress, ReplacedRowMinCrackIndex). The range is taken over
-// every value read, also after a failure.
+// every value read, also after a failure. Files that both end at the start of a record
+// before the last step are the set of a run stopped part-way: read without a failure,
+// PartialResults set, ResultLastStep the last step they hold. A file that ends inside a
+// record, or alone, is a failure.
 void LoadCPMStress(platform::StreamReader& nnn, platform::StreamReader& stress, platform::StreamReader& crack,
                    PictureData& data);
 
 // ReadCPMStress of the window, from basePath + ".cm", ".pst", ".pci" and ".nnn". A missing
 // file shows "ファイルが見つかりません。" (title "ファイルエラ－"), a short or malformed one
-// the error-number box naming the file and the fault. Returns false on a failure;
-// data.StressLoaded tells whether the histories are complete, data.ResultsRefused whether
-// they were refused as the results of another region than ".cm" holds.
+// the error-number box naming the file and the fault; a stopped run's set shows no box.
+// Returns false on a failure; data.StressLoaded tells whether the histories were read to
+// their end, data.ResultsRefused whether they were refused as the results of another
+// region than ".cm" holds.
 bool ReadCPMStress(const std::string& basePath, PictureData& data);
 
 // Reads a hybrid history (".scs" for itype 0, ".dis" otherwise, whose values are half the

@@ -1,6 +1,7 @@
 #include "pictures/thermal_results.h"
 
 #include <cmath>
+#include <optional>
 
 #include "pictures/reader_support.h"
 #include "platform/stream_reader.h"
@@ -47,8 +48,10 @@ struct Extremes {
 };
 
 // One step record: its step number places it; nodes 1..n of the stage follow its age.
-void ReadStepRecord(platform::StreamReader& in, PictureData& d, int n, Extremes& seen) {
-  const int16 step = in.ReadInt16();
+// False when the file ends before its step number: a run stopped part-way ends there.
+bool ReadStepRecord(platform::StreamReader& in, PictureData& d, int n, Extremes& seen) {
+  int16 step = 0;
+  if (!detail::ReadRecordStart({}, [&] { step = in.ReadInt16(); })) return false;
   CheckCount(step, 0, d.StepCount, "ステップ番号");
   d.ResultTime(step) = in.ReadDouble();
   float* row = d.NodeTemperature.Row(step);
@@ -60,6 +63,7 @@ void ReadStepRecord(platform::StreamReader& in, PictureData& d, int n, Extremes&
     j += static_cast<int>(got);
   }
   ++d.StepsRead;
+  return true;
 }
 
 template <class F>
@@ -77,7 +81,9 @@ void LoadTemperatureHistory(platform::StreamReader& in, PictureData& d) {
   const char* part = "見出し";
   Extremes seen;
   d.TemperaturesLoaded = false;
+  d.PartialResults = false;
   d.StepsRead = 0;
+  bool stopped = false;
   try {
     detail::ReadInFile(in, part, [&] {
       const int16 lifts = in.ReadInt16();
@@ -110,10 +116,14 @@ void LoadTemperatureHistory(platform::StreamReader& in, PictureData& d) {
       part = "ステップの記録";
       for (int i = 1; i <= lifts; ++i) {
         const int records = d.LiftStageTable(i + 1, 1) - d.LiftStageTable(i, 1);
-        for (int r = 1; r <= records; ++r) ReadStepRecord(in, d, d.LiftStageTable(i, 2), seen);
+        for (int r = 1; r <= records; ++r)
+          if (!ReadStepRecord(in, d, d.LiftStageTable(i, 2), seen)) {
+            stopped = true;
+            return;
+          }
       }
       part = "最後のステップの記録";
-      ReadStepRecord(in, d, lastNodes, seen);
+      stopped = !ReadStepRecord(in, d, lastNodes, seen);
     });
   } catch (const platform::PlatformError&) {
     // The picture shows what was read, coloured over the values read.
@@ -124,9 +134,14 @@ void LoadTemperatureHistory(platform::StreamReader& in, PictureData& d) {
     }
     throw;
   }
-  const ColourRange r = TemperatureRange(seen.low, seen.high);
-  d.TempRangeBottom = r.bottom;
-  d.TempRangeTop = r.top;
+  // The range of a history that stops early is taken as after a failure: from the values
+  // read.
+  if (!stopped || seen.any) {
+    const ColourRange r = TemperatureRange(seen.low, seen.high);
+    d.TempRangeBottom = r.bottom;
+    d.TempRangeTop = r.top;
+  }
+  d.PartialResults = stopped;
   d.TemperaturesLoaded = true;
 }
 
@@ -171,9 +186,32 @@ void LoadMaxTemp(platform::StreamReader& in, PictureData& d) {
   d.MaxTempLoaded = true;
 }
 
+bool HeatRunStoppedBeforeItsMaxima(const PictureData& d) {
+  if (!d.TemperaturesLoaded || !d.PartialResults) return false;
+  // The run writes the maxima at the end of each lift and the next lift's first record
+  // after them: a history without that record has none.
+  if (d.LiftCount < 2) return true;
+  return d.StepsRead <= d.LiftStageTable(2, 1) - d.LiftStageTable(1, 1);
+}
+
 bool ReadMaxTemp(const std::string& basePath, PictureData& data) {
   data.BasePath = basePath;
-  return RunResultReader(basePath + ".mtp", [&](platform::StreamReader& in) { LoadMaxTemp(in, data); });
+  const bool noMaximaYet = HeatRunStoppedBeforeItsMaxima(data);
+  bool read = false;
+  const bool ok = workflow::RunWithFileErrorHandler([&] {
+    std::optional<platform::StreamReader> in;
+    try {
+      in.emplace(basePath + ".mtp");
+    } catch (const platform::PlatformError& e) {
+      // Not missing: the run never made it.
+      if (e.number() == platform::kErrFileNotFound && noMaximaYet) return;
+      throw;
+    }
+    const platform::BusyCursor busy;
+    LoadMaxTemp(*in, data);
+    read = true;
+  });
+  return ok && read;
 }
 
 }  // namespace pictures

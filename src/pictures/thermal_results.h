@@ -29,13 +29,17 @@ ColourRange MaxTemperatureRange(double low, double high);
 // anything is allocated (lifts 1..20, steps 0..10000, stage counts 0..3000, first steps
 // rising within 0..StepCount); a record whose step number lies outside 0..StepCount is a
 // failure. A failure raises with the file named in its description; what was read stays,
-// and the range is taken from the temperatures read so far.
+// and the range is taken from the temperatures read so far. A file that ends at the start
+// of a record, before the last one, is the history of a heat run stopped part-way: read
+// without a failure, PartialResults set, StepsRead the records it holds, the range as
+// after a failure.
 void LoadTemperatureHistory(platform::StreamReader& in, PictureData& data);
 
 // ReadTemperatureHistory of the window, from basePath + ".tmp": hourglass while the file is
 // open; a missing file shows "ファイルが見つかりません。" (title "ファイルエラ－"), a short or
 // malformed one the error-number box naming the file and the fault. Returns false on a
-// failure; data.TemperaturesLoaded tells whether the history is complete.
+// failure; data.TemperaturesLoaded tells whether the history was read to its end (and
+// data.PartialResults whether that end comes before the last step).
 bool ReadTemperatureHistory(const std::string& basePath, PictureData& data);
 
 // Reads the maxima file into `data`: ResultNodeCount, ResultElementCount (each checked
@@ -43,8 +47,13 @@ bool ReadTemperatureHistory(const std::string& basePath, PictureData& data);
 // the history: the range is taken from the maxima read so far.
 void LoadMaxTemp(platform::StreamReader& in, PictureData& data);
 
+// Whether `data` holds the history of a heat run stopped in its first lift, before it made
+// any maxima: such a run leaves no ".mtp".
+bool HeatRunStoppedBeforeItsMaxima(const PictureData& data);
+
 // ReadMaxTemp of the window, from basePath + ".mtp", with ReadTemperatureHistory's
-// reporting. Returns false on a failure.
+// reporting; after the history of a run that stopped before its maxima, a missing file is
+// no failure to tell. Returns false when the maxima were not read.
 bool ReadMaxTemp(const std::string& basePath, PictureData& data);
 
 }  // namespace pictures

@@ -9,12 +9,20 @@
 // temporary, target and keep name, what each file is and the mode the new file takes) is
 // written; every target that exists gets its keep name (a hard link); the journal, the keep
 // names and the temporary names are made durable together. Only then is anything replaced,
-// by the settling routine: it classifies each file once by what it is (the earlier file, the
-// new one, none, or another file), decides the direction once (forward unless the journal
-// is marked for undoing or a new file is lost), plays it, and never turns back. No step in
-// either direction writes over another file: the routine stops there and the set stays
-// unsettled. A commit whose step fails turns to its undoing, but only once the undo mark is
-// on the disk; a mark that cannot be made durable leaves the set to be completed.
+// by the settling routine: it classifies each file once (the earlier file, the new one,
+// none, or another file), decides the direction (forward unless the journal is marked for
+// undoing or a new file is lost) and plays it. A direction that cannot be played to its end
+// because another file stands in the way is not begun: nothing is changed, the set stays
+// unsettled and the file in the way is named. A file is told by what it is (its inode, size
+// and time); where that does not match (a folder copied or restored, a disk that numbers
+// its files anew at each mount, a file touched), by its bytes: the target is the new file
+// when it holds the temporary's bytes (or, the temporary gone, the new file's size), the
+// earlier one when it holds the keep name's.
+//
+// The recovery never turns back: the direction it decides is the one it plays, and a step
+// that fails leaves the journal for the next use. The commit itself turns back once, when a
+// step of its forward play fails: to its undoing, and only once the undo mark is on the
+// disk; a mark that cannot be made durable leaves the set to be completed.
 //
 // A journal belongs to one project and one user. It is carried out only under the
 // project's lock and only by its own user; another user's journal, or one that cannot be
@@ -28,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/journal_text.h"
 #include "platform/project_lock.h"
 
@@ -55,17 +64,21 @@ std::optional<FileId> FileIdAt(const std::string& path);
 // A commit's journal, as the settling routine left it.
 struct RecoveredCommit {
   enum class Outcome {
-    Completed,  // every file of the set is the new one
-    Undone,     // every file of the set is the earlier one
+    Completed,  // every file of the set is the new one (but `changed` and `missing`)
+    Undone,     // every file of the set is the earlier one (but `changed` and `missing`)
     Failed,     // an earlier file could not be put back; it stays under `kept`
-    Unsettled,  // a step failed, or another file stands in the set's place (`others`),
-                // before the set was whole either way; the next use goes on
+    Unsettled,  // nothing more could be done: another file stands in the set's way
+                // (`others`), or a step failed; the next use goes on
   };
   Outcome outcome = Outcome::Undone;
   std::string folder;
-  std::vector<std::string> files;   // the set's files (names in folder)
-  std::vector<std::string> kept;    // Failed: "<file> ← <keep name>" of what could not be put back
-  std::vector<std::string> others;  // files in the set's place that are not this commit's: left as they are
+  std::string journal;               // the journal's path
+  std::vector<std::string> files;    // the set's files (names in folder)
+  std::vector<std::string> kept;     // "<file> ← <keep name>" of earlier files not put back
+  std::vector<std::string> others;   // files in the set's way, not this commit's: to be moved away
+  std::vector<std::string> changed;  // files of the set changed by someone since: left as they are
+  std::vector<std::string> missing;  // files of the set that are no longer there at all
+  std::vector<std::string> lost;     // Undone: files whose earlier contents are nowhere; left as they are
 };
 
 // One folder's part of a set's commit. The entries' names are file names in folder.
@@ -85,30 +98,26 @@ class FolderCommit {
   int Prepare();
 
   // The settling routine's play: classifies every entry, decides the direction (writing
-  // the undo mark first when a new file is lost) and plays it. Forward: 0, or the errno of
-  // the step that failed (failedEntry()), EEXIST when another file stands in a target's
-  // place (others()). Backward: 0, or EIO when an earlier file could not be put back
-  // (kept()); EAGAIN when the undo could not be marked and nothing was changed.
+  // the undo mark first when a new file is lost) and plays it. A direction that another
+  // file stands in the way of is not begun: EEXIST (EISDIR for a folder) with others(),
+  // nothing changed. Forward: 0, or the errno of the step that failed (failedEntry()).
+  // Backward: 0, or EIO when an earlier file could not be put back (kept()); EAGAIN when
+  // the undo could not be marked, and then nothing was changed.
   int Play();
   bool backward() const { return journal_.undo; }
-  // After a whole forward play: makes the renames durable, then drops the keep names, the
-  // other-case twins of the members and the journal. False, with all of them kept for the
-  // next use of the folder, when the folder could not be made durable (the files are in
+  // After a whole forward play: makes the renames durable, then drops the keep names, this
+  // user's other-case twins of the members and the journal. False, with all of them kept for
+  // the next use of the folder, when the folder could not be made durable (the files are in
   // place all the same).
   bool SettleForward();
-  // After a whole backward play: drops the temporary files and the journal.
-  void SettleBackward();
+  // After a whole backward play: makes the renames durable, then drops the temporary files
+  // and the journal; false, with them kept, when the folder could not be made durable.
+  bool SettleBackward();
   // The whole routine, as the recovery runs it.
   RecoveredCommit Settle();
 
   // Writes the undo mark and makes it durable; false (with nothing changed) when it cannot.
   bool MarkUndo();
-  // Takes the undo mark back (a set of several folders whose other folder could not be
-  // marked); false when that too fails.
-  bool UnmarkUndo();
-  // A prepared commit that is not to be carried out (another folder's preparation failed):
-  // nothing was replaced, the keep names and the journal go.
-  void Abandon();
 
   const std::string& folder() const { return folder_; }
   const Journal& journal() const { return journal_; }
@@ -122,9 +131,12 @@ class FolderCommit {
 
  private:
   struct EntryState;
-  EntryState Classify(const JournalEntry& e) const;
-  int ForwardEntry(const JournalEntry& e, const EntryState& s);
-  bool BackwardEntry(const JournalEntry& e, const EntryState& s);
+  bool Renumbered() const;
+  EntryState Classify(const JournalEntry& e, bool renumbered) const;
+  std::vector<EntryState> ClassifyAll() const;
+  bool ForwardFinished(const std::vector<EntryState>& states) const;
+  int PlayForward(const std::vector<EntryState>& states);
+  int PlayBackward(const std::vector<EntryState>& states);
   std::string Path(const std::string& name) const;
   void DropKeeps();
   void RemoveJournal();
@@ -137,7 +149,66 @@ class FolderCommit {
   std::string failedPath_;
   std::vector<std::string> kept_;
   std::vector<std::string> others_;
+  std::vector<std::string> changed_;
+  std::vector<std::string> missing_;
+  std::vector<std::string> lost_;
+  bool stepFailed_ = false;  // a backward step other than a put-back failed
 };
+
+// ------------------------------------------------------------------ a set's commit
+
+// A set's commit that failed after it had begun to replace the earlier files, or that was
+// refused because an earlier commit of the same files is not settled.
+class CommitError : public FileError {
+ public:
+  enum class State {
+    InPlace,    // every member is in place; only making that durable failed (folder())
+    Mixed,      // an earlier file could not be put back: it stays under a second name (kept())
+    Pending,    // a member failed and the undoing could not be made sure of on the disk:
+                // nothing was put back, and the next use of the folder completes the set
+                // (files())
+    Unsettled,  // refused, nothing changed: an earlier commit of these files, whose journal
+                // is still in folder(), is not settled (files())
+  };
+  CommitError(State state, int number, std::string path, std::vector<std::string> lines, std::string folder = {},
+              const std::string& description = {});
+  State state() const noexcept { return state_; }
+  // Mixed: "<file> ← <second name>" of each earlier file that could not be put back.
+  const std::vector<std::string>& kept() const noexcept { return lines_; }
+  // Pending, Unsettled: the names of the set's files.
+  const std::vector<std::string>& files() const noexcept { return lines_; }
+  // The folder of the set.
+  const std::string& folder() const noexcept { return folder_; }
+
+ private:
+  State state_;
+  std::vector<std::string> lines_;
+  std::string folder_;
+};
+
+// A new file of a set, whole and synced under its temporary name (held by its writer).
+struct SetMember {
+  std::string path;       // the target
+  std::string temporary;  // the temporary file's path, in the target's folder
+  FileId replacement;     // what the temporary file is
+  int mode = 0644;        // the mode it takes once in place
+};
+
+// What became of a set's temporary files when its commit ended.
+enum class SetTemporaries {
+  Renamed,     // every one is in place
+  Discarded,   // none is needed any more: the writers remove theirs
+  HandedOver,  // the journal needs them: the writers leave them for the next use of the folder
+};
+
+// The commit of a set of one folder: the project's lock (unless this process's run holds it),
+// the settling of the project's earlier sets, the refusal over one that stays unsettled, the
+// journal, and the settling routine's play. Returns normally when every member is in place;
+// raises CommitError (InPlace) when they are but that could not be made durable, and every
+// other failure as its Commit() documents (FileSet). temporaries tells, whatever the end,
+// what the writers are to do with their temporary files.
+void CommitSet(const std::vector<SetMember>& members, const std::vector<std::string>& removed,
+               SetTemporaries& temporaries);
 
 // ------------------------------------------------------------------ recovery
 
@@ -156,23 +227,35 @@ std::string RecoveredCommitText(const RecoveredCommit& commit);
 // Raises CommitError (Unsettled) when a journal in folder that no live commit holds names
 // one of the file names (any case), or might: this user's unsettled commit, another user's,
 // or one that cannot be read or understood (named, with its owner, in the description).
-void RefuseOverUnsettled(const std::string& folder, const std::vector<std::string>& names);
+// What to do follows: for this user's own set, what its recovery (recovered, when it ran just
+// before) found in the way.
+void RefuseOverUnsettled(const std::string& folder, const std::vector<std::string>& names,
+                         const std::vector<RecoveredCommit>& recovered = {});
 
 // Removes, in folder, this user's temporary files and lock files that no process holds and
 // keep files that no journal needs. No keep or temporary file is removed while a journal of
 // the folder cannot be read or understood. Never raises. Returns the number of files removed.
 int RemoveStaleTemporaries(const std::string& folder);
 
-// The description of the failure that refuses a run over a set not yet settled.
+// The description of the failure that refuses a run over a set not yet settled; what to do
+// follows (kMoveOthersAwayText, or kTryAgainText).
 inline constexpr const char* kUnsettledSetText =
     "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。";
-// The same over another user's set, or a journal that cannot be read or understood; the
-// journal and its owner follow.
+inline constexpr const char* kMoveOthersAwayText =
+    "次のファイルは前回の書き込みのものではないため、そのままにしてあります。"
+    "ほかへ移すか削除すると、次にこのフォルダを使うときに前回の書き込みを仕上げます。";
+inline constexpr const char* kTryAgainText =
+    "ディスクの状態を確かめてから、やり直してください。その前に、前回の書き込みをもう一度仕上げます。";
+// The same over another user's set; the journal and its owner follow.
 inline constexpr const char* kForeignJournalText =
     "ほかのユーザーの書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。"
-    "そのユーザーが次にこのフォルダを使うときに仕上がります。";
+    "次のジャーナルを仕上げるか削除できるのは、その所有者か管理者だけです。";
+// The same over a journal that cannot be read or understood; the journal and its owner follow.
 inline constexpr const char* kJournalNotUnderstoodText =
     "書き込みの記録（ジャーナル）を読み取れないため、このフォルダのファイルを書き換えられません。"
     "記録とそれが必要とするファイルは、そのまま残してあります。";
+inline constexpr const char* kRemoveDamagedJournalText =
+    "「.vd2-keep-」で始まるファイルに前の内容が残っていることがあります。必要なものを取り出してから、"
+    "このジャーナルを削除してください。削除できるのは、その所有者か管理者だけです。";
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/file_calls.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,10 @@ int Rename(const char* from, const char* to) { return Refused(FileCall::Rename) 
 int Link(const char* from, const char* to) { return Refused(FileCall::Link) ? -1 : ::link(from, to); }
 int Unlink(const char* path) { return Refused(FileCall::Unlink) ? -1 : ::unlink(path); }
 int Fsync(int fd) { return Refused(FileCall::Fsync) ? -1 : ::fsync(fd); }
+int Fchmod(int fd, mode_t mode) { return Refused(FileCall::Chmod) ? -1 : ::fchmod(fd, mode); }
+int OpenJournal(const char* path) {
+  return Refused(FileCall::JournalRead) ? -1 : ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+}
 
 bool Write(int fd, std::string_view bytes, FileCall kind, off_t offset) {
   if (Refused(kind)) return false;
@@ -93,6 +98,13 @@ bool StillNamed(int fd, const std::string& path) {
   errno = saved;
   return same;
 }
+
+std::string UserNameOf(uid_t uid) {
+  if (const passwd* pw = ::getpwuid(uid); pw && pw->pw_name && pw->pw_name[0] != '\0') return pw->pw_name;
+  return std::to_string(uid);
+}
+
+bool ModeRefused(int error) { return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS; }
 
 std::string AsciiLower(std::string text) {
   for (char& c : text)

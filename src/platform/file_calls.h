@@ -2,8 +2,8 @@
 // The file-system calls by which a set's commit and a folder's recovery change a project
 // folder, and the small file helpers the platform layer shares.
 //
-// Every rename, link, unlink and fsync of a commit or a recovery, and every write of a
-// journal, goes through here, so that a test can fail any one of them (or end the process
+// Every rename, link, unlink, fsync and change of mode of a commit or a recovery, and every
+// write of a journal, goes through here, so that a test can fail any one of them (or end the process
 // there) and see what the folder holds afterwards.
 #include <sys/types.h>
 
@@ -20,6 +20,8 @@ enum class FileCall {
   Fsync,         // of a file or of a folder
   JournalWrite,  // the journal's text
   MarkWrite,     // the mark that turns a commit to its undoing
+  Chmod,         // the mode of a file this program makes or puts in place
+  JournalRead,   // the opening of a journal found in a folder, to read it
 };
 
 // Asked before each such call: 0 lets it be made, an errno fails it with that errno without
@@ -32,6 +34,9 @@ int Rename(const char* from, const char* to);
 int Link(const char* from, const char* to);
 int Unlink(const char* path);
 int Fsync(int fd);
+int Fchmod(int fd, mode_t mode);
+// Opens a journal for reading, without following a link or waiting on what is not a file.
+int OpenJournal(const char* path);
 // Writes all of bytes at offset (appending at the end when offset < 0), going on after short
 // writes and signals; false with errno set when the disk refuses.
 bool Write(int fd, std::string_view bytes, FileCall kind, off_t offset = -1);
@@ -50,6 +55,11 @@ bool TryLockFile(int fd);
 // Whether path still names the open file (nobody removed or replaced it meanwhile). Leaves
 // errno as it was.
 bool StillNamed(int fd, const std::string& path);
+// Whether a failed change of mode (errno) is the file system refusing modes at all (some
+// network and FUSE mounts): the file keeps the mode it was made with.
+bool ModeRefused(int error);
+// The name of a user, for the boxes that name a file's owner (the number where it has none).
+std::string UserNameOf(uid_t uid);
 // ASCII letters in lower case: project file names are compared without regard to case.
 std::string AsciiLower(std::string text);
 

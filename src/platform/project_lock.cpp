@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "platform/errors.h"
 #include "platform/file_calls.h"
 #include "platform/journal_text.h"
+#include "platform/regular_file.h"
 #include "platform/textfile.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +30,24 @@ std::mutex g_heldMutex;
 std::set<std::string>& Held() {
   static std::set<std::string> held;
   return held;
+}
+
+// Whether a journal of the project's is in the folder: a set of its files is being settled
+// (by a recovery, or by a run's commit), or is about to be.
+bool SetBeingSettled(const std::string& folder, const std::string& project) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (OwnFileKindOf(it->path().filename().string()) != OwnFileKind::Journal) continue;
+    const int fd = OpenRegularFile(it->path().string());
+    if (fd < 0) continue;
+    std::string text;
+    const bool read = ReadOpenFile(fd, text, kJournalLimit);
+    ::close(fd);
+    if (!read) continue;
+    const std::optional<Journal> journal = ParseJournal(text);
+    if ((journal ? journal->project : HintsOfJournal(text).project) == project) return true;
+  }
+  return false;
 }
 
 std::string Normalised(const std::string& path) {
@@ -74,8 +94,22 @@ ProjectLock::ProjectLock(const std::string& basePath) : path_(LockFileOf(basePat
   if (error == 0) return;
   const std::string lockFile = path_;
   path_.clear();
-  if (error == EWOULDBLOCK)
-    RaiseOnFile(kErrFileAlreadyOpen, basePath, ErrorDescription(kErrFileAlreadyOpen) + "\r" + kRunInProgressText);
+  const fs::path base(basePath);
+  const std::string folder = base.parent_path().empty() ? std::string(".") : base.parent_path().string();
+  if (error == ENOENT) {
+    const std::string where = "フォルダ：" + folder;
+    RaiseOnFile(kErrPathNotFound, folder,
+                ErrorDescription(kErrPathNotFound) + "\r" + kProjectFolderMissingText + "\r" + where);
+  }
+  if (error == EWOULDBLOCK) {
+    const bool settling = SetBeingSettled(folder, AsciiLower(base.filename().string()));
+    std::string description =
+        ErrorDescription(kErrFileAlreadyOpen) + "\r" + (settling ? kSetBeingSettledText : kRunInProgressText);
+    struct stat st {};
+    if (::lstat(lockFile.c_str(), &st) == 0 && st.st_uid != ::geteuid())
+      description += "\r" + std::string(kForeignLockLine) + lockFile + "（所有者：" + UserNameOf(st.st_uid) + "）";
+    throw ProjectBusy(basePath, description, settling);
+  }
   // Every failure but "held by another run" refuses too, naming the lock file: a run that
   // could not make sure it is alone must not go on.
   const int number = FileFailureOf(error);
@@ -96,8 +130,12 @@ int ProjectLock::Take(bool wait) {
       if (fd < 0 && errno == EACCES) fd = ::open(path_.c_str(), O_RDONLY | kFlags);
     }
     if (fd < 0) {
-      if (errno == ENOENT) continue;  // removed by its holder meanwhile
-      return errno;
+      if (errno != ENOENT) return errno;
+      // Removed by its holder meanwhile; or the folder itself is not there.
+      struct stat dir {};
+      const fs::path parent = fs::path(path_).parent_path();
+      if (::stat(parent.empty() ? "." : parent.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) return ENOENT;
+      continue;
     }
     struct stat mine {};
     if (::fstat(fd, &mine) != 0 || !S_ISREG(mine.st_mode)) {
@@ -127,7 +165,7 @@ int ProjectLock::Take(bool wait) {
     }
     ::close(fd);
   }
-  return EAGAIN;
+  return EBUSY;  // the lock file went and came a hundred times: it cannot be used
 }
 
 ProjectLock::~ProjectLock() {

@@ -13,6 +13,9 @@
 // file system without locks) refuses what would have held it.
 #include <memory>
 #include <string>
+#include <utility>
+
+#include "platform/errors.h"
 
 namespace platform {
 
@@ -42,11 +45,36 @@ class ProjectLock {
   int fd_ = -1;
 };
 
+// The failure that refuses a run while another holds its project (failure 55): another run,
+// or the settling of a set of the project's files that a process cut short (a recovery, or
+// a run's own commit). While a set is being settled the earlier results may be changing,
+// and no box may say that they stay as they were.
+class ProjectBusy : public FileError {
+ public:
+  ProjectBusy(std::string path, const std::string& description, bool settling)
+      : FileError(kErrFileAlreadyOpen, std::move(path), description), settling_(settling) {}
+  bool settling() const noexcept { return settling_; }
+
+ private:
+  bool settling_;
+};
+
 // The description of the failure that refuses a second run.
 inline constexpr const char* kRunInProgressText =
     "このデータの解析は、ほかで実行中です。終わってから実行してください。";
+// The same while a set of the project's files is being settled.
+inline constexpr const char* kSetBeingSettledText =
+    "このデータの結果ファイルの書き込みを、ほかで仕上げているところです。終わってから実行してください。";
+// The line that names the lock file of another user, so that a lock left by a process that
+// hangs can be told from a run; the path and the owner follow.
+inline constexpr const char* kForeignLockLine = "ロックファイル：";
+// The description of the failure that refuses a run whose project folder is not there (a
+// wrong path, a disk not mounted); the folder follows.
+inline constexpr const char* kProjectFolderMissingText = "データのフォルダが見つかりません。";
 // The description of the failure that refuses a run whose lock cannot be taken.
 inline constexpr const char* kLockUnusableText =
-    "解析中であることを示すロックファイルを使えないため、解析を実行できません。";
+    "解析中であることを示すロックファイルを使えないため、解析を実行できません。"
+    "次の名前にあるもの（フォルダやリンクなど）を移すか削除してください。"
+    "ロックを使えないディスクでは、ほかのフォルダで実行してください。";
 
 }  // namespace platform

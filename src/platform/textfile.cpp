@@ -94,10 +94,18 @@ bool IsReadOnly(const fs::path& file, const struct stat& st) {
 }
 
 // The file a write replaces, when it is there: the target or a twin whose name differs in
-// case. Raises 70 when any of them is read-only, so that it stays as it is.
+// case. Raises 70 when any of them is read-only, so that it stays as it is, and when a twin
+// is another user's (a file or a link): the write would remove it, and only this user's own
+// twins are removed. The failure names the twin.
 bool ReplacedFile(const fs::path& target, struct stat& replaced) {
   bool found = false;
   for (const fs::path& twin : CaseTwins(target)) {
+    struct stat own;
+    if (twin.filename() != target.filename() && ::lstat(twin.c_str(), &own) == 0 && !S_ISDIR(own.st_mode) &&
+        own.st_uid != ::geteuid())
+      RaiseOnFile(kErrPermissionDenied, twin.string(),
+                  ErrorDescription(kErrPermissionDenied) + "\r" + kForeignTwinText + "\r" + twin.string() +
+                      "（所有者：" + UserNameOf(own.st_uid) + "）");
     struct stat st;
     if (::stat(twin.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     if (IsReadOnly(twin, st)) Raise(kErrPermissionDenied);
@@ -346,16 +354,21 @@ void TextWriter::Release() {
   fd_ = -1;
 }
 
-void TextWriter::Fail(int number) {
+void TextWriter::Fail(int number, const std::string& path, const std::string& description) {
   // The first failure is the one every later call reports; the text written so far is
   // dropped, so nothing of it can reach the target.
-  if (failure_ == 0) failure_ = number;
+  if (failure_ == 0) {
+    failure_ = number;
+    failurePath_ = path.empty() ? path_ : path;
+    failureText_ = description;
+  }
   Discard();
-  throw FileError(failure_, path_);
+  ThrowIfFailed();
+  throw FileError(failure_, path_);  // not reached
 }
 
 void TextWriter::ThrowIfFailed() const {
-  if (failure_ != 0) throw FileError(failure_, path_);
+  if (failure_ != 0) throw FileError(failure_, failurePath_.empty() ? path_ : failurePath_, failureText_);
 }
 
 void TextWriter::Discard() {
@@ -405,6 +418,8 @@ void TextWriter::Open() {
   struct stat replaced {};
   try {
     (void)ReplacedFile(target, replaced);  // a read-only file fails before anything is written
+  } catch (const FileError& e) {
+    Fail(e.number(), e.path(), e.description());
   } catch (const PlatformError& e) {
     Fail(e.number());
   }
@@ -472,6 +487,8 @@ void TextWriter::Finish() {
   bool replacing = false;
   try {
     replacing = ReplacedFile(fs::path(path_), replaced);
+  } catch (const FileError& e) {
+    Fail(e.number(), e.path(), e.description());
   } catch (const PlatformError& e) {
     Fail(e.number());
   }
@@ -487,12 +504,16 @@ void TextWriter::Finish() {
 }
 
 namespace {
-// The later write replaces the earlier file whatever the case of its name on disk.
+// The later write replaces the earlier file whatever the case of its name on disk: this
+// user's own twins go; another user's stays (the writer refused to begin beside one).
 void RemoveOtherCaseTwins(const fs::path& target) {
-  std::error_code ec;
   const std::string name = target.filename().string();
-  for (const auto& t : CaseTwins(target))
-    if (t.filename().string() != name) fs::remove(t, ec);
+  for (const auto& t : CaseTwins(target)) {
+    struct stat st;
+    if (t.filename().string() != name && ::lstat(t.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlink(t.c_str());
+  }
 }
 
 fs::path FolderOf(const fs::path& target) {
@@ -505,7 +526,7 @@ void TextWriter::Commit() {
   if (committed_) return;
   Finish();
   const fs::path target(path_);
-  if (::fchmod(fd_, static_cast<mode_t>(finalMode_)) != 0) Fail(FileFailureOf(errno));
+  if (calls::Fchmod(fd_, static_cast<mode_t>(finalMode_)) != 0 && !ModeRefused(errno)) Fail(FileFailureOf(errno));
   if (::rename(tempPath_.c_str(), target.c_str()) != 0) Fail(FileFailureOf(errno));
   committed_ = true;
   tempPath_.clear();
@@ -526,34 +547,6 @@ void WriteTextFile(const std::string& path, std::string_view utf8WithCrlf) {
 }
 
 // ---------------------------------------------------------------- FileSet
-
-CommitError::CommitError(State state, int number, std::string path, std::vector<std::string> lines, std::string folder,
-                         const std::string& description)
-    : FileError(number, std::move(path), description),
-      state_(state),
-      lines_(std::move(lines)),
-      folder_(std::move(folder)) {}
-
-namespace {
-
-// A second name, in the same folder, for an earlier file while a set replaces it.
-std::string KeepName() { return ".vd2-keep-" + std::to_string(::getpid()) + '-' + std::to_string(NextSerial()); }
-
-// One folder's part of a set: its journal, and the file each entry's failure names.
-struct FolderPlan {
-  std::string folder;
-  Journal journal;
-  std::vector<std::string> reportAs;
-};
-
-FolderPlan& PlanOf(std::vector<FolderPlan>& plans, const std::string& folder) {
-  for (FolderPlan& p : plans)
-    if (p.folder == folder) return p;
-  plans.push_back({folder, {}, {}});
-  return plans.back();
-}
-
-}  // namespace
 
 FileSet::~FileSet() {
   if (!committed_) Discard();
@@ -578,152 +571,38 @@ void FileSet::Discard() {
 
 void FileSet::Commit() {
   if (committed_) return;
+  std::vector<SetMember> members;
   try {
-    for (auto& m : members_) m->Finish();
-  } catch (...) {
-    Discard();
-    throw;
-  }
-
-  // The project the set belongs to: its files are written only under its lock, which this
-  // process's run holds already or the commit takes for itself (a save).
-  std::string project;
-  if (!members_.empty())
-    project = ProjectNameOf(fs::path(members_.front()->path()).filename().string());
-  else if (!removed_.empty())
-    project = ProjectNameOf(fs::path(removed_.front()).filename().string());
-  std::set<std::string> folders;
-  for (auto& m : members_) folders.insert(FolderOf(m->path()).string());
-  for (const std::string& path : removed_) folders.insert(FolderOf(path).string());
-  std::vector<std::unique_ptr<ProjectLock>> locks;
-  try {
-    for (const std::string& folder : folders) {
-      const std::string base = (fs::path(folder) / project).string();
-      if (!ProjectLock::HeldHere(base)) locks.push_back(std::make_unique<ProjectLock>(base));
-      // The project's own earlier commits are settled first, as a run's are; no set goes
-      // over the files of one that stays unsettled.
-      RecoverFolderBeside(base);
+    for (auto& m : members_) {
+      m->Finish();
+      members.push_back({m->path(), m->temporaryPath(), FileIdOf(m->fd_), m->finalMode_});
     }
   } catch (...) {
     Discard();
     throw;
   }
-
-  // The plan: every change the commit makes, what each file is, and the second names of the
-  // earlier files, in a journal of each folder.
-  std::vector<FolderPlan> plans;
-  std::error_code ec;
-  for (const std::string& path : removed_) {
-    const std::string real = ResolveCaseInsensitive(path);
-    if (!fs::is_regular_file(real, ec)) continue;
-    const std::optional<FileId> earlier = FileIdAt(real);
-    if (!earlier) continue;
-    JournalEntry e;
-    e.removal = true;
-    e.target = fs::path(real).filename().string();
-    e.keep = KeepName();
-    e.earlier = *earlier;
-    FolderPlan& plan = PlanOf(plans, FolderOf(real).string());
-    plan.journal.entries.push_back(std::move(e));
-    plan.reportAs.push_back(path);
-  }
-  for (auto& m : members_) {
-    JournalEntry e;
-    e.target = fs::path(m->path()).filename().string();
-    e.temporary = fs::path(m->temporaryPath()).filename().string();
-    e.replacement = FileIdOf(m->fd_);
-    e.mode = m->finalMode_;
-    if (fs::is_regular_file(m->path(), ec)) {
-      if (const std::optional<FileId> earlier = FileIdAt(m->path())) {
-        e.keep = KeepName();
-        e.earlier = *earlier;
-      }
-    }
-    FolderPlan& plan = PlanOf(plans, FolderOf(m->path()).string());
-    plan.journal.entries.push_back(std::move(e));
-    plan.reportAs.push_back(m->path());
-  }
-  for (FolderPlan& plan : plans) {
-    plan.journal.project = project;
-    std::vector<std::string> names;
-    for (const JournalEntry& e : plan.journal.entries) names.push_back(e.target);
-    try {
-      RefuseOverUnsettled(plan.folder, names);
-    } catch (...) {
+  // The commit itself is the journal's protocol; the writers only learn what became of
+  // their temporary files.
+  SetTemporaries temporaries = SetTemporaries::Discarded;
+  const auto settle = [&] {
+    if (temporaries == SetTemporaries::Discarded) {
       Discard();
-      throw;
+      return;
     }
+    committed_ = temporaries == SetTemporaries::Renamed;
+    for (auto& m : members_) {
+      m->committed_ = committed_;
+      m->tempPath_.clear();  // in place, or handed over to the journal
+      m->Release();
+    }
+  };
+  try {
+    CommitSet(members, removed_, temporaries);
+  } catch (...) {
+    settle();
+    throw;
   }
-
-  // Both directions made possible before anything is replaced: the journals, the keep names
-  // and the temporary files on the disk.
-  std::vector<FolderCommit> commits;
-  commits.reserve(plans.size());
-  for (const FolderPlan& plan : plans) {
-    FolderCommit commit(plan.folder, plan.journal);
-    if (const int error = commit.Prepare(); error != 0) {
-      for (FolderCommit& prepared : commits) prepared.Abandon();
-      Discard();
-      RaiseOnFile(FileFailureOf(error),
-                  commit.failedPath().empty() ? plan.reportAs[commit.failedEntry()] : commit.failedPath());
-    }
-    commits.push_back(std::move(commit));
-  }
-  std::vector<std::string> files;
-  for (const FolderPlan& plan : plans)
-    for (const JournalEntry& e : plan.journal.entries) files.push_back(e.target);
-  const std::string folder = plans.empty() ? std::string() : plans.front().folder;
-
-  // The settling routine plays each folder's journal forward; a step that fails turns the
-  // whole set to its undoing, once that is sure on the disk.
-  for (std::size_t p = 0; p < commits.size(); ++p) {
-    const int error = commits[p].Play();
-    if (error == 0 && !commits[p].backward()) continue;
-    const std::size_t entry = commits[p].failedEntry();
-    const std::string failed = !commits[p].others().empty() && error == EEXIST
-                                   ? (fs::path(plans[p].folder) / commits[p].others().front()).string()
-                               : commits[p].backward() || entry >= plans[p].reportAs.size() ? plans[p].reportAs.front()
-                                                                                            : plans[p].reportAs[entry];
-    // Another file in the set's place is not written over: told as a file that may not be.
-    const int number = error == EEXIST ? kErrPermissionDenied : FileFailureOf(error > 0 ? error : EIO);
-    std::size_t marked = 0;
-    while (marked < commits.size() && commits[marked].MarkUndo()) ++marked;
-    if (marked < commits.size()) {
-      for (std::size_t k = 0; k < marked; ++k) (void)commits[k].UnmarkUndo();
-      for (auto& m : members_) {
-        m->tempPath_.clear();  // handed over to the journal
-        m->Release();
-      }
-      throw CommitError(CommitError::State::Pending, number, failed, files, folder);
-    }
-    std::vector<std::string> left;
-    for (auto it = commits.rbegin(); it != commits.rend(); ++it) {
-      (void)it->Play();
-      left.insert(left.end(), it->kept().begin(), it->kept().end());
-    }
-    if (left.empty()) {
-      for (FolderCommit& c : commits) c.SettleBackward();
-      Discard();
-      RaiseOnFile(number, failed);
-    }
-    // Some earlier file could not be put back: its keep file is the only copy of it, and
-    // the journals stay, so that the next use of the folder puts it back.
-    Discard();
-    throw CommitError(CommitError::State::Mixed, number, failed, left, folder);
-  }
-
-  committed_ = true;
-  for (auto& m : members_) {
-    m->committed_ = true;
-    m->tempPath_.clear();
-    m->Release();
-  }
-  bool durable = true;
-  for (FolderCommit& c : commits) durable = c.SettleForward() && durable;
-  if (!durable)
-    throw CommitError(CommitError::State::InPlace, kErrDeviceIO,
-                      plans.empty() || plans.front().reportAs.empty() ? std::string() : plans.front().reportAs.front(),
-                      {}, folder);
+  settle();
 }
 
 }  // namespace platform

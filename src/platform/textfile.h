@@ -153,7 +153,7 @@ class TextWriter {
   void FlushLines();
   void WriteOut(std::string_view text);
   void WriteBytes(std::string_view bytes);
-  [[noreturn]] void Fail(int number);
+  [[noreturn]] void Fail(int number, const std::string& path = {}, const std::string& description = {});
   void ThrowIfFailed() const;
   std::string path_;
   std::string tempPath_;
@@ -162,38 +162,10 @@ class TextWriter {
   int finalMode_ = 0644;  // the mode the file takes when it is put in place (set by Finish())
   bool finished_ = false;
   bool committed_ = false;
-  bool convert_ = false;  // text that may need converting has been appended
-  int failure_ = 0;       // the first failure met; the writer is done with
-  bool cp932_ = false;    // text already converted has been appended
-};
-
-// A set's commit that failed after it had begun to replace the earlier files, or that was
-// refused because an earlier commit of the same files is not settled.
-class CommitError : public FileError {
- public:
-  enum class State {
-    InPlace,    // every member is in place; only making that durable failed (folder())
-    Mixed,      // an earlier file could not be put back: it stays under a second name (kept())
-    Pending,    // a member failed and the undoing could not be made sure of on the disk:
-                // nothing was put back, and the next use of the folder completes the set
-                // (files())
-    Unsettled,  // refused, nothing changed: an earlier commit of these files, whose journal
-                // is still in folder(), is not settled (files())
-  };
-  CommitError(State state, int number, std::string path, std::vector<std::string> lines, std::string folder = {},
-              const std::string& description = {});
-  State state() const noexcept { return state_; }
-  // Mixed: "<file> ← <second name>" of each earlier file that could not be put back.
-  const std::vector<std::string>& kept() const noexcept { return lines_; }
-  // Pending, Unsettled: the names of the set's files.
-  const std::vector<std::string>& files() const noexcept { return lines_; }
-  // The folder of the set.
-  const std::string& folder() const noexcept { return folder_; }
-
- private:
-  State state_;
-  std::vector<std::string> lines_;
-  std::string folder_;
+  bool convert_ = false;                   // text that may need converting has been appended
+  int failure_ = 0;                        // the first failure met; the writer is done with
+  std::string failurePath_, failureText_;  // the file it names (the target, or its twin) and what it says
+  bool cp932_ = false;                     // text already converted has been appended
 };
 
 // Files written by one action that belong together (a run's results, a deck, a pair):
@@ -238,6 +210,12 @@ class FileSet {
   std::vector<std::string> removed_;
   bool committed_ = false;
 };
+
+// A write refused beside another user's file whose name differs from the target's only in
+// case; the twin and its owner follow.
+inline constexpr const char* kForeignTwinText =
+    "名前が大文字と小文字だけ違う、ほかのユーザーのファイルがあるため、書き換えられません。"
+    "このファイルを移すか削除できるのは、その所有者か管理者だけです。";
 
 // Writes a whole text file at once (UTF-8 in, CP932 CRLF out, atomically).
 void WriteTextFile(const std::string& path, std::string_view utf8WithCrlf);

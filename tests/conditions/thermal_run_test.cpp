@@ -1,7 +1,6 @@
 #include "conditions/thermal_run.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -184,7 +183,6 @@ TEST_F(ThermalRun, RunWithoutTheDeckIsAFileErrorAndTheRunCanStartAgain) {
 // from the menu or by the tools, naming the file or the folder, and the files are as the box
 // says. The strip's five result files all have earlier ones, but for the last case.
 TEST_F(ThermalRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
-  using testsupport::FileFaults;
   testsupport::ResultSetRun<bool> run;
   run.name = "strip";
   run.exts = {".out", ".tmp", ".del", ".qdt", ".mtp"};
@@ -205,79 +203,16 @@ TEST_F(ThermalRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
     return completed;
   };
   run.after = [](bool, const std::vector<testsupport::ShownBox>&) { EXPECT_FALSE(ThermalRunActive()); };
-  const std::string stopped = "温度解析を中止しました。\r";
-  const std::string lockUnusable =
-      "Error Number =  75\rパス名が無効です。\r"
-      "解析中であることを示すロックファイルを使えないため、解析を実行できません。\rファイル：{lock}";
-  testsupport::CheckResultSetFaults<bool>(
-      run,
-      {
-          {"a read-only earlier increments file",
-           [](const std::string& base) { ::chmod((base + ".del").c_str(), 0444); },
-           nullptr,
-           false,
-           {{stopped +
-                 "Error Number =  "
-                 "70\r書き込みできません。\rファイル：{dir}/strip.del\r前回の結果ファイルはそのまま残っています。",
-             "計算エラ－"}},
-           "eeeee"},
-          {"the folder's sync after every file is in place",
-           nullptr,
-           FileFaults::FolderSyncAfterTheRenames(),
-           true,
-           {{"結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：{dir}",
-             ""},
-            {"計算終了", ""}},
-           "nnnnn"},
-          {"an earlier file that cannot be put back",
-           nullptr,
-           FileFaults::PutBackFails(),
-           false,
-           {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/strip.tmp\r"
-                       "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。\r"
-                       "strip.out ← {keep}",
-             "計算エラ－"}},
-           "neeee"},
-          {"an undo mark that cannot be written",
-           nullptr,
-           FileFaults::UndoMarkFails(),
-           false,
-           {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/strip.tmp\r"
-                       "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそ"
-                       "ろえます。"
-                       "\rstrip.out\rstrip.tmp\rstrip.del\rstrip.qdt\rstrip.mtp",
-             "計算エラ－"}},
-           "neeee",
-           "nnnnn"},
-          {"a lock file that is a folder",
-           testsupport::PutAFolderInTheLocksPlace,
-           nullptr,
-           false,
-           {{stopped + lockUnusable + "\r前回の結果ファイルはそのまま残っています。", "計算エラ－"}},
-           "eeeee"},
-          {"an earlier commit of its files that cannot be settled",
-           [](const std::string& base) {
-             ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".out", base + ".tmp"}));
-           },
-           FileFaults::EveryRename(),
-           false,
-           {{"前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
-             "前の内容は「←」の右のファイルに残っています。\rフォルダ：{dir}\rstrip.out ← {keep}",
-             ""},
-            {stopped + "Error Number =  70\r書き込みできません。\r"
-                       "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。\r"
-                       "この解析では、ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっ"
-                       "ていません。\rフォルダ：{dir}\rstrip.out\rstrip.tmp",
-             "計算エラ－"}},
-           "ueeee"},
-          // A project never run has no earlier results to keep.
-          {"a lock file that is a folder, on a project never run",
-           testsupport::PutAFolderInTheLocksPlace,
-           nullptr,
-           false,
-           {{stopped + lockUnusable, "計算エラ－"}},
-           "-----",
-           "",
-           false},
-      });
+  // The run's error box says it stopped and gives the error's number; the run is true only
+  // when it finishes, and then says so in a box of its own.
+  run.stoppedLine = "温度解析を中止しました。\r";
+  run.errorNumber = true;
+  run.errorTitle = "計算エラ－";
+  run.stopped = false;
+  run.finished = true;
+  run.notRun = false;
+  run.finishedBoxes = {{"計算終了", ""}};
+  run.readOnly = ".del";
+  run.readOnlyWhat = "increments file";
+  testsupport::CheckResultSetFaults(run);
 }

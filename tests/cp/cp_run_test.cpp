@@ -1,6 +1,5 @@
 // The CP run on small hand-made data sets whose stresses can be worked out by hand.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -250,7 +249,6 @@ TEST_F(CPRunTest, ARunOfAProjectThatAnotherRunHoldsIsRefused) {
 // from the menu or by the tools, naming the file or the folder, and the files are as the box
 // says. All six result files have earlier ones, but for the last case.
 TEST_F(CPRunTest, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
-  using testsupport::FileFaults;
   using Outcome = cp::CPRunOutcome;
   std::optional<platform::ScopedFakeUI> ui;
   testsupport::ResultSetRun<Outcome> run;
@@ -279,76 +277,15 @@ TEST_F(CPRunTest, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
     return outcome;
   };
   run.after = [](Outcome, const std::vector<testsupport::ShownBox>&) { EXPECT_FALSE(cp::CPRunActive()); };
-  // The run's boxes are titled "エラー"; the recovery's and the warning's have none.
-  const std::string kept = "前回の結果ファイルはそのまま残っています。";
-  const std::string lockUnusable =
-      "パス名が無効です。\r解析中であることを示すロックファイルを使えないため、解析を実行できません。\r"
-      "ファイル：{lock}";
-  testsupport::CheckResultSetFaults<Outcome>(
-      run,
-      {
-          {"a read-only earlier steel stress history",
-           [](const std::string& base) { ::chmod((base + ".pss").c_str(), 0444); },
-           nullptr,
-           Outcome::Stopped,
-           {{"書き込みできません。\rファイル：{dir}/wall.pss\r" + kept, "エラー"}},
-           "eeeeee"},
-          {"the folder's sync after every file is in place",
-           nullptr,
-           FileFaults::FolderSyncAfterTheRenames(),
-           Outcome::Finished,
-           {{"結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：{dir}",
-             ""}},
-           "nnnnnn"},
-          {"an earlier file that cannot be put back",
-           nullptr,
-           FileFaults::PutBackFails(),
-           Outcome::Stopped,
-           {{"デバイス I/O エラーです。\rファイル：{dir}/wall.pci\r"
-             "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。\rwall.pst ← "
-             "{keep}",
-             "エラー"}},
-           "neeeee"},
-          {"an undo mark that cannot be written",
-           nullptr,
-           FileFaults::UndoMarkFails(),
-           Outcome::Stopped,
-           {{"デバイス I/O エラーです。\rファイル：{dir}/wall.pci\r"
-             "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそろえます。"
-             "\rwall.pst\rwall.pci\rwall.pss\rwall.pwd\rwall.CPM\rwall.-pa",
-             "エラー"}},
-           "neeeee",
-           "nnnnnn"},
-          {"a lock file that is a folder",
-           testsupport::PutAFolderInTheLocksPlace,
-           nullptr,
-           Outcome::NotRun,
-           {{lockUnusable + "\r" + kept, "エラー"}},
-           "eeeeee"},
-          {"an earlier commit of its files that cannot be settled",
-           [](const std::string& base) {
-             ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".pst", base + ".pci"}));
-           },
-           FileFaults::EveryRename(),
-           Outcome::Stopped,
-           {{"前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
-             "前の内容は「←」の右のファイルに残っています。\rフォルダ：{dir}\rwall.pst ← {keep}",
-             ""},
-            {"書き込みできません。\r前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。"
-             "\rこの解析では、ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていませ"
-             "ん。\rフォルダ：{dir}\rwall.pst\rwall.pci",
-             "エラー"}},
-           "ueeeee"},
-          // A project never run has no earlier results to keep.
-          {"a lock file that is a folder, on a project never run",
-           testsupport::PutAFolderInTheLocksPlace,
-           nullptr,
-           Outcome::NotRun,
-           {{lockUnusable, "エラー"}},
-           "------",
-           "",
-           false},
-      });
+  // The run's boxes give the failure's text alone and are titled "エラー"; the recovery's and
+  // the warning's have none.
+  run.errorTitle = "エラー";
+  run.stopped = Outcome::Stopped;
+  run.finished = Outcome::Finished;
+  run.notRun = Outcome::NotRun;
+  run.readOnly = ".pss";
+  run.readOnlyWhat = "steel stress history";
+  testsupport::CheckResultSetFaults(run);
 }
 
 // The threshold: a limit already set stays and leaves ".ci" unread (even an unreadable one);

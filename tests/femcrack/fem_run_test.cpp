@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -697,7 +695,6 @@ TEST_F(FEMRun, ARunOfAProjectThatAnotherRunHoldsIsRefused) {
 // folder, and the files are as the box says. All five result files have earlier ones, but for
 // the last case.
 TEST_F(FEMRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
-  using testsupport::FileFaults;
   Project p = OneQuad();
   p.Fix(1, true, true);
   p.Fix(2, false, true);
@@ -724,102 +721,44 @@ TEST_F(FEMRun, EachFaultOfTheResultSetIsToldAlikeFromTheMenuAndTheTools) {
               outcome == FEMRunOutcome::Finished || shown.empty() ? std::string() : shown.back().text);
     EXPECT_FALSE(femcrack::FEMRunActive());
   };
-  const std::string stopped = "ＦＥＭひび割れ幅解析を中止しました。\r";
-  const std::string kept = "前回の結果ファイルはそのまま残っています。";
-  const std::string lockUnusable =
-      "Error Number =  75\rパス名が無効です。\r"
-      "解析中であることを示すロックファイルを使えないため、解析を実行できません。\rファイル：{lock}";
-  testsupport::CheckResultSetFaults<FEMRunOutcome>(
-      run,
-      {
-          {"a missing input",
-           [](const std::string& base) { std::filesystem::remove(base + ".ten"); },
-           nullptr,
-           FEMRunOutcome::MissingFile,
-           {{"ファイルが見つかりません。\rファイル：{dir}/p.ten", "ファイルエラ－"}},
-           "eeeee"},
-          {"an input that is a FIFO",
-           [](const std::string& base) {
-             std::filesystem::remove(base + ".em");
-             testsupport::MakeFifo(base + ".em");
-           },
-           nullptr,
-           FEMRunOutcome::MissingFile,
-           {{"ファイルが見つかりません。\rファイル：{dir}/p.em", "ファイルエラ－"}},
-           "eeeee"},
-          {"an input that is a device",
-           [](const std::string& base) {
-             std::filesystem::remove(base + ".djk");
-             std::filesystem::create_symlink("/dev/zero", base + ".djk");
-           },
-           nullptr,
-           FEMRunOutcome::MissingFile,
-           {{"ファイルが見つかりません。\rファイル：{dir}/p.djk", "ファイルエラ－"}},
-           "eeeee"},
-          {"a read-only earlier crack width file",
-           [](const std::string& base) { ::chmod((base + "2.WJ2").c_str(), 0444); },
-           nullptr,
-           FEMRunOutcome::Failed,
-           {{stopped + "Error Number =  70\r書き込みできません。\rファイル：{dir}/p2.WJ2\r" + kept, "計算エラ－"}},
-           "eeeee"},
-          {"the folder's sync after every file is in place",
-           nullptr,
-           FileFaults::FolderSyncAfterTheRenames(),
-           FEMRunOutcome::Finished,
-           {{"結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。\rフォルダ：{dir}",
-             ""}},
-           "nnnnn"},
-          {"an earlier file that cannot be put back",
-           nullptr,
-           FileFaults::PutBackFails(),
-           FEMRunOutcome::Failed,
-           {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/p3.WJ2\r"
-                       "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。\r"
-                       "p.OUT ← {keep}",
-             "計算エラ－"}},
-           "neeee"},
-          {"an undo mark that cannot be written",
-           nullptr,
-           FileFaults::UndoMarkFails(),
-           FEMRunOutcome::Failed,
-           {{stopped + "Error Number =  57\rデバイス I/O エラーです。\rファイル：{dir}/p3.WJ2\r"
-                       "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそ"
-                       "ろえます。"
-                       "\rp.OUT\rp3.WJ2\rp1.WJ2\rp2.WJ2\rp.chk",
-             "計算エラ－"}},
-           "neeee",
-           "nnnnn"},
-          {"a lock file that is a folder",
-           testsupport::PutAFolderInTheLocksPlace,
-           nullptr,
-           FEMRunOutcome::Failed,
-           {{stopped + lockUnusable + "\r" + kept, "計算エラ－"}},
-           "eeeee"},
-          {"an earlier commit of its files that cannot be settled",
-           [](const std::string& base) {
-             ASSERT_TRUE(testsupport::LeaveUnsettledCommit({base + ".OUT", base + "3.WJ2"}));
-           },
-           FileFaults::EveryRename(),
-           FEMRunOutcome::Failed,
-           {{"前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
-             "前の内容は「←」の右のファイルに残っています。\rフォルダ：{dir}\rp.OUT ← {keep}",
-             ""},
-            {stopped + "Error Number =  70\r書き込みできません。\r"
-                       "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。\r"
-                       "この解析では、ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっ"
-                       "ていません。\rフォルダ：{dir}\rp.OUT\rp3.WJ2",
-             "計算エラ－"}},
-           "ueeee"},
-          // A project never run has no earlier results to keep.
-          {"a lock file that is a folder, on a project never run",
-           testsupport::PutAFolderInTheLocksPlace,
-           nullptr,
-           FEMRunOutcome::Failed,
-           {{stopped + lockUnusable, "計算エラ－"}},
-           "-----",
-           "",
-           false},
-      });
+  // The run's error box says it stopped and gives the error's number; whether stopped or
+  // refused, the run has failed.
+  run.stoppedLine = "ＦＥＭひび割れ幅解析を中止しました。\r";
+  run.errorNumber = true;
+  run.errorTitle = "計算エラ－";
+  run.stopped = FEMRunOutcome::Failed;
+  run.finished = FEMRunOutcome::Finished;
+  run.notRun = FEMRunOutcome::Failed;
+  run.readOnly = "2.WJ2";
+  run.readOnlyWhat = "crack width file";
+  // An input that cannot be read is named before anything is written.
+  const std::vector<testsupport::ResultSetFault<FEMRunOutcome>> unreadableInputs = {
+      {"a missing input",
+       [](const std::string& base) { std::filesystem::remove(base + ".ten"); },
+       nullptr,
+       FEMRunOutcome::MissingFile,
+       {{"ファイルが見つかりません。\rファイル：{dir}/p.ten", "ファイルエラ－"}},
+       "eeeee"},
+      {"an input that is a FIFO",
+       [](const std::string& base) {
+         std::filesystem::remove(base + ".em");
+         testsupport::MakeFifo(base + ".em");
+       },
+       nullptr,
+       FEMRunOutcome::MissingFile,
+       {{"ファイルが見つかりません。\rファイル：{dir}/p.em", "ファイルエラ－"}},
+       "eeeee"},
+      {"an input that is a device",
+       [](const std::string& base) {
+         std::filesystem::remove(base + ".djk");
+         std::filesystem::create_symlink("/dev/zero", base + ".djk");
+       },
+       nullptr,
+       FEMRunOutcome::MissingFile,
+       {{"ファイルが見つかりません。\rファイル：{dir}/p.djk", "ファイルエラ－"}},
+       "eeeee"},
+  };
+  testsupport::CheckResultSetFaults(run, unreadableInputs);
 }
 
 // A stress too wide for its field would run into the field before it: the run ends at that

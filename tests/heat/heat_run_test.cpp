@@ -17,6 +17,7 @@
 #include "heat/heat_engine.h"
 #include "heat/heat_result_records.h"
 #include "heat/heat_run.h"
+#include "model/errorbox.h"
 #include "model/model.h"
 #include "platform/commit_journal.h"
 #include "platform/fake_ui.h"
@@ -30,6 +31,7 @@ namespace {
 using heattest::DeckEdge;
 using heattest::DeckModel;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 using heattest::Record;
 using heattest::Records;
@@ -401,11 +403,13 @@ TEST_F(HeatRun, ARecoveryThatAnotherProjectsUseOfTheFolderStopsMidwayNeverMixesT
   ASSERT_EQ(::waitpid(other, &status, WUNTRACED), other);
   ASSERT_TRUE(WIFSTOPPED(status));
   const std::vector<std::string> mixed = files();
-  // Run 2 is refused as a second run while that recovery holds the project: nothing written.
+  // Run 2 is refused while that recovery holds the project: nothing written. The box says
+  // that the project's results are being settled, and promises nothing of them.
   ui->messages.clear();
   EXPECT_FALSE(Run("two", 0));
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_THAT(ui->messages[0].text, HasSubstr(platform::kRunInProgressText));
+  EXPECT_THAT(ui->messages[0].text, HasSubstr(platform::kSetBeingSettledText));
+  EXPECT_THAT(ui->messages[0].text, Not(HasSubstr(model::kEarlierResultsKeptNote)));
   EXPECT_EQ(files(), mixed);
   // The recovery goes on and completes run 1's set; run 2 then runs.
   ::kill(other, SIGCONT);

@@ -86,6 +86,25 @@ TEST_F(HistoryReaders, TruncatedTemperatureHistoryKeepsWhatWasRead) {
   EXPECT_EQ(data.StepCount, 4);
 }
 
+// A heat run stopped part-way keeps whole records: a history ending at the start of one is
+// read without a failure, as far as it goes.
+TEST_F(HistoryReaders, TemperatureHistoryOfAStoppedRunEndsAtItsLastRecord) {
+  const std::vector<picturetest::LiftRow> lifts = {{0, 2, 1}, {3, 4, 2}};
+  const auto records = picturetest::AllRecords(5, lifts, [](int j, int k) { return 10.0 * k + j; });
+  for (const int kept : {6, 5, 4, 1}) {
+    SCOPED_TRACE(kept);
+    const std::vector<picturetest::HistoryRecord> first(records.begin(), records.begin() + kept);
+    Write(".tmp", picturetest::HistoryText(5, lifts, first) + "\r\n");
+    histories::ReadTemperatureData(Base(), data);
+    EXPECT_TRUE(data.Complete);
+    EXPECT_EQ(data.PartialResults, kept < 6);
+    EXPECT_EQ(data.StepCount, kept - 1);  // steps 0..kept - 1
+    EXPECT_EQ(data.PointCount, 4);
+    EXPECT_DOUBLE_EQ(data.ResultTime(kept - 1), 0.25 * (kept - 1));
+    EXPECT_FLOAT_EQ(data.NodeTemperature(2, kept - 1), 10.0f * (kept - 1) + 2);
+  }
+}
+
 // ---------------------------------------------------------------- CP method
 
 // A CP project: lifts with their placing steps and the nodes and bars of their groups, one
@@ -205,6 +224,63 @@ TEST_F(HistoryReaders, CPCrackStepsSecondRecordIsReadOnTop) {
   EXPECT_EQ(data.StepCount, 5);
   EXPECT_DOUBLE_EQ(data.ResultTime(5), 3.0);
   EXPECT_FLOAT_EQ(data.StressHistory(1, 4), 401.0f);
+}
+
+// A CP run stopped part-way keeps the steps before the stop, whole in each of its four
+// files: they end together at the start of a record and are read as far as they go. One
+// file ending alone, or inside a record, is damaged and fails naming it.
+TEST_F(HistoryReaders, CPFilesEndingTogetherAreAStoppedRunsSet) {
+  // Placing steps 0 and 6 of 10: lift 1 has 4 records, lift 2 5.
+  const std::vector<CPLift> lifts = {{0, {1, 2}, {1}}, {6, {3, 4}, {2}}};
+  std::vector<CPRecord> records = Records(4, 2, 1, 1.0);
+  for (const CPRecord& r : Records(5, 4, 2, 5.0)) records.push_back(r);
+  auto kept = [&](int n) {
+    auto f = CPProject(4, 2, 10, lifts, std::vector<CPRecord>(records.begin(), records.begin() + n));
+    for (const char* ext : {".pst", ".pci", ".pss", ".pwd"}) f[ext];  // empty without a record
+    return f;
+  };
+  const auto whole = kept(9);
+  // A set with one file replaced.
+  auto with = [](std::map<std::string, std::string> files, const char* ext, const std::string& bytes) {
+    files[ext] = bytes;
+    return files;
+  };
+  // The widths of six records without the last value of the sixth.
+  std::string cutWidths = kept(6)[".pwd"];
+  cutWidths.resize(cutWidths.size() - 12);
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> files;
+    int steps;            // records read (a failure reads none to show)
+    const char* failure;  // the file named, or nullptr
+  } cases[] = {
+      {"whole", whole, 9, nullptr},
+      {"stopped in lift 2", kept(6), 6, nullptr},
+      {"stopped in lift 1", kept(2), 2, nullptr},
+      {"stopped before its first record", kept(0), 0, nullptr},
+      {"the stresses alone a record short", with(whole, ".pst", kept(8)[".pst"]), 0, "p.pst"},
+      {"the steel stresses alone a record short", with(kept(8), ".pss", kept(7)[".pss"]), 0, "p.pss"},
+      {"the widths cut inside the last record", with(kept(6), ".pwd", cutWidths), 0, "p.pwd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(c.files);
+    if (c.failure) {
+      const platform::PlatformError e = Failure(histories::ReadCPMStressData);
+      EXPECT_EQ(e.number(), platform::kErrPastEndOfFile);
+      EXPECT_THAT(e.description(), HasSubstr(c.failure));
+      EXPECT_FALSE(data.Complete);
+      continue;
+    }
+    histories::ReadCPMStressData(Base(), data);
+    EXPECT_TRUE(data.Complete);
+    EXPECT_EQ(data.PartialResults, c.steps < 9);
+    EXPECT_EQ(data.StepCount, c.steps);
+    if (c.steps == 0) continue;
+    EXPECT_DOUBLE_EQ(data.ResultTime(c.steps), records[static_cast<std::size_t>(c.steps - 1)].age);
+    EXPECT_FLOAT_EQ(data.StressHistory(2, c.steps), 100.0f * c.steps + 2);
+    EXPECT_FLOAT_EQ(data.SteelStressHistory(1, c.steps), 300.0f * c.steps + 1);
+  }
 }
 
 TEST_F(HistoryReaders, CPLiftWithoutPointsReadsAgesOnly) {

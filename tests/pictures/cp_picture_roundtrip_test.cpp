@@ -1,6 +1,7 @@
 // The CP pictures read what the CP run writes: a run over the region's steps writes a row
 // for every step but the first, and the picture reader and the maxima take every one of
-// them, the last step's included.
+// them, the last step's included; a run stopped at a crack keeps the rows before the stop,
+// which the pictures and the graphs read as they are.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,8 +12,10 @@
 
 #include "cp/cp_run.h"
 #include "cp/cp_run_dataset.h"
+#include "histories/history_data.h"
 #include "model/model.h"
 #include "pictures/max_stress.h"
+#include "pictures/stopped_cp_run.h"
 #include "pictures/stress_results.h"
 #include "platform/fake_ui.h"
 #include "support/test_support.h"
@@ -89,6 +92,49 @@ TEST(CPPictureRoundTrip, EveryRowOfTheRunIsReadTheLastStepIncluded) {
     EXPECT_NEAR(data.NodeMaxStress(n, 1), last[static_cast<std::size_t>(n)], 1e-3) << n;
     EXPECT_DOUBLE_EQ(data.NodeMaxStress(n, 2), last[0]) << n;
   }
+}
+
+TEST(CPPictureRoundTrip, ARunStoppedAtACrackIsReadAsFarAsItWent) {
+  testsupport::TempDir dir;
+  const std::string base = dir.file("slab");
+  cp::CPRunOutcome outcome{};
+  const std::vector<std::string> boxes = stoppedcp::MakeProject(base, outcome);
+  ASSERT_EQ(outcome, cp::CPRunOutcome::Stopped);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_NE(boxes[2].find("この解析の結果ファイルには、中止までの結果が保存されています。"), std::string::npos);
+  // Every history file holds the rows of steps 2..5, whole.
+  for (const char* ext : {".pst", ".pci", ".pss", ".pwd"}) {
+    const std::string bytes = testsupport::ReadBytes(base + ext);
+    EXPECT_EQ(testsupport::CrlfLines(bytes).size(), std::size_t{stoppedcp::kLastStepKept - 1}) << ext;
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << ext;
+  }
+  const std::vector<std::string> rows = testsupport::CrlfLines(testsupport::ReadBytes(base + ".pst"));
+  const std::vector<double> last = Fields(rows.back());
+  ASSERT_EQ(last.size(), 7u);  // the age and the six nodes
+
+  // The picture: no box, the steps kept, the last one's values, maxima over them.
+  platform::ScopedFakeUI ui;
+  pictures::PictureData data;
+  ASSERT_TRUE(pictures::ReadCPMStress(base, data));
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_TRUE(data.PartialResults);
+  EXPECT_EQ(data.StepCount, stoppedcp::kSteps);
+  EXPECT_EQ(data.ResultLastStep, stoppedcp::kLastStepKept);
+  EXPECT_DOUBLE_EQ(data.ResultTime(stoppedcp::kLastStepKept), last[0]);
+  for (int n = 1; n <= 6; ++n)
+    EXPECT_NEAR(data.StressHistory(n, stoppedcp::kLastStepKept), last[static_cast<std::size_t>(n)], 1e-3);
+  ASSERT_TRUE(pictures::ReadMaxStressC(base, data));
+  for (int n = 1; n <= 6; ++n) EXPECT_NEAR(data.NodeMaxStress(n, 1), last[static_cast<std::size_t>(n)], 1e-3) << n;
+
+  // The graphs: the four files read in step, as many records as they hold.
+  histories::HistoryData history;
+  histories::ReadCPMStressData(base, history);
+  EXPECT_TRUE(history.Complete);
+  EXPECT_TRUE(history.PartialResults);
+  EXPECT_EQ(history.StepCount, stoppedcp::kLastStepKept - 1);
+  EXPECT_DOUBLE_EQ(history.ResultTime(history.StepCount), last[0]);
+  EXPECT_NEAR(history.StressHistory(1, history.StepCount), last[1], 1e-3);
+  EXPECT_TRUE(ui->messages.empty());
 }
 
 }  // namespace

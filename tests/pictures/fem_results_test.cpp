@@ -127,6 +127,8 @@ TEST_F(FEMResults, DisplacementBlocksPresentAreTheResults) {
       {3, 1, false, true, 1, 0.0, 4.0},  // an external-load run: one block
       {2, 2, true, false, 1, 0.0, 4.0},  // the second block cut short
       {1, 1, false, true, 1, 0.0, 4.0},  // all negative: the signed maximum stays 0
+      {3, 0, false, true, 0, 0.0, 0.0},  // a run stopped in its first step: no block
+      {3, 1, true, false, 0, 0.0, 0.0},  // the first block cut short
   };
   for (const auto& c : cases) {
     data = PictureData{};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "pictures/max_stress.h"
 #include "pictures/picture_test_support.h"
 #include "pictures/stress_fixtures.h"
 #include "platform/fake_ui.h"
@@ -109,27 +110,122 @@ TEST_F(StressResults, CPRecordsFollowTheLiftStages) {
 }
 
 TEST_F(StressResults, CPFilesOfOneLiftOfFiveSteps) {
-  // Four records (steps 2..5) make the file complete; three are a short file, reported,
-  // with the range taken from what was read.
-  for (const int records : {4, 3}) {
+  // Four records (steps 2..5) make the files complete. Three in both are the set of a run
+  // stopped after step 4, read as it is; three in the stress file alone are a short file,
+  // reported, with the range taken from what was read.
+  const struct {
+    int records, crackRecords;
+    bool ok, stopped;
+  } cases[] = {{4, 4, true, false}, {3, 3, true, true}, {3, 4, false, false}};
+  for (const auto& c : cases) {
     Write(".cm", RegionHead(5, {5}, 1, 1));
     Write(".nnn", "1 1\r\n");
     std::vector<Row> rows;
-    for (int r = 0; r < records; ++r) rows.push_back({1.0 + r, {r == 1 ? 14.0 : 2.0}, {3.0}});
+    for (int r = 0; r < c.records; ++r) rows.push_back({1.0 + r, {r == 1 ? 14.0 : 2.0}, {3.0}});
     WriteCP(rows);
+    std::string pci;
+    for (int r = 0; r < c.crackRecords; ++r) pci += CPRow(1.0 + r, {3.0}, true);
+    Write(".pci", pci);
     data = PictureData{};
     ui->messages.clear();
     const bool ok = pictures::ReadCPMStress(Base(), data);
-    EXPECT_EQ(ok, records == 4);
-    EXPECT_EQ(data.StressLoaded, records == 4);
-    EXPECT_EQ(data.ResultLastStep, records + 1);
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(data.StressLoaded, c.ok);
+    EXPECT_EQ(data.PartialResults, c.stopped);
+    EXPECT_EQ(data.ResultLastStep, c.records + 1);
     EXPECT_EQ(data.StressRangeTop, 20);
-    if (records == 3) {
+    if (!c.ok) {
       ASSERT_EQ(ui->messages.size(), 1u);
       EXPECT_THAT(ui->messages[0].text, StartsWith("Error Number =  62"));
       EXPECT_THAT(ui->messages[0].text, HasSubstr(".pst"));
     } else {
       EXPECT_TRUE(ui->messages.empty());
+    }
+  }
+}
+
+// A CP run stopped part-way (a crack it cannot compute, a failure of its computation)
+// keeps the rows of the steps before the stop, whole in both files: they are read without a
+// box and offer only their steps. A file that ends inside a row, or ends alone, is damaged
+// and still reported, naming the file and what was read.
+TEST_F(StressResults, CPFilesEndingTogetherAtARowAreAStoppedRunsSet) {
+  // Lifts of 3 and 4 steps (nodes 1..12, then 1..20) over 8 steps: the run writes rows for
+  // steps 2..8, the last in lift 2's stage. Step 4 cracks: its row twice, the same age.
+  // Node n at step s holds s + n / 100.
+  auto rowOf = [](int step, double age, double shift) {
+    Row r{age, {}, {}};
+    for (int n = 1; n <= (step <= 3 ? 12 : 20); ++n) {
+      r.stress.push_back(step + n / 100.0 + shift);
+      r.index.push_back(1.25);
+    }
+    return r;
+  };
+  std::vector<Row> rows;
+  for (int s = 2; s <= 8; ++s) {
+    rows.push_back(rowOf(s, 0.5 * s, 0));
+    if (s == 4) rows.push_back(rowOf(s, 0.5 * s, -3.0));  // after the crack
+  }
+  std::vector<std::string> pstRows, pciRows;
+  for (const Row& r : rows) {
+    pstRows.push_back(CPRow(r.age, r.stress, false));
+    pciRows.push_back(CPRow(r.age, r.index, true));
+  }
+  auto first = [](const std::vector<std::string>& all, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += all[i];
+    return s;
+  };
+  const std::string wholePst = first(pstRows, pstRows.size()), wholePci = first(pciRows, pciRows.size());
+  const struct {
+    const char* what;
+    std::string pst, pci;
+    int lastStep;     // the last step offered
+    const char* box;  // the file the box names, or nullptr for none
+  } cases[] = {
+      {"whole", wholePst, wholePci, 8, nullptr},
+      {"stopped after step 3, in lift 1's stage", first(pstRows, 2), first(pciRows, 2), 3, nullptr},
+      {"stopped at the crack, its row before the crack kept", first(pstRows, 3), first(pciRows, 3), 4, nullptr},
+      {"stopped after step 6", first(pstRows, 6), first(pciRows, 6), 6, nullptr},
+      {"stopped before any row", "", "", 0, nullptr},
+      {"blank lines after the last row", first(pstRows, 6) + "\r\n  \r\n", first(pciRows, 6) + "\r\n", 6, nullptr},
+      {"the stress file alone a row short", first(pstRows, 6), wholePci, 6, ".pst"},
+      {"the crack-index file alone a row short", wholePst, first(pciRows, 6), 6, ".pci"},
+      {"the stress file cut inside a row", first(pstRows, 6) + pstRows[6].substr(0, 37), first(pciRows, 7), 6, ".pst"},
+      {"both cut after a row's age", first(pstRows, 6) + pstRows[6].substr(0, 7),
+       first(pciRows, 6) + pciRows[6].substr(0, 7), 6, ".pst"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(".cm", RegionHead(8, {3, 4}, 20, 8));
+    Write(".nnn", "12 4\r\n20 8\r\n");
+    Write(".pst", c.pst);
+    Write(".pci", c.pci);
+    data = PictureData{};
+    ui->messages.clear();
+    EXPECT_EQ(pictures::ReadCPMStress(Base(), data), c.box == nullptr);
+    EXPECT_EQ(data.ResultLastStep, c.lastStep);
+    EXPECT_EQ(data.PartialResults, c.box == nullptr && c.lastStep < 8);
+    if (c.box) {
+      ASSERT_EQ(ui->messages.size(), 1u);
+      EXPECT_THAT(ui->messages[0].text, StartsWith("Error Number =  62"));
+      EXPECT_THAT(ui->messages[0].text, HasSubstr(Base() + c.box));
+      EXPECT_THAT(ui->messages[0].text, HasSubstr("ステップの記録"));
+    } else {
+      EXPECT_TRUE(ui->messages.empty());
+    }
+    // The steps read hold their rows, the crack's second row on top; the range covers them
+    // (the highest, below 10, is the last step's: its top is that + 1, floored).
+    if (c.lastStep >= 3) {
+      EXPECT_FLOAT_EQ(data.StressHistory(12, 3), 3.12f);
+      EXPECT_EQ(data.StressRangeTop, c.lastStep + 1);
+    }
+    if (c.lastStep >= 5) {
+      EXPECT_FLOAT_EQ(data.StressHistory(1, 4), 1.01f);
+    }
+    // The maxima are taken over the steps read, the row the crack replaced included.
+    ASSERT_TRUE(pictures::ReadMaxStressC(Base(), data));
+    if (c.lastStep >= 4) {
+      EXPECT_FLOAT_EQ(static_cast<float>(data.NodeMaxStress(1, 1)), c.lastStep + 0.01f);
     }
   }
 }

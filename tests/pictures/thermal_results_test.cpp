@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "heat/heat_deck_writer.h"
+#include "heat/heat_engine.h"
 #include "heat/heat_result_records.h"
 #include "heat/heat_run.h"
 #include "heat/result_files.h"
 #include "model/model.h"
 #include "pictures/picture_mesh.h"
 #include "pictures/picture_test_support.h"
+#include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
 #include "support/test_support.h"
@@ -194,8 +198,8 @@ TEST_F(ThermalResults, MaximaRanges) {
   EXPECT_THAT(ui->messages.at(0).text, HasSubstr("節点数 30000"));
 }
 
-TEST_F(ThermalResults, ReadsWhatTheHeatRunWrote) {
-  // Two lifts of a 3 x 2 strip, the second placed at step 4 of 7.
+// Two lifts of a 3 x 2 strip, the second placed at step 4 of 7.
+heattest::DeckModel TwoLiftStrip() {
   heattest::DeckModel deck;
   deck.liftCount = 2;
   std::vector<int> top;
@@ -214,6 +218,11 @@ TEST_F(ThermalResults, ReadsWhatTheHeatRunWrote) {
     deck.rise[k][0] = 30 * (1 - std::exp(-0.03 * deck.hours[k]));
     deck.rise[k][1] = k >= 4 ? 30 * (1 - std::exp(-0.03 * (deck.hours[k] - 48))) : 0;
   }
+  return deck;
+}
+
+TEST_F(ThermalResults, ReadsWhatTheHeatRunWrote) {
+  const heattest::DeckModel deck = TwoLiftStrip();
   heattest::WriteDeck(deck, Base());
   ASSERT_TRUE(heat::RunThermalAnalysisHeadless(Base(), 0));
 
@@ -246,6 +255,103 @@ TEST_F(ThermalResults, ReadsWhatTheHeatRunWrote) {
   ASSERT_TRUE(pictures::ReadPictureMesh("FEMThermalColor", Base(), data, view));
   EXPECT_EQ(data.NodeCount, nodes);
   EXPECT_EQ(data.LiftStageTable(2, 3), data.ElementCount);
+}
+
+// A heat run stopped part-way keeps whole records: a history that ends at the start of a
+// record is read without a box, its steps only offered, the range over what it holds. (A
+// history cut inside a record is reported: see above.)
+TEST_F(ThermalResults, AHistoryEndingAtARecordIsThatOfAStoppedRun) {
+  const std::vector<LiftRow> lifts = {{0, 4, 1}, {5, 6, 2}};
+  const auto records = AllRecords(9, lifts, [](int j, int k) { return 12.0 + j + k; });
+  const struct {
+    int kept;           // records kept: steps 0..kept - 1
+    double top;         // highest kept: 12 + the stage's nodes + the last step
+    const char* blank;  // what follows the last record
+  } cases[] = {
+      {10, 30, ""},           // whole: 27
+      {9, 30, ""},            // all but the last step's record: 26
+      {7, 30, "\r\n"},        // into lift 2's stage: 24
+      {3, 20, "  \r\n\r\n"},  // lift 1's stage only: 18
+      {0, 7, ""},             // the header alone: the range keeps what it was
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    WriteHistory(
+        HistoryText(9, lifts, std::vector<picturetest::HistoryRecord>(records.begin(), records.begin() + c.kept)) +
+        c.blank);
+    data = PictureData{};
+    data.TempRangeBottom = -7, data.TempRangeTop = 7;
+    ui->messages.clear();
+    ASSERT_TRUE(pictures::ReadTemperatureHistory(Base(), data));
+    EXPECT_TRUE(ui->messages.empty());
+    EXPECT_TRUE(data.TemperaturesLoaded);
+    EXPECT_EQ(data.PartialResults, c.kept < 10);
+    EXPECT_EQ(data.StepCount, 9);
+    EXPECT_EQ(data.StepsRead, c.kept);
+    EXPECT_EQ(data.TempRangeTop, c.top);
+    EXPECT_EQ(data.TempRangeBottom, c.kept > 0 ? 10 : -7);
+    if (c.kept > 0) {
+      EXPECT_EQ(data.NodeTemperature(1, c.kept - 1), static_cast<float>(12 + 1 + c.kept - 1));
+    }
+    EXPECT_FALSE(ui->busyCursor);
+  }
+}
+
+// The heat run itself stopped by a failure of its computation: what it kept is read as it
+// stands. A run stopped in its first lift has made no maxima, and its set has no ".mtp":
+// that is not told as a missing file. Once a lift is done the maxima belong to the set, and
+// a missing ".mtp" is told.
+TEST_F(ThermalResults, ReadsWhatAStoppedHeatRunKept) {
+  const heattest::DeckModel deck = TwoLiftStrip();
+  const struct {
+    int failingStep;
+    int records;  // steps 0..failingStep - 1
+    bool maxima;
+  } cases[] = {{6, 6, true}, {5, 5, true}, {4, 4, false}, {2, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failingStep);
+    heattest::WriteDeck(deck, Base());
+    std::remove((Base() + ".mtp").c_str());
+    heat::Engine().StepObserver = [&] {
+      if (model::Model().StepCounter == c.failingStep) platform::Raise(platform::kErrOverflow);
+    };
+    const bool ran = heat::RunThermalAnalysisHeadless(Base(), 0);
+    heat::Engine().StepObserver = nullptr;
+    ASSERT_FALSE(ran);
+    ASSERT_EQ(std::filesystem::exists(Base() + ".mtp"), c.maxima);
+
+    ui->messages.clear();
+    data = PictureData{};
+    ASSERT_TRUE(pictures::ReadTemperatureHistory(Base(), data));
+    EXPECT_TRUE(data.PartialResults);
+    EXPECT_EQ(data.StepCount, 7);
+    EXPECT_EQ(data.StepsRead, c.records);
+    const auto written = heattest::Records(testsupport::ReadBytes(Base() + ".tmp"), 4);
+    ASSERT_EQ(written.size(), static_cast<std::size_t>(c.records));
+    EXPECT_EQ(data.NodeTemperature(1, c.records - 1), static_cast<float>(written.back().values[0]));
+    EXPECT_EQ(pictures::HeatRunStoppedBeforeItsMaxima(data), !c.maxima);
+    EXPECT_EQ(pictures::ReadMaxTemp(Base(), data), c.maxima);
+    EXPECT_EQ(data.MaxTempLoaded, c.maxima);
+    EXPECT_TRUE(ui->messages.empty());
+    if (c.maxima) {
+      EXPECT_EQ(data.ResultNodeCount, heattest::StageSize(deck, 1).first);
+      // The maxima of a finished lift are its set's: a missing one is told.
+      std::remove((Base() + ".mtp").c_str());
+      EXPECT_FALSE(pictures::ReadMaxTemp(Base(), data));
+      ASSERT_EQ(ui->messages.size(), 1u);
+      EXPECT_EQ(ui->messages[0].text, "ファイルが見つかりません。");
+    }
+  }
+  // A whole history's maxima are never passed over.
+  heattest::WriteDeck(deck, Base());
+  ASSERT_TRUE(heat::RunThermalAnalysisHeadless(Base(), 0));
+  std::remove((Base() + ".mtp").c_str());
+  ui->messages.clear();
+  data = PictureData{};
+  ASSERT_TRUE(pictures::ReadTemperatureHistory(Base(), data));
+  EXPECT_FALSE(data.PartialResults);
+  EXPECT_FALSE(pictures::ReadMaxTemp(Base(), data));
+  EXPECT_EQ(ui->messages.size(), 1u);
 }
 
 }  // namespace

@@ -391,20 +391,28 @@ TEST(CommitProtocol, NoSetIsCommittedOverAnUnsettledOneAndALaterFileIsNeverOverw
   }
 
   // A file someone puts in the set's place meanwhile is the later one: the recovery leaves
-  // it, and the earlier file under its keep name, for the user to choose.
+  // it, and the earlier file under its keep name, for the user to choose; the box names it
+  // as the file to move away.
   WriteBytes(dir.file("h.out"), "the user's own\r\n");
   const auto third = RecoverUnder(dir, {});
   ASSERT_TRUE(third);
-  EXPECT_EQ(third->outcome, Outcome::Failed);
+  EXPECT_EQ(third->outcome, Outcome::Unsettled);
+  EXPECT_EQ(third->others, std::vector<std::string>{"h.out"});
+  EXPECT_NE(platform::RecoveredCommitText(*third).find(std::string(platform::kMoveOthersAwayText) + "\rh.out"),
+            std::string::npos);
   ASSERT_EQ(third->kept.size(), 1u);
   EXPECT_EQ(third->kept[0].substr(0, 6), "h.out ");
   EXPECT_EQ(ReadBytes(dir.file("h.out")), "the user's own\r\n");
   const std::string keep = third->kept[0].substr(third->kept[0].find(" ← ") + std::string(" ← ").size());
   EXPECT_EQ(ReadBytes(dir.file(keep)), "old\r\n");
   EXPECT_EQ(ReadBytes(dir.file("h.mtp")), "old\r\n");
-  // Once the user has taken the earlier file away, the set is settled and runs go on.
+  // Once the user has taken the earlier file away, the set is settled and runs go on; the
+  // user's file is told as changed since, not as the earlier one.
   fs::remove(dir.file(keep));
-  ASSERT_EQ(RecoverUnder(dir, {})->outcome, Outcome::Undone);
+  const auto fourth = RecoverUnder(dir, {});
+  ASSERT_EQ(fourth->outcome, Outcome::Undone);
+  EXPECT_EQ(fourth->changed, std::vector<std::string>{"h.out"});
+  EXPECT_EQ(ReadBytes(dir.file("h.out")), "the user's own\r\n");
   HeatSet::Commit(dir, "second");
   EXPECT_EQ(HeatSet::Contents(dir), HeatSet::New("second"));
   EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
@@ -785,7 +793,9 @@ TEST(ProjectFiles, FilesDatedBefore1970AreSettledLikeAnyOther) {
 TEST(ProjectFiles, AKeepNameIsTakenOnlyWhenItHoldsTheEarlierFile) {
   // Killed at the third rename with the last new file lost: the set is undone from the keep
   // names. One keep name no longer holds its earlier file: a link to a copy, a folder, a
-  // file of the same size but another time. It is not put in place; the box names it.
+  // file of the same size but another time. Nothing is put back while it stands there; the
+  // box names it as the file to move away. Once it is moved, the rest is undone and the box
+  // says that the earlier h.out is nowhere.
   struct Case {
     const char* name;
     std::function<void(const std::string& keep, const std::string& earlierCopy)> put;
@@ -814,12 +824,28 @@ TEST(ProjectFiles, AKeepNameIsTakenOnlyWhenItHoldsTheEarlierFile) {
     for (const std::string& name : OwnFiles(dir.path()))
       if (name.size() > 4 && name.substr(name.size() - 4) == ".tmp") lost = std::max(lost, name);
     fs::remove(dir.file(lost));
+    const auto before = HeatSet::Contents(dir);
     const auto first = RecoverUnder(dir, {});
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->outcome, Outcome::Failed);
-    EXPECT_EQ(first->kept, std::vector<std::string>{"h.out ← " + keep});
-    EXPECT_EQ(ReadBytes(dir.file("h.out")), "new\r\n");
+    EXPECT_EQ(first->outcome, Outcome::Unsettled);
+    EXPECT_EQ(first->others, std::vector<std::string>{keep});
+    for (const std::string& line : first->kept) EXPECT_EQ(line.find("h.out "), std::string::npos) << line;
+    EXPECT_EQ(HeatSet::Contents(dir), before);
     EXPECT_EQ(fs::symlink_status(dir.file("h.out")).type(), fs::file_type::regular);
+    fs::remove(dir.file(keep));
+    const auto second = RecoverUnder(dir, {});
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->outcome, Outcome::Undone);
+    EXPECT_EQ(second->lost, std::vector<std::string>{"h.out"});
+    const std::string box = platform::RecoveredCommitText(*second);
+    EXPECT_EQ(box.find("すべて前の内容のままです。\rフォルダ：" + dir.path().string() + "\rh.mtp"),
+              box.find("すべて前の内容のままです。"))
+        << box;
+    EXPECT_NE(box.find("今のままにしてあります。\rh.out"), std::string::npos) << box;
+    auto expected = HeatSet::Earlier();
+    expected["h.out"] = "new\r\n";
+    expected["copy"] = "old\r\n";
+    EXPECT_EQ(HeatSet::Contents(dir), expected);
   }
 }
 
@@ -1043,4 +1069,419 @@ TEST(ProjectFiles, AnotherUsersJournalIsNeverCarriedOutNorTheirFilesCleaned) {
   }
   EXPECT_EQ(ReadBytes(dir.file("wall.stp")), "ours\r\n");
   EXPECT_EQ(OwnFiles(dir.path()), own);
+}
+
+// ---------------------------------------------------------------- the world after a crash
+
+namespace {
+
+// Copies a folder as a backup, a restore or a move to another disk does: with its files'
+// times (cp -a) or without them (cp -r); either way every file is numbered anew.
+void CopyFolder(const fs::path& from, const fs::path& to, bool keepTimes) {
+  const std::string command =
+      std::string(keepTimes ? "cp -a '" : "cp -r '") + from.string() + "/.' '" + to.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The recovery's box with its folder left out, to compare the boxes of two folders.
+std::string BoxOf(const platform::RecoveredCommit& c) {
+  return testsupport::Replaced(platform::RecoveredCommitText(c), c.folder, "{dir}");
+}
+
+// A run of the project in another process, holding its lock until the object goes; as the
+// user nobody, when asked (the administrator only).
+class RunInAnotherProcess {
+ public:
+  explicit RunInAnotherProcess(const std::string& base, bool asNobody = false) {
+    int held[2];
+    if (::pipe(held) != 0 || ::pipe(done_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+      platform::ProjectLock lock(base);
+      char c = 0;
+      (void)!::write(held[1], &c, 1);
+      (void)!::read(done_[0], &c, 1);
+      ::_exit(0);
+    }
+    char c = 0;
+    holds_ = ::read(held[0], &c, 1) == 1;
+  }
+  ~RunInAnotherProcess() {
+    if (pid_ <= 0) return;
+    char c = 0;
+    (void)!::write(done_[1], &c, 1);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  RunInAnotherProcess(const RunInAnotherProcess&) = delete;
+  RunInAnotherProcess& operator=(const RunInAnotherProcess&) = delete;
+  bool holds() const { return holds_; }
+
+ private:
+  int done_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool holds_ = false;
+};
+
+void Touch(const std::string& path) {
+  const struct timespec times[2] = {{1000, 0}, {1234567890, 42}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+}  // namespace
+
+TEST(RecoveryAfterACrash, AFolderCopiedWhileASetIsUnfinishedSettlesExactlyAsTheFolderInPlace) {
+  // Killed at every step of the commit and of its undoing; the folder is then copied with
+  // its times and without them, and each copy's next use must do what the folder's own does:
+  // the same files, the same box, no file of the commit's left, and the project runs again.
+  // Once with new files of the earlier ones' size (only their bytes tell them apart), once
+  // with longer ones.
+  const std::vector<std::pair<std::string, std::vector<Fault>>> kills = {
+      {"at the removal", {{FileCall::Unlink, 1, Act::Kill}}},
+      {"at the first rename", {{FileCall::Rename, 1, Act::Kill}}},
+      {"at the second rename", {{FileCall::Rename, 2, Act::Kill}}},
+      {"at the last rename", {{FileCall::Rename, 4, Act::Kill}}},
+      {"at the folder's sync after the renames", {{FileCall::Fsync, 3, Act::Kill}}},
+      {"at the first keep name dropped", {{FileCall::Unlink, 2, Act::Kill}}},
+      {"while putting back the first earlier file", {{FileCall::Rename, 3}, {FileCall::Rename, 4, Act::Kill}}},
+      {"while putting back the last earlier file", {{FileCall::Rename, 3}, {FileCall::Rename, 6, Act::Kill}}},
+  };
+  for (const std::string text : {"new", "a longer new text"}) {
+    for (const auto& [name, faults] : kills) {
+      SCOPED_TRACE(name + " (" + text + ")");
+      TempDir inPlace, withTimes, withoutTimes;
+      HeatSet::WriteEarlier(inPlace);
+      const auto commit = [&, &faults = faults] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+          {
+            const FileFaults armed(faults);
+            try {
+              HeatSet::Commit(inPlace, text);
+            } catch (...) {
+            }
+          }
+          ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      };
+      ASSERT_TRUE(commit());
+      ASSERT_FALSE(JournalIn(inPlace).empty());
+      // The copy comes later than the commit's files, in another tick of the file system's
+      // clock (one copied without its times would else take the new files' own time).
+      ::usleep(30000);
+      CopyFolder(inPlace.path(), withTimes.path(), true);
+      CopyFolder(inPlace.path(), withoutTimes.path(), false);
+      const auto own = RecoverUnder(inPlace, {});
+      ASSERT_TRUE(own);
+      const auto ownContents = HeatSet::Contents(inPlace);
+      EXPECT_TRUE(ownContents == HeatSet::Earlier() || ownContents == HeatSet::New(text));
+      for (const TempDir* copy : {&withTimes, &withoutTimes}) {
+        SCOPED_TRACE(copy == &withTimes ? "copied with its times" : "copied without its times");
+        const auto settled = RecoverUnder(*copy, {});
+        ASSERT_TRUE(settled);
+        EXPECT_STREQ(OutcomeName(settled->outcome), OutcomeName(own->outcome));
+        EXPECT_EQ(BoxOf(*settled), BoxOf(*own));
+        EXPECT_EQ(HeatSet::Contents(*copy), ownContents);
+        auto left = OwnFiles(copy->path());
+        left.erase(".vd2-lock-h");  // the killed run's lock file, copied: nothing needs it
+        EXPECT_EQ(left, std::set<std::string>{});
+        HeatSet::Commit(*copy, "second");
+        EXPECT_EQ(HeatSet::Contents(*copy), HeatSet::New("second"));
+      }
+    }
+  }
+}
+
+TEST(RecoveryAfterACrash, AFileTouchedSinceIsStillWhatItWasAndAChangedOneIsNamedUntilMovedAway) {
+  // Killed at the second rename: h.out is new, h.tmp, h.del and h.qdt wait for theirs.
+  for (const std::string touched : {"h.out", "h.tmp", "h.del"}) {
+    SCOPED_TRACE(touched + " touched");
+    TempDir dir;
+    LeaveHalfWritten(dir);
+    Touch(dir.file(touched));
+    const auto settled = RecoverUnder(dir, {});
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(settled->outcome, Outcome::Completed);
+    EXPECT_EQ(HeatSet::Contents(dir), HeatSet::New());
+    EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+  }
+  // A file whose bytes changed is another file: nothing is changed, the box names it as the
+  // file to move away, and once it is moved the next use settles the set whole.
+  struct Changed {
+    const char* file;
+    Set after;  // once it is moved away
+  };
+  for (const Changed& c : {Changed{"h.tmp", Set::New}, Changed{"h.out", Set::Earlier}}) {
+    SCOPED_TRACE(std::string(c.file) + " changed");
+    TempDir dir;
+    LeaveHalfWritten(dir);
+    WriteBytes(dir.file("changed"), "the user's edit\r\n");
+    fs::rename(dir.file("changed"), dir.file(c.file));  // as an editor saves
+    const auto before = HeatSet::Contents(dir);
+    for (int use = 0; use < 2; ++use) {
+      const auto settled = RecoverUnder(dir, {});
+      ASSERT_TRUE(settled);
+      EXPECT_EQ(settled->outcome, Outcome::Unsettled);
+      EXPECT_EQ(settled->others, std::vector<std::string>{c.file});
+      EXPECT_NE(BoxOf(*settled).find(std::string(platform::kMoveOthersAwayText) + "\r" + c.file), std::string::npos)
+          << BoxOf(*settled);
+      EXPECT_EQ(HeatSet::Contents(dir), before);
+    }
+    fs::rename(dir.file(c.file), dir.file("mine.txt"));
+    ASSERT_TRUE(RecoverUnder(dir, {}));
+    auto contents = HeatSet::Contents(dir);
+    EXPECT_EQ(contents["mine.txt"], "the user's edit\r\n");
+    contents.erase("mine.txt");
+    EXPECT_EQ(contents, c.after == Set::New ? HeatSet::New() : HeatSet::Earlier());
+  }
+}
+
+TEST(RecoveryAfterACrash, NoStepIsMadeInADirectionThatAnotherFileBlocksFurtherOn) {
+  // Killed at the first rename: nothing is new yet. A file of the user's in the last
+  // member's place: the recovery renames none of the others.
+  TempDir dir;
+  HeatSet::WriteEarlier(dir);
+  ASSERT_EQ(CommitUnder(dir, {{FileCall::Rename, 1, Act::Kill}}), Ended::Killed);
+  WriteBytes(dir.file("h.qdt"), "the user's own\r\n");
+  const auto before = HeatSet::Contents(dir);
+  const auto settled = RecoverUnder(dir, {});
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(settled->outcome, Outcome::Unsettled);
+  EXPECT_EQ(settled->others, std::vector<std::string>{"h.qdt"});
+  EXPECT_EQ(HeatSet::Contents(dir), before);
+}
+
+TEST(RecoveryAfterACrash, AJournalThatGoesWhileItIsReadIsOver) {
+  // Another process's commit ends between this use's listing of the folder and its reading
+  // of the journal: the journal is gone, and nothing is refused for it.
+  TempDir dir;
+  LeaveHalfWritten(dir);
+  std::string journal = dir.file(JournalIn(dir));
+  const auto removingAtRead = [&](int n) {
+    return FileFaults([&, n](FileCall call, int k, const std::vector<FileCall>&) {
+      if (call == FileCall::JournalRead && k == n) ::unlink(journal.c_str());
+      return false;
+    });
+  };
+  {
+    const FileFaults removing = removingAtRead(1);
+    EXPECT_NO_THROW(platform::RefuseOverUnsettled(dir.path().string(), {"h.out"}));
+  }
+  // A save of another project while a run of h commits: its recovery leaves h's journal to
+  // that run, and its refusal reads it just as the run's commit ends.
+  LeaveHalfWritten(dir);
+  journal = dir.file(JournalIn(dir));
+  {
+    const RunInAnotherProcess run(dir.file("h"));
+    ASSERT_TRUE(run.holds());
+    // The recovery's read, the cleaning's, then the refusal's.
+    const FileFaults removing = removingAtRead(3);
+    platform::FileSet set;
+    set.AddText(dir.file("x.out"), "a save\r\n");
+    EXPECT_NO_THROW(set.Commit());
+    EXPECT_EQ(removing.count(FileCall::JournalRead), 3);
+  }
+  EXPECT_EQ(ReadBytes(dir.file("x.out")), "a save\r\n");
+}
+
+TEST(RecoveryAfterACrash, AJournalFoundEmptyBesideKeepNamesOfItsProcessIsDamagedNotUnwritten) {
+  // A power cut lost the journal's text after its keep names were made: the keep names hold
+  // the only copies of the earlier files, and stay; the project's runs are refused, and the
+  // box says what to do.
+  TempDir dir;
+  LeaveHalfWritten(dir);
+  const std::string journal = dir.file(JournalIn(dir));
+  WriteBytes(journal, "");
+  auto own = OwnFiles(dir.path());
+  own.erase(".vd2-lock-h");  // the killed run's lock file, which nothing needs
+  EXPECT_TRUE(platform::RecoverFolder(dir.path().string()).empty());
+  EXPECT_EQ(OwnFiles(dir.path()), own);
+  try {
+    platform::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")});
+    ADD_FAILURE() << "a run started beside a damaged journal";
+  } catch (const CommitError& e) {
+    EXPECT_NE(e.description().find(platform::kJournalNotUnderstoodText), std::string::npos);
+    EXPECT_NE(e.description().find("ジャーナル：" + journal), std::string::npos);
+    EXPECT_NE(e.description().find(platform::kRemoveDamagedJournalText), std::string::npos);
+  }
+  EXPECT_EQ(OwnFiles(dir.path()), own);
+  // An empty journal with no keep name of its process was never written: it goes.
+  TempDir other;
+  WriteBytes(other.file(".vd2-journal-7-1"), "");
+  WriteBytes(other.file(".vd2-keep-8-1"), "another process's");
+  (void)platform::RecoverFolder(other.path().string());
+  EXPECT_FALSE(fs::exists(other.file(".vd2-journal-7-1")));
+}
+
+TEST(RecoveryAfterACrash, ASetWhoseForwardPlayHadEndedIsCompleteWhateverChangedSince) {
+  // Killed after the keep names were dropped, before the journal went; then h.out changed.
+  const int unlinks = CallsOfACommit()[FileCall::Unlink];  // the journal's is the last
+  TempDir dir;
+  HeatSet::WriteEarlier(dir);
+  ASSERT_EQ(CommitUnder(dir, {{FileCall::Unlink, unlinks, Act::Kill}}), Ended::Killed);
+  ASSERT_FALSE(JournalIn(dir).empty());
+  WriteBytes(dir.file("h.out"), "the user's edit\r\n");
+  const auto settled = RecoverUnder(dir, {});
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(settled->outcome, Outcome::Completed);
+  EXPECT_EQ(settled->changed, std::vector<std::string>{"h.out"});
+  const std::string box = platform::RecoveredCommitText(*settled);
+  EXPECT_EQ(box.find(".vd2-keep-"), std::string::npos) << box;
+  EXPECT_EQ(box.find("h.out"), box.rfind("h.out")) << box;  // named once, as changed
+  auto expected = HeatSet::New();
+  expected["h.out"] = "the user's edit\r\n";
+  EXPECT_EQ(HeatSet::Contents(dir), expected);
+  EXPECT_NO_THROW(platform::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")}));
+}
+
+TEST(RecoveryAfterACrash, AResultFileThatIsALinkIsReplacedOrPutBackAndLeavesNothingBehind) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "a commit whose rename fails" : "a whole commit");
+    TempDir dir;
+    HeatSet::WriteEarlier(dir);
+    WriteBytes(dir.file("elsewhere.txt"), "old\r\n");
+    fs::remove(dir.file("h.out"));
+    fs::create_symlink("elsewhere.txt", dir.file("h.out"));
+    if (fails) {
+      const FileFaults failing({{FileCall::Rename, 2}});
+      EXPECT_THROW(HeatSet::Commit(dir), platform::FileError);
+      EXPECT_EQ(fs::read_symlink(dir.file("h.out")), "elsewhere.txt");
+    } else {
+      HeatSet::Commit(dir);
+      EXPECT_EQ(fs::symlink_status(dir.file("h.out")).type(), fs::file_type::regular);
+      EXPECT_EQ(ReadBytes(dir.file("h.out")), "new\r\n");
+    }
+    EXPECT_EQ(ReadBytes(dir.file("elsewhere.txt")), "old\r\n");
+    EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+    HeatSet::Commit(dir, "second");
+    EXPECT_EQ(ReadBytes(dir.file("h.out")), "second\r\n");
+    EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+  }
+}
+
+TEST(RecoveryAfterACrash, AnUndoneSetKeepsItsJournalUntilThePutBackIsOnTheDisk) {
+  // The second member's rename fails; the commit puts h.out back. The journal goes only
+  // after a sync of the folder that follows the put-back.
+  {
+    TempDir dir;
+    HeatSet::WriteEarlier(dir);
+    std::vector<FileCall> seen;
+    const FileFaults failing([&](FileCall call, int n, const std::vector<FileCall>& before) {
+      seen = before;
+      seen.push_back(call);
+      return call == FileCall::Rename && n == 2;
+    });
+    EXPECT_THROW(HeatSet::Commit(dir), platform::FileError);
+    const auto lastRename = std::find(seen.rbegin(), seen.rend(), FileCall::Rename);
+    const auto lastUnlink = std::find(seen.rbegin(), seen.rend(), FileCall::Unlink);
+    ASSERT_NE(lastRename, seen.rend());
+    EXPECT_NE(std::find(lastUnlink, lastRename, FileCall::Fsync), lastRename) << "no sync before the journal went";
+    EXPECT_EQ(HeatSet::Contents(dir), HeatSet::Earlier());
+  }
+  // When that sync fails, the journal stays, and the next use finds the set undone.
+  TempDir dir;
+  HeatSet::WriteEarlier(dir);
+  {
+    int renames = 0;
+    const FileFaults failing([&](FileCall call, int n, const std::vector<FileCall>&) {
+      if (call == FileCall::Rename) renames = n;
+      return (call == FileCall::Rename && n == 2) || (call == FileCall::Fsync && renames >= 3);
+    });
+    EXPECT_THROW(HeatSet::Commit(dir), platform::FileError);
+  }
+  EXPECT_FALSE(JournalIn(dir).empty());
+  EXPECT_EQ(HeatSet::Contents(dir), HeatSet::Earlier());
+  const auto settled = RecoverUnder(dir, {});
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(settled->outcome, Outcome::Undone);
+  EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+}
+
+TEST(RecoveryAfterACrash, AMountThatRefusesModesStillTakesEverySet) {
+  TempDir dir;
+  HeatSet::WriteEarlier(dir);
+  {
+    const FileFaults refusing([](FileCall call, int, const std::vector<FileCall>&) { return call == FileCall::Chmod; },
+                              EPERM);
+    HeatSet::Commit(dir);
+    EXPECT_GT(refusing.failed(), 0);
+  }
+  EXPECT_EQ(HeatSet::Contents(dir), HeatSet::New());
+  EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+}
+
+TEST(RecoveryAfterACrash, AMissingProjectFolderIsToldAsSuchNotAsAnotherRun) {
+  TempDir dir;
+  const std::string folder = dir.file("not mounted");
+  try {
+    platform::ProjectLock lock(folder + "/wall");
+    ADD_FAILURE() << "a lock taken in a folder that is not there";
+  } catch (const platform::FileError& e) {
+    EXPECT_EQ(e.number(), platform::kErrPathNotFound);
+    EXPECT_EQ(e.path(), folder);
+    EXPECT_NE(e.description().find(platform::kProjectFolderMissingText), std::string::npos);
+    EXPECT_NE(e.description().find("フォルダ：" + folder), std::string::npos);
+    EXPECT_EQ(e.description().find(platform::kRunInProgressText), std::string::npos);
+  }
+}
+
+TEST(RecoveryAfterACrash, AnotherUsersFilesInASharedFolderAreNamedNeverRemoved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the administrator can make another user's files";
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  // Another user's file of another case beside this user's project, a file and a link.
+  ASSERT_TRUE(AsNobody([&] {
+    WriteBytes(dir.file("WALL.OUT"), "theirs\r\n");
+    return ::symlink("WALL.OUT", dir.file("Wall.Tmp").c_str()) == 0;
+  }));
+  for (const char* ext : {"out", "tmp"}) {
+    SCOPED_TRACE(ext);
+    for (const bool asSet : {false, true}) {
+      try {
+        if (asSet) {
+          platform::FileSet set;
+          set.AddText(dir.file(std::string("wall.") + ext), "ours\r\n");
+          set.Commit();
+        } else {
+          platform::WriteTextFile(dir.file(std::string("wall.") + ext), "ours\r\n");
+        }
+        ADD_FAILURE() << "written beside another user's twin";
+      } catch (const platform::FileError& e) {
+        const std::string twin = dir.file(std::string(ext) == "out" ? "WALL.OUT" : "Wall.Tmp");
+        EXPECT_EQ(e.number(), platform::kErrPermissionDenied);
+        EXPECT_EQ(e.path(), twin);
+        EXPECT_NE(e.description().find(platform::kForeignTwinText), std::string::npos);
+        EXPECT_NE(e.description().find(twin + "（所有者：nobody）"), std::string::npos) << e.description();
+      }
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir.file("WALL.OUT")), "theirs\r\n");
+  EXPECT_EQ(fs::read_symlink(dir.file("Wall.Tmp")), "WALL.OUT");
+  // A twin of this user's own goes, as the later write replaces it.
+  WriteBytes(dir.file("WALL.DEL"), "ours, earlier\r\n");
+  platform::WriteTextFile(dir.file("wall.del"), "ours\r\n");
+  EXPECT_FALSE(fs::exists(dir.file("WALL.DEL")));
+}
+
+TEST(RecoveryAfterACrash, ALockHeldByAnotherUserIsNamedWithItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the administrator can run as another user";
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  const RunInAnotherProcess other(dir.file("wall"), /*asNobody=*/true);
+  ASSERT_TRUE(other.holds());
+  try {
+    platform::ProjectLock lock(dir.file("wall"));
+    ADD_FAILURE() << "a second run went on";
+  } catch (const platform::ProjectBusy& e) {
+    EXPECT_FALSE(e.settling());
+    EXPECT_NE(e.description().find(platform::kRunInProgressText), std::string::npos);
+    EXPECT_NE(e.description().find(std::string(platform::kForeignLockLine) +
+                                   platform::ProjectLock::LockFileOf(dir.file("wall")) + "（所有者：nobody）"),
+              std::string::npos)
+        << e.description();
+  }
 }

@@ -101,6 +101,8 @@ const char* CallName(FileCall call) {
     case FileCall::Fsync: return "fsync";
     case FileCall::JournalWrite: return "journal write";
     case FileCall::MarkWrite: return "undo mark write";
+    case FileCall::Chmod: return "chmod";
+    case FileCall::JournalRead: return "journal read";
   }
   return "?";
 }
