@@ -253,8 +253,9 @@ FolderCommit::EntryState FolderCommit::Classify(const JournalEntry& e, bool renu
   EntryState s;
   const std::string targetPath = Path(e.target);
   const std::optional<struct stat> target = Lstat(targetPath);
-  const std::optional<struct stat> keep = e.keep.empty() ? std::nullopt : Lstat(Path(e.keep));
-  const std::optional<struct stat> temporary = e.removal ? std::nullopt : Lstat(Path(e.temporary));
+  // Looked at under a name that is not there for this entry: nothing, as under a name of no file.
+  const std::optional<struct stat> keep = Lstat(e.keep.empty() ? std::string() : Path(e.keep));
+  const std::optional<struct stat> temporary = Lstat(e.removal ? std::string() : Path(e.temporary));
   s.keepPresent = keep.has_value();
   s.folder = target && S_ISDIR(target->st_mode);
   // The first journals recorded names only: what a file is follows from the names left.
