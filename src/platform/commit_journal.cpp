@@ -378,24 +378,6 @@ bool FolderCommit::ForwardFinished(const std::vector<EntryState>& states) const 
 FolderCommit::FolderCommit(const std::string& folder, Journal journal)
     : folder_(FolderName(folder)), journal_(std::move(journal)) {}
 
-FolderCommit::FolderCommit(FolderCommit&& other) noexcept
-    : folder_(std::move(other.folder_)),
-      journal_(std::move(other.journal_)),
-      journalPath_(std::move(other.journalPath_)),
-      fd_(other.fd_),
-      length_(other.length_),
-      failed_(other.failed_),
-      failedPath_(std::move(other.failedPath_)),
-      kept_(std::move(other.kept_)),
-      others_(std::move(other.others_)),
-      changed_(std::move(other.changed_)),
-      missing_(std::move(other.missing_)),
-      lost_(std::move(other.lost_)),
-      stepFailed_(other.stepFailed_) {
-  other.fd_ = -1;
-  other.journalPath_.clear();
-}
-
 FolderCommit::~FolderCommit() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -1097,8 +1079,11 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
   std::unique_ptr<ProjectLock> lock;
   if (!ProjectLock::HeldHere(base)) lock = std::make_unique<ProjectLock>(base);
   // The project's own earlier commits are settled first, as a run's are; no set goes over
-  // the files of one that stays unsettled.
-  RecoverFolderBeside(base);
+  // the files of one that stays unsettled, and the refusal says what its recovery found in
+  // the way.
+  std::vector<std::string> paths = removed;
+  for (const SetMember& m : members) paths.push_back(m.path);
+  RecoverFolderBeside(base, paths);
 
   // The plan: every change the commit makes, what each file is, and the second names of the
   // earlier files.
@@ -1134,7 +1119,6 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
   }
   std::vector<std::string> files;
   for (const JournalEntry& e : journal.entries) files.push_back(e.target);
-  RefuseOverUnsettled(folder, files);
 
   // Both directions made possible before anything is replaced: the journal, the keep names
   // and the temporary files on the disk.

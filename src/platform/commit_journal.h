@@ -86,7 +86,7 @@ class FolderCommit {
  public:
   FolderCommit(const std::string& folder, Journal journal);
   ~FolderCommit();  // lets the journal go; the file stays unless the set was settled
-  FolderCommit(FolderCommit&&) noexcept;
+  FolderCommit(FolderCommit&&) = delete;
   FolderCommit& operator=(FolderCommit&&) = delete;
   FolderCommit(const FolderCommit&) = delete;
   FolderCommit& operator=(const FolderCommit&) = delete;

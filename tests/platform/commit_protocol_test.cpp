@@ -723,12 +723,19 @@ TEST(ProjectFiles, NoStepWritesOverAFileThatIsNotTheCommits) {
   EXPECT_EQ(first->others, std::vector<std::string>{"h.tmp"});
   EXPECT_NE(platform::RecoveredCommitText(*first).find("\rh.tmp"), std::string::npos);
   EXPECT_EQ(ReadBytes(dir.file("h.tmp")), "the user's own\r\n");
-  // The set stays unsettled: no run goes over it.
-  try {
-    platform::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")});
-    ADD_FAILURE() << "a run started over an unsettled set";
-  } catch (const CommitError& e) {
-    EXPECT_EQ(e.state(), CommitError::State::Unsettled);
+  // The set stays unsettled: no run and no save goes over it, and each is told which file to
+  // move away.
+  for (const std::function<void()>& writes :
+       std::vector<std::function<void()>>{[&] { platform::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")}); },
+                                          [&] { HeatSet::Commit(dir, "second"); }}) {
+    try {
+      writes();
+      ADD_FAILURE() << "went over an unsettled set";
+    } catch (const CommitError& e) {
+      EXPECT_EQ(e.state(), CommitError::State::Unsettled);
+      EXPECT_NE(e.description().find(std::string(platform::kMoveOthersAwayText) + "\rh.tmp"), std::string::npos)
+          << e.description();
+    }
   }
   EXPECT_EQ(ReadBytes(dir.file("h.tmp")), "the user's own\r\n");
   // Once the user has moved it away, the next use completes the set.
