@@ -241,9 +241,10 @@ bool FolderCommit::Renumbered() const {
     for (const std::optional<struct stat>& st : found) {
       if (!st) continue;
       present = true;
-      const auto ino = static_cast<std::uint64_t>(st->st_ino);
-      if ((e.replacement.known() && ino == e.replacement.inode) || (e.earlier.known() && ino == e.earlier.inode))
-        return false;
+      // Its inode alone witnesses nothing: a copy's file may take the number of one that the
+      // commit freed. Its whole identity does.
+      const FileId now = IdOfStat(*st);
+      if ((e.replacement.known() && now == e.replacement) || (e.earlier.known() && now == e.earlier)) return false;
     }
   }
   return present;

@@ -211,6 +211,61 @@ class TestStoppedCPRun : public QObject {
       QVERIFY(Shown(box.toStdString()));
     }
   }
+
+  // A user who has just started the program chooses each of the run's pictures and graphs
+  // and picks its file in the dialog: each opens (a picture on its first step) on the steps
+  // kept, and no box comes.
+  void everyPictureOfTheStoppedRunAsANewUserOpensIt_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("graph");
+    QTest::newRow("応力分布（色）") << "mnuCPMStressContour"
+                                    << "slab.pst" << false;
+    QTest::newRow("ひび割れ指数分布（色）") << "mnuCPMStressCrackIndexContour"
+                                            << "slab.pci" << false;
+    QTest::newRow("コンクリート応力") << "mnuCPMStressTimeHistory"
+                                      << "slab.pst" << true;
+    QTest::newRow("鉄筋応力") << "mnuCPMSteelTimeHistory"
+                              << "slab.pss" << true;
+    QTest::newRow("ひび割れ指数") << "mnuCPMStressCrackIndex"
+                                  << "slab.pci" << true;
+    QTest::newRow("ひび割れ幅") << "mnuCPMStressCrackWidth"
+                                << "slab.pwd" << true;
+  }
+
+  void everyPictureOfTheStoppedRunAsANewUserOpensIt() {
+    QFETCH(QString, item);
+    QFETCH(QString, file);
+    QFETCH(bool, graph);
+    MakeProject("stopped", Cut::None, 0);
+    model::Model().BasePath.clear();
+    ui->fileAnswers.push_back(dir->file(file.toStdString()));
+    testsupport::ChooseMenuItem(*main, item.toUtf8().constData());
+    QCOMPARE(model::Model().BasePath, Base());
+    if (graph) {
+      frmTimeHistory* g = WaitForWindow<frmTimeHistory>();
+      QVERIFY(g);
+      QVERIFY(g->data().Complete);
+      QCOMPARE(int(g->data().StepCount), stoppedcp::kLastStepKept - 1);
+      g->close();
+    } else {
+      Pic* w = WaitForWindow<Pic>();
+      QVERIFY(w);
+      QVERIFY(QTest::qWaitForWindowExposed(w));
+      QCOMPARE(Title(w->lastPicture()), StepTitle(0));
+      // The step dialog offers the steps kept, and draws the last of them.
+      w->item(QStringLiteral("mnuStepSelect"))->trigger();
+      QPointer<frmStepSelect> s = w->stepDialog();
+      QVERIFY(s);
+      QVERIFY(QTest::qWaitForWindowExposed(s));
+      QCOMPARE(s->grid()->Rows(), stoppedcp::kLastStepKept + 2);
+      s->grid()->SetCurrentCell(stoppedcp::kLastStepKept + 1, 1);
+      testsupport::Click(s, QStringLiteral("cndOK"));
+      QCOMPARE(Title(w->lastPicture()), StepTitle(stoppedcp::kLastStepKept));
+      w->close();
+    }
+    QVERIFY2(ui->messages.empty(), ui->messages.empty() ? "" : ui->messages.front().text.c_str());
+  }
 };
 
 QTEST_MAIN(TestStoppedCPRun)

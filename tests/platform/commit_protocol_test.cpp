@@ -1090,6 +1090,24 @@ void CopyFolder(const fs::path& from, const fs::path& to, bool keepTimes) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// A copy whose files took numbers that the commit had freed (a file system hands freed
+// inodes out again): the journal is made to record, for each entry, the number its target
+// (or its temporary or keep name) now has, its size and time being the recorded ones.
+void TakeFreedNumbers(const TempDir& copy) {
+  const std::string name = JournalIn(copy);
+  std::optional<platform::Journal> j = platform::ParseJournal(ReadBytes(copy.file(name)));
+  ASSERT_TRUE(j);
+  for (platform::JournalEntry& e : j->entries) {
+    for (const std::string& n : {e.target, e.temporary, e.keep}) {
+      struct stat st {};
+      if (n.empty() || ::lstat(copy.file(n).c_str(), &st) != 0) continue;
+      (e.replacement.known() ? e.replacement : e.earlier).inode = static_cast<std::uint64_t>(st.st_ino);
+      break;
+    }
+  }
+  WriteBytes(copy.file(name), platform::JournalText(*j));
+}
+
 // The recovery's box with its folder left out, to compare the boxes of two folders.
 std::string BoxOf(const platform::RecoveredCommit& c) {
   return testsupport::Replaced(platform::RecoveredCommitText(c), c.folder, "{dir}");
@@ -1157,7 +1175,7 @@ TEST(RecoveryAfterACrash, AFolderCopiedWhileASetIsUnfinishedSettlesExactlyAsTheF
   for (const std::string text : {"new", "a longer new text"}) {
     for (const auto& [name, faults] : kills) {
       SCOPED_TRACE(name + " (" + text + ")");
-      TempDir inPlace, withTimes, withoutTimes;
+      TempDir inPlace, withTimes, withoutTimes, renumbered;
       HeatSet::WriteEarlier(inPlace);
       const auto commit = [&, &faults = faults] {
         const pid_t child = ::fork();
@@ -1182,12 +1200,16 @@ TEST(RecoveryAfterACrash, AFolderCopiedWhileASetIsUnfinishedSettlesExactlyAsTheF
       ::usleep(30000);
       CopyFolder(inPlace.path(), withTimes.path(), true);
       CopyFolder(inPlace.path(), withoutTimes.path(), false);
+      CopyFolder(inPlace.path(), renumbered.path(), false);
+      TakeFreedNumbers(renumbered);
       const auto own = RecoverUnder(inPlace, {});
       ASSERT_TRUE(own);
       const auto ownContents = HeatSet::Contents(inPlace);
       EXPECT_TRUE(ownContents == HeatSet::Earlier() || ownContents == HeatSet::New(text));
-      for (const TempDir* copy : {&withTimes, &withoutTimes}) {
-        SCOPED_TRACE(copy == &withTimes ? "copied with its times" : "copied without its times");
+      for (const TempDir* copy : {&withTimes, &withoutTimes, &renumbered}) {
+        SCOPED_TRACE(copy == &withTimes      ? "copied with its times"
+                     : copy == &withoutTimes ? "copied without its times"
+                                             : "copied without its times, into numbers the commit freed");
         const auto settled = RecoverUnder(*copy, {});
         ASSERT_TRUE(settled);
         EXPECT_STREQ(OutcomeName(settled->outcome), OutcomeName(own->outcome));
