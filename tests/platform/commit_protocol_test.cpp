@@ -1227,11 +1227,16 @@ TEST(RecoveryAfterACrash, AFolderCopiedWhileASetIsUnfinishedSettlesExactlyAsTheF
 
 TEST(RecoveryAfterACrash, AFileTouchedSinceIsStillWhatItWasAndAChangedOneIsNamedUntilMovedAway) {
   // Killed at the second rename: h.out is new, h.tmp, h.del and h.qdt wait for theirs.
-  for (const std::string touched : {"h.out", "h.tmp", "h.del"}) {
+  // Every file at once too (a backup tool that sets the times of a whole folder): then no
+  // file has its recorded identity, as in a copy.
+  for (const std::string touched : {"h.out", "h.tmp", "h.del", "every file"}) {
     SCOPED_TRACE(touched + " touched");
     TempDir dir;
     LeaveHalfWritten(dir);
-    Touch(dir.file(touched));
+    if (touched == "every file")
+      for (const auto& f : fs::directory_iterator(dir.path())) Touch(f.path().string());
+    else
+      Touch(dir.file(touched));
     const auto settled = RecoverUnder(dir, {});
     ASSERT_TRUE(settled);
     EXPECT_EQ(settled->outcome, Outcome::Completed);
