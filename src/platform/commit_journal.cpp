@@ -83,8 +83,11 @@ int CreateHeldFile(const std::string& folder, const std::string& prefix, const s
     // of this attempt is left behind.
     if (StillNamed(fd, path)) ::unlink(path.c_str());
     ::close(fd);
-    if (!locked || attempt == 100) {
-      errno = locked ? EAGAIN : lockError;
+    // Taken by a cleaner (another process's use of the folder) before this one could take
+    // it: a file under a new name. Any other failure of the lock is the file system's.
+    const bool takenByCleaner = !locked && (lockError == EAGAIN || lockError == EACCES || lockError == EWOULDBLOCK);
+    if ((!locked && !takenByCleaner) || attempt == 100) {
+      errno = locked || takenByCleaner ? EAGAIN : lockError;
       return -1;
     }
   }

@@ -50,6 +50,36 @@ bool SetBeingSettled(const std::string& folder, const std::string& project) {
   return false;
 }
 
+// A run (or a recovery) marks the lock file it holds with a lock on the file's second byte
+// (the file stays empty: a lock may lie beyond a file's end). A folder's cleaning takes the
+// whole file for a moment only, and marks nothing: a run that finds the file taken without
+// the mark waits for the cleaning to be done, however long the machine keeps it waiting, and
+// one that finds the mark is refused at once.
+constexpr off_t kRunMark = 1;
+// How long a cleaning may keep a lock file before the run takes it for a run of its own.
+constexpr int kCleaningWaitMs = 5000;
+
+void MarkRun(int fd) {
+  struct flock mark {};
+  mark.l_type = F_RDLCK;  // a lock file may be open for reading only
+  mark.l_whence = SEEK_SET;
+  mark.l_start = kRunMark;
+  mark.l_len = 1;
+  (void)::fcntl(fd, F_OFD_SETLK, &mark);
+}
+
+enum class Holder { Run, Cleaning, Unknown };
+
+Holder HolderOf(int fd) {
+  struct flock mark {};
+  mark.l_type = F_WRLCK;
+  mark.l_whence = SEEK_SET;
+  mark.l_start = kRunMark;
+  mark.l_len = 1;
+  if (::fcntl(fd, F_OFD_GETLK, &mark) != 0) return Holder::Unknown;
+  return mark.l_type == F_UNLCK ? Holder::Cleaning : Holder::Run;
+}
+
 std::string Normalised(const std::string& path) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(path, ec);
@@ -145,7 +175,10 @@ int ProjectLock::Take(bool wait) {
     }
     int error = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
     // A folder's cleaning holds a lock file it checks for a moment only; a run holds it long.
-    for (int waited = 0; wait && error == EWOULDBLOCK && waited < 20 && StillNamed(fd, path_); ++waited) {
+    // Where the mark cannot be read (a file system without such locks), a moment is waited.
+    for (int waited = 0; wait && error == EWOULDBLOCK && StillNamed(fd, path_); ++waited) {
+      const Holder holder = HolderOf(fd);
+      if (holder == Holder::Run || waited >= (holder == Holder::Cleaning ? kCleaningWaitMs : 20)) break;
       ::usleep(1000);
       error = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
     }
@@ -158,6 +191,7 @@ int ProjectLock::Take(bool wait) {
     // The holder before may have removed the file as this one opened it: the file held
     // must be the one under the name.
     if (StillNamed(fd, path_)) {
+      MarkRun(fd);
       fd_ = fd;
       const std::lock_guard<std::mutex> guard(g_heldMutex);
       Held().insert(Normalised(path_));

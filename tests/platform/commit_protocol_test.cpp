@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -566,11 +567,8 @@ TEST(ProjectLock, AnotherUsersLockFileIsTakenOnlyWhenNoRunHoldsIt) {
   EXPECT_TRUE(AsAnotherUser(dir.path(), [&] { return LockRefusal(base).number == 0; }));
   // While the other user's run holds it, this one is refused as a second run.
   WriteBytes(lockFile, "");
-  const int held = ::open(lockFile.c_str(), O_RDONLY);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const platform::ProjectLock run(base);
   EXPECT_TRUE(AsAnotherUser(dir.path(), [&] { return LockRefusal(base).number == platform::kErrFileAlreadyOpen; }));
-  ::close(held);
 }
 
 TEST(ProjectLock, ALockFileThatOtherUsersMayTakeIsMadeWhateverTheUmask) {
@@ -1156,6 +1154,43 @@ void Touch(const std::string& path) {
 
 }  // namespace
 
+TEST(ProjectLock, ACleaningThatTheMachineKeepsWaitingNeverPassesForARun) {
+  // Another process's cleaning of the folder takes the lock file to see whether it is dead,
+  // and is kept from going on (a loaded machine, a stopped process) for far longer than a
+  // moment: the run waits for it, whether the cleaning then removes the file or leaves it.
+  // A run that holds the lock is refused at once.
+  TempDir dir;
+  const std::string base = dir.file("wall");
+  const std::string lockFile = platform::ProjectLock::LockFileOf(base);
+  for (const bool removes : {true, false}) {
+    SCOPED_TRACE(removes ? "the cleaning removes the file" : "the cleaning leaves it");
+    WriteBytes(lockFile, "");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t cleaner = ::fork();
+    if (cleaner == 0) {
+      const int fd = ::open(lockFile.c_str(), O_RDONLY);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+      char c = 0;
+      (void)!::write(ready[1], &c, 1);
+      ::usleep(300000);
+      if (removes) ::unlink(lockFile.c_str());
+      ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(RefusalNumber([&] { platform::ProjectLock lock(base); }), 0);
+    ::waitpid(cleaner, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  RunInAnotherProcess run(base);
+  ASSERT_TRUE(run.holds());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RefusalNumber([&] { platform::ProjectLock lock(base); }), platform::kErrFileAlreadyOpen);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
 TEST(RecoveryAfterACrash, AFolderCopiedWhileASetIsUnfinishedSettlesExactlyAsTheFolderInPlace) {
   // Killed at every step of the commit and of its undoing; the folder is then copied with
   // its times and without them, and each copy's next use must do what the folder's own does:
@@ -1287,6 +1322,40 @@ TEST(RecoveryAfterACrash, NoStepIsMadeInADirectionThatAnotherFileBlocksFurtherOn
   EXPECT_EQ(settled->outcome, Outcome::Unsettled);
   EXPECT_EQ(settled->others, std::vector<std::string>{"h.qdt"});
   EXPECT_EQ(HeatSet::Contents(dir), before);
+}
+
+TEST(ProjectFiles, ATemporaryFileTakenByAnotherProcesssCleaningAsItIsMadeIsMadeAgain) {
+  // Another run of another project in the folder cleans it just as this commit makes each
+  // of its files: the cleaning takes the file before its writer could, and removes it. The
+  // writer makes its file again under a new name, and the set is written whole.
+  TempDir dir;
+  HeatSet::WriteEarlier(dir);
+  std::vector<int> cleanings;
+  {
+    const FileFaults cleaning([&](FileCall call, int k, const std::vector<FileCall>&) {
+      // The first file made, the file made again in its place, and a later one.
+      if (call != FileCall::Chmod || k > 4 || k == 3) return false;
+      for (const std::string& name : OwnFiles(dir.path())) {
+        if (name.rfind(".vd2-lock-", 0) == 0) continue;
+        const int fd = ::open(dir.file(name).c_str(), O_RDWR | O_CLOEXEC);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+          if (fd >= 0) ::close(fd);
+          continue;  // held by its writer
+        }
+        ::unlink(dir.file(name).c_str());
+        cleanings.push_back(fd);  // still held while the writer tries to take it
+      }
+      return false;
+    });
+    HeatSet::Commit(dir);
+  }
+  for (const int fd : cleanings) ::close(fd);
+  EXPECT_GE(cleanings.size(), 2u);
+  EXPECT_EQ(HeatSet::Contents(dir), HeatSet::New());
+  EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
 }
 
 TEST(RecoveryAfterACrash, AJournalThatGoesWhileItIsReadIsOver) {
