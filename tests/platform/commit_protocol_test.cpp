@@ -997,33 +997,42 @@ TEST(ProjectLock, IsTakenThroughADescriptorOpenForWriting) {
   EXPECT_EQ(AccessModeOfOpenFile(platform::ProjectLock::LockFileOf(dir.file("wall"))), O_RDWR);
 }
 
+namespace {
+
+// Another process's cleaning of the folder takes the project's lock file to see whether it
+// is dead, holds it for `holdUs` and then removes it or leaves it; meanwhile this process's
+// run takes the lock. Returns the run's refusal number (0: it started).
+int RunBesideACleaning(const std::string& base, useconds_t holdUs, bool removes) {
+  const std::string lockFile = platform::ProjectLock::LockFileOf(base);
+  WriteBytes(lockFile, "");
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t cleaner = ::fork();
+  if (cleaner == 0) {
+    const int fd = ::open(lockFile.c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    char c = 0;
+    (void)!::write(ready[1], &c, 1);
+    ::usleep(holdUs);
+    if (removes) ::unlink(lockFile.c_str());
+    ::usleep(3000);
+    ::_exit(0);
+  }
+  char c = 0;
+  const int number = ::read(ready[0], &c, 1) == 1 ? RefusalNumber([&] { platform::ProjectLock lock(base); }) : -1;
+  ::waitpid(cleaner, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  return number;
+}
+
+}  // namespace
+
 TEST(ProjectLock, ALockFileRemovedByItsHolderWhileARunWaitsIsTakenAfresh) {
   // A cleaning holds the lock file for a moment and removes it: the waiting run tries again
   // instead of refusing as if the lock could not be used.
   TempDir dir;
-  const std::string lockFile = platform::ProjectLock::LockFileOf(dir.file("wall"));
-  for (int round = 0; round < 5; ++round) {
-    WriteBytes(lockFile, "");
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t cleaner = ::fork();
-    if (cleaner == 0) {
-      const int fd = ::open(lockFile.c_str(), O_RDONLY);
-      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-      char c = 0;
-      (void)!::write(ready[1], &c, 1);
-      ::usleep(3000);
-      ::unlink(lockFile.c_str());
-      ::usleep(3000);
-      ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    EXPECT_EQ(RefusalNumber([&] { platform::ProjectLock lock(dir.file("wall")); }), 0);
-    ::waitpid(cleaner, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-  }
+  for (int round = 0; round < 5; ++round) EXPECT_EQ(RunBesideACleaning(dir.file("wall"), 3000, true), 0);
 }
 
 TEST(ProjectFiles, AnotherUsersJournalIsNeverCarriedOutNorTheirFilesCleaned) {
@@ -1161,28 +1170,9 @@ TEST(ProjectLock, ACleaningThatTheMachineKeepsWaitingNeverPassesForARun) {
   // A run that holds the lock is refused at once.
   TempDir dir;
   const std::string base = dir.file("wall");
-  const std::string lockFile = platform::ProjectLock::LockFileOf(base);
   for (const bool removes : {true, false}) {
     SCOPED_TRACE(removes ? "the cleaning removes the file" : "the cleaning leaves it");
-    WriteBytes(lockFile, "");
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t cleaner = ::fork();
-    if (cleaner == 0) {
-      const int fd = ::open(lockFile.c_str(), O_RDONLY);
-      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-      char c = 0;
-      (void)!::write(ready[1], &c, 1);
-      ::usleep(300000);
-      if (removes) ::unlink(lockFile.c_str());
-      ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    EXPECT_EQ(RefusalNumber([&] { platform::ProjectLock lock(base); }), 0);
-    ::waitpid(cleaner, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    EXPECT_EQ(RunBesideACleaning(base, 300000, removes), 0);
   }
   RunInAnotherProcess run(base);
   ASSERT_TRUE(run.holds());
