@@ -4,7 +4,7 @@
 #   scripts/deps.sh fuzz   also clang and its libFuzzer runtime, for scripts/fuzz.sh
 #   scripts/deps.sh arm    also the cross compiler for 64-bit ARM, for scripts/check_aarch64.sh
 set -euo pipefail
-packages=(qt6-base-dev qt6-translations-l10n cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic liblapack-dev libopenblas-dev)
+packages=(qt6-base-dev qt6-translations-l10n cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic liblapack-dev libopenblas-dev libxxhash-dev)
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 elif [ "${1:-}" = arm ]; then

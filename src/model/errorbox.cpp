@@ -58,20 +58,30 @@ std::string PendingLines(const platform::CommitError& e) {
   return text;
 }
 
+// The notes of a refusal over an unsettled set: one that lists its files, and one for a set
+// whose files are not known.
+struct UnsettledNotes {
+  const char* files;
+  const char* folderOnly;
+};
+constexpr UnsettledNotes kRunUnsettled{kUnsettledRunNote, kUnsettledRunFolderNote};
+constexpr UnsettledNotes kSaveUnsettled{kUnsettledSaveNote, kUnsettledSaveFolderNote};
+
 // The refusal's description says why; that nothing was written, the folder and the files
-// of the unsettled set follow.
-std::string UnsettledLines(const platform::CommitError& e, const char* note) {
-  std::string text = std::string(note) + "\rフォルダ：" + e.folder();
+// of the unsettled set follow. A set whose journal names no file is told by its folder
+// alone, and the note promises no list.
+std::string UnsettledLines(const platform::CommitError& e, const UnsettledNotes& notes) {
+  std::string text = std::string(e.files().empty() ? notes.folderOnly : notes.files) + "\rフォルダ：" + e.folder();
   for (const std::string& file : e.files()) text += "\r" + file;
   return text;
 }
 
 // What a commit that did not put its set wholly in place left; empty for one that did.
-std::string LeftLines(const platform::CommitError& e, const char* unsettledNote) {
+std::string LeftLines(const platform::CommitError& e, const UnsettledNotes& unsettledNotes) {
   switch (e.state()) {
     case State::Mixed: return KeptLines(e);
     case State::Pending: return PendingLines(e);
-    case State::Unsettled: return UnsettledLines(e, unsettledNote);
+    case State::Unsettled: return UnsettledLines(e, unsettledNotes);
     case State::InPlace: break;
   }
   return {};
@@ -83,7 +93,7 @@ std::string LeftLines(const platform::CommitError& e, const char* unsettledNote)
 // where there are any, stay.
 std::string ResultFilesNote(const std::exception& failure, bool partial, bool earlierResults) {
   if (const auto* commit = dynamic_cast<const platform::CommitError*>(&failure))
-    return LeftLines(*commit, kUnsettledRunNote);
+    return LeftLines(*commit, kRunUnsettled);
   if (partial) return kPartialResultsNote;
   // While a set of the project's files is being settled elsewhere, the earlier results may
   // be changing: nothing is said of them.
@@ -97,7 +107,7 @@ std::string CommitNote(const std::exception& failure) {
   const auto* commit = dynamic_cast<const platform::CommitError*>(&failure);
   if (!commit) return {};
   if (commit->state() == State::InPlace) return kNewFilesInPlaceNote;
-  return LeftLines(*commit, kUnsettledSaveNote);
+  return LeftLines(*commit, kSaveUnsettled);
 }
 
 void ShowErrorNumberText(const std::string& text) {

@@ -31,6 +31,13 @@ inline constexpr const char* kUnsettledRunNote =
     "この解析では、ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。";
 inline constexpr const char* kUnsettledSaveNote =
     "ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。";
+// The same when the unsettled set's files are not known (a damaged journal names none): only
+// its folder follows.
+inline constexpr const char* kUnsettledRunFolderNote =
+    "この解析では、ファイルを何も書き込んでいません。"
+    "このフォルダには、前回の書き込みがまだ仕上がっていないファイルがあります。";
+inline constexpr const char* kUnsettledSaveFolderNote =
+    "ファイルを何も書き込んでいません。このフォルダには、前回の書き込みがまだ仕上がっていないファイルがあります。";
 // When a run's files are all in place but the disk could not be made sure of; the folder follows.
 inline constexpr const char* kResultsNotMadeSureNote =
     "結果ファイルはすべて書き込みましたが、ディスクへの書き込みを確かめられませんでした。";

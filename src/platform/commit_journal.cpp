@@ -15,8 +15,10 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/digest.h"
 #include "platform/errors.h"
 #include "platform/file_calls.h"
+#include "platform/folder_recovery.h"
 #include "platform/regular_file.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
@@ -60,11 +62,13 @@ unsigned long NextSerial() {
 }
 
 int CreateHeldFile(const std::string& folder, const std::string& prefix, const std::string& suffix, std::string& path,
-                   mode_t mode) {
+                   mode_t mode, const std::string& project) {
   for (int attempt = 0;; ++attempt) {
-    path = (fs::path(FolderName(folder)) /
-            (prefix + std::to_string(::getpid()) + '-' + std::to_string(NextSerial()) + suffix))
-               .string();
+    const auto pid = static_cast<unsigned long>(::getpid());
+    const std::string name = project.empty()
+                                 ? prefix + std::to_string(pid) + '-' + std::to_string(NextSerial()) + suffix
+                                 : JournalNameFor(pid, NextSerial(), project);
+    path = (fs::path(FolderName(folder)) / name).string();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
       if (errno == EEXIST && attempt < 100) continue;
@@ -165,13 +169,19 @@ int SetFinalMode(const std::string& temporary, const FileId& replacement, int mo
   return error;
 }
 
-enum class Is { Absent, Earlier, New, Other };
+enum class Is {
+  Absent,
+  Earlier,  // the earlier file
+  New,      // the new file
+  Either,   // bytes that are both (a member whose new contents are the earlier ones)
+  Other,    // another file: not this commit's
+};
 
 bool SameTime(const struct stat& st, const FileId& id) {
   return st.st_mtim.tv_sec == id.seconds && st.st_mtim.tv_nsec == id.nanoseconds;
 }
 // The file's size and time are the recorded ones: the file itself, or its copy that kept its
-// time (cp -a, a move to another disk, a restore).
+// time (cp -a, a move to another disk, a restore). Journals of earlier versions only.
 bool SameSizeAndTime(const struct stat& st, const FileId& id) {
   return id.known() && st.st_size == id.size && SameTime(st, id);
 }
@@ -183,58 +193,57 @@ bool OwnKeepKind(const std::optional<struct stat>& st) {
 }
 
 // Whether two plain files hold the same bytes (read without following links or waiting on
-// anything that is not a plain file).
+// anything that is not a plain file). Journals of earlier versions, which recorded no digests.
 bool SameBytes(const std::string& a, const std::string& b) {
-  const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fa < 0) return false;
-  const int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fb < 0) {
-    ::close(fa);
-    return false;
-  }
-  struct stat sa {
-  }, sb{};
-  bool same = ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) &&
-              sa.st_size == sb.st_size;
-  static constexpr std::size_t kChunk = 1 << 16;
-  std::vector<char> ba(kChunk), bb(kChunk);
-  while (same) {
-    const ssize_t na = ::read(fa, ba.data(), kChunk);
-    if (na < 0 && errno == EINTR) continue;
-    if (na <= 0) {
-      same = na == 0 && ::read(fb, bb.data(), 1) == 0;
-      break;
-    }
-    std::size_t got = 0;
-    while (got < static_cast<std::size_t>(na)) {
-      const ssize_t nb = ::read(fb, bb.data() + got, static_cast<std::size_t>(na) - got);
-      if (nb < 0 && errno == EINTR) continue;
-      if (nb <= 0) break;
-      got += static_cast<std::size_t>(nb);
-    }
-    same = got == static_cast<std::size_t>(na) && std::equal(ba.begin(), ba.begin() + na, bb.begin());
-  }
-  ::close(fa);
-  ::close(fb);
-  return same;
+  const std::optional<Digest> da = DigestAt(a);
+  return da && FileIdAt(a) && DigestAt(b) == da;
 }
+
+// What stands under one name, told once; what it holds is read only when a rule asks, and
+// only from a plain file or a link.
+class NameFacts {
+ public:
+  NameFacts() = default;
+  explicit NameFacts(std::string path) : path_(std::move(path)), st_(Lstat(path_)) {}
+  bool present() const { return st_.has_value(); }
+  bool regular() const { return st_ && S_ISREG(st_->st_mode); }
+  bool link() const { return st_ && S_ISLNK(st_->st_mode); }
+  bool folder() const { return st_ && S_ISDIR(st_->st_mode); }
+  bool own() const { return st_ && st_->st_uid == ::geteuid(); }
+  const struct stat& stat() const { return *st_; }
+  // The very file recorded: its inode, size and time.
+  bool Is(const FileId& id) const { return st_ && id.known() && IdOfStat(*st_) == id; }
+  // What it holds; none for anything but a plain file or a link.
+  const std::optional<Digest>& digest() const {
+    if (!digested_) digest_ = regular() || link() ? DigestAt(path_) : std::nullopt;
+    digested_ = true;
+    return digest_;
+  }
+  bool Holds(const std::optional<Digest>& d) const { return d && digest() == d; }
+
+ private:
+  std::string path_;
+  std::optional<struct stat> st_;
+  mutable bool digested_ = false;
+  mutable std::optional<Digest> digest_;
+};
 
 }  // namespace
 
 // What one entry's files are now, told once.
 struct FolderCommit::EntryState {
   Is target = Is::Absent;
-  bool weak = false;         // the new file only by its size: nothing else witnesses it
-  bool ready = false;        // the temporary is the new file
-  bool keepPresent = false;  // anything stands under the keep name
-  bool keepHolds = false;    // the keep name holds the earlier file (its link, or its copy)
-  bool folder = false;       // a folder stands in the target's place
+  bool ready = false;             // the temporary holds the new file
+  bool temporaryPresent = false;  // anything stands under the temporary's name
+  bool keepPresent = false;       // anything stands under the keep name
+  bool keepHolds = false;         // the keep name holds the earlier file
+  bool folder = false;            // a folder stands in the target's place
 };
 
 // Whether the folder's files were all numbered anew since the journal was written: a copy
-// of the folder (a backup restored, a move to another disk, a copy to another machine), or
-// a disk that numbers its files at each mount. Then a file's recorded inode tells nothing,
-// and where its time was lost too, its size and name are all that is left of what it is.
+// of the folder, or a disk that numbers its files at each mount. Only the journals of
+// earlier versions, which recorded no digests, need to know: a file's size is all that is
+// left of what it is then.
 bool FolderCommit::Renumbered() const {
   bool present = false;
   for (const JournalEntry& e : journal_.entries) {
@@ -253,130 +262,140 @@ bool FolderCommit::Renumbered() const {
   return present;
 }
 
+// The rules, in order; the first that applies answers. A file is told by what it is (its
+// inode, size and time: no byte read), else by what it holds (its digest against the
+// journal's). Its size, its time or the names beside it decide nothing.
+//
+//   target absent                                   → none
+//   a folder, a FIFO, a device (anything but a
+//   plain file or a link)                           → another file
+//   the new file itself (a member's)                → new
+//   the earlier file itself                         → earlier
+//   holds the new bytes and the earlier bytes       → either
+//   holds the new bytes (a plain file)              → new
+//   holds the earlier bytes                         → earlier
+//   anything else                                   → another file
+//
+//   the temporary holds the new file:  this user's plain file, the new file itself or its bytes
+//   the keep name holds the earlier file:  a plain file or a link, the earlier file itself or
+//                                          its bytes (whoever owns it: the journal made it)
 FolderCommit::EntryState FolderCommit::Classify(const JournalEntry& e, bool renumbered) const {
   EntryState s;
-  const std::string targetPath = Path(e.target);
-  const std::optional<struct stat> target = Lstat(targetPath);
-  // Looked at under a name that is not there for this entry: nothing, as under a name of no file.
-  const std::optional<struct stat> keep = Lstat(e.keep.empty() ? std::string() : Path(e.keep));
-  const std::optional<struct stat> temporary = Lstat(e.removal ? std::string() : Path(e.temporary));
-  s.keepPresent = keep.has_value();
-  s.folder = target && S_ISDIR(target->st_mode);
+  const NameFacts target(Path(e.target));
+  const NameFacts keep = e.keep.empty() ? NameFacts() : NameFacts(Path(e.keep));
+  const NameFacts temporary = e.removal ? NameFacts() : NameFacts(Path(e.temporary));
+  s.keepPresent = keep.present();
+  s.temporaryPresent = temporary.present();
+  s.folder = target.folder();
   // The first journals recorded names only: what a file is follows from the names left.
   if (e.removal ? !e.earlier.known() : !e.replacement.known()) {
-    const bool keepLinked = keep && target && SameFile(*keep, *target);
-    s.keepHolds = OwnRegular(keep);
-    s.ready = OwnRegular(temporary);
-    if (!target)
+    const bool keepLinked = keep.present() && target.present() && SameFile(keep.stat(), target.stat());
+    s.keepHolds = keep.regular() && keep.own();
+    s.ready = temporary.regular() && temporary.own();
+    if (!target.present())
       s.target = Is::Absent;
-    else if (!S_ISREG(target->st_mode))
+    else if (!target.regular())
       s.target = Is::Other;
     else
       // A member whose temporary is gone was put in place, unless the target is still the
       // keep name's file; what a removal's target names is the earlier file.
-      s.target = !e.removal && !temporary && !keepLinked ? Is::New : Is::Earlier;
+      s.target = !e.removal && !temporary.present() && !keepLinked ? Is::New : Is::Earlier;
     return s;
   }
-  const bool ownKeep = OwnKeepKind(keep);
-  const bool keepIsFile = ownKeep && S_ISREG(keep->st_mode);
-  // The temporary is the new file: the file itself, or (its name being the journal's own) a
-  // copy of it with its size.
-  s.ready = OwnRegular(temporary) && temporary->st_size == e.replacement.size &&
-            (SameTime(*temporary, e.replacement) || renumbered);
-  bool keepMatched = false;  // the target holds the keep name's bytes
-  if (!target) {
-    s.target = Is::Absent;
-  } else {
-    const FileId now = IdOfStat(*target);
-    const auto size = static_cast<std::int64_t>(target->st_size);
-    if (!e.removal && now == e.replacement) {
-      s.target = Is::New;
-    } else if (e.earlier.known() && now == e.earlier) {
-      s.target = Is::Earlier;
-    } else if (const bool likeNew = !e.removal && S_ISREG(target->st_mode) && SameSizeAndTime(*target, e.replacement),
-               likeEarlier =
-                   (S_ISREG(target->st_mode) || S_ISLNK(target->st_mode)) && SameSizeAndTime(*target, e.earlier);
-               likeNew != likeEarlier) {
-      // Copied with its time; where the new file and the earlier one share their size and
-      // time, only the bytes can tell.
-      s.target = likeNew ? Is::New : Is::Earlier;
-    } else if (!S_ISREG(target->st_mode)) {
-      // A link whose identity changed, a folder, anything but a plain file: not this set's.
+  if (JournalHasDigests(journal_)) {
+    s.ready =
+        temporary.regular() && temporary.own() && (temporary.Is(e.replacement) || temporary.Holds(e.replacementDigest));
+    s.keepHolds = (keep.regular() || keep.link()) && (keep.Is(e.earlier) || keep.Holds(e.earlierDigest));
+    if (!target.present()) {
+      s.target = Is::Absent;
+    } else if (!target.regular() && !target.link()) {
       s.target = Is::Other;
-    } else if (ownKeep && SameFile(*keep, *target)) {
-      // The earlier file under both its names, touched since.
-      s.target = size == e.earlier.size ? Is::Earlier : Is::Other;
-      keepMatched = s.target == Is::Earlier;
+    } else if (!e.removal && target.Is(e.replacement)) {
+      s.target = Is::New;
+    } else if (target.Is(e.earlier)) {
+      s.target = Is::Earlier;
     } else {
-      // What it is can be told by its bytes only.
-      const auto holdsKeep = [&] {
-        keepMatched = keepIsFile && keep->st_size == target->st_size && SameBytes(targetPath, Path(e.keep));
-        return keepMatched;
-      };
-      const bool putBack = journal_.undo && e.earlier.known() && !keep && size == e.earlier.size;
-      if (e.removal) {
-        s.target = holdsKeep() || putBack ? Is::Earlier : Is::Other;
-      } else if (temporary) {
-        // Not yet renamed: the earlier file, or a file of someone else's.
-        if (holdsKeep() || putBack)
-          s.target = Is::Earlier;
-        else if (s.ready && SameBytes(targetPath, Path(e.temporary)))
-          s.target = Is::New;
-        else
-          s.target = Is::Other;
-      } else if (keep) {
-        // The temporary is gone: renamed into place, or lost.
-        if (size == e.replacement.size) {
-          s.target = Is::New;
-          s.weak = !renumbered && target->st_ino != e.replacement.inode;
-        } else {
-          s.target = holdsKeep() ? Is::Earlier : Is::Other;
-        }
-      } else if (putBack) {
-        s.target = Is::Earlier;
-      } else if (size == e.replacement.size && !(journal_.undo && e.earlier.known())) {
-        s.target = Is::New;
-        s.weak = !renumbered && target->st_ino != e.replacement.inode;
-      } else {
-        s.target = Is::Other;
-      }
+      const bool holdsNew = !e.removal && target.regular() && target.Holds(e.replacementDigest);
+      const bool holdsEarlier = target.Holds(e.earlierDigest);
+      s.target = holdsNew && holdsEarlier ? Is::Either : holdsNew ? Is::New : holdsEarlier ? Is::Earlier : Is::Other;
     }
+    return s;
   }
-  if (ownKeep) {
-    // The earlier file itself (a link of it), or its copy: either has its size and time. An
-    // inode alone tells nothing once the earlier file is gone: the next file may take it.
-    // Its bytes in the target witness it too; after a copy that lost every time, its size.
-    s.keepHolds = SameSizeAndTime(*keep, e.earlier) || keepMatched ||
-                  (renumbered && keepIsFile && keep->st_size == e.earlier.size);
+  // Journals of the version before digests: the identities, else the bytes of the names that
+  // the identities witness.
+  s.ready = temporary.regular() && temporary.own() && temporary.stat().st_size == e.replacement.size &&
+            (SameTime(temporary.stat(), e.replacement) || renumbered);
+  const bool keepLinked = keep.present() && target.present() && SameFile(keep.stat(), target.stat());
+  s.keepHolds = (keep.regular() || keep.link()) && keep.own() &&
+                (SameSizeAndTime(keep.stat(), e.earlier) || keepLinked ||
+                 (renumbered && keep.regular() && keep.stat().st_size == e.earlier.size));
+  if (!target.present()) {
+    s.target = Is::Absent;
+  } else if (!target.regular() && !target.link()) {
+    s.target = Is::Other;
+  } else if (!e.removal && target.Is(e.replacement)) {
+    s.target = Is::New;
+  } else if (target.Is(e.earlier)) {
+    s.target = Is::Earlier;
+  } else if (const bool likeNew = !e.removal && target.regular() && SameSizeAndTime(target.stat(), e.replacement),
+             likeEarlier = SameSizeAndTime(target.stat(), e.earlier);
+             likeNew != likeEarlier) {
+    s.target = likeNew ? Is::New : Is::Earlier;
+  } else if (keepLinked && target.stat().st_size == e.earlier.size) {
+    s.target = Is::Earlier;  // the earlier file under both its names, touched since
+  } else if (!e.removal && s.ready && SameBytes(Path(e.target), Path(e.temporary))) {
+    s.target = Is::New;
+  } else if (s.keepHolds && keep.regular() && SameBytes(Path(e.target), Path(e.keep))) {
+    s.target = Is::Earlier;
+  } else {
+    s.target = Is::Other;
   }
   return s;
 }
 
 std::vector<FolderCommit::EntryState> FolderCommit::ClassifyAll() const {
-  const bool renumbered = Renumbered();
+  const bool renumbered = !JournalHasDigests(journal_) && Renumbered();
   std::vector<EntryState> states;
   states.reserve(journal_.entries.size());
   for (const JournalEntry& e : journal_.entries) states.push_back(Classify(e, renumbered));
   return states;
 }
 
-// The forward play had ended (its keep names dropped, or no keep name and a new file in
-// place), and only the journal was left: the set is complete whatever was changed since.
+// Whether the forward play had ended and only its end was cut short: every temporary name is
+// gone (each was put in place), and the keep names were being dropped. They are made in the
+// journal's order before anything is replaced and dropped in the same order once every file
+// is in place, so a keep name missing before one still there is one dropped; with every keep
+// name gone (or none made), a new file in place tells. The set is then complete whatever was
+// changed since: nothing is put back.
 bool FolderCommit::ForwardFinished(const std::vector<EntryState>& states) const {
   if (journal_.undo) return false;
-  bool anyKeep = false, anyNew = false;
+  bool anyKeep = false, anyAbsent = false, presentAfterAbsent = false, absentAfterPresent = false, anyNew = false,
+       anyMember = false, anyPresent = false;
   for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
     const JournalEntry& e = journal_.entries[i];
     const EntryState& s = states[i];
     if (!e.keep.empty()) {
-      if (s.keepPresent) return false;
       anyKeep = true;
+      if (s.keepPresent) {
+        presentAfterAbsent = presentAfterAbsent || anyAbsent;
+        anyPresent = true;
+      } else {
+        absentAfterPresent = absentAfterPresent || anyPresent;
+        anyAbsent = true;
+      }
     }
     if (e.removal) continue;
-    if (s.ready || FileIdAt(Path(e.temporary))) return false;
-    anyNew = anyNew || (s.target == Is::New && !s.weak);
+    anyMember = true;
+    if (s.temporaryPresent) return false;
+    anyNew = anyNew || s.target == Is::New || s.target == Is::Either;
   }
-  return anyKeep || anyNew;
+  if (!anyKeep) return anyNew;
+  if (!anyAbsent || absentAfterPresent) return false;
+  // Some dropped, in order: ended. All gone: ended once a new file (or, for a set that only
+  // removes, no earlier file) shows it.
+  if (presentAfterAbsent) return true;
+  if (anyMember) return anyNew;
+  return std::none_of(states.begin(), states.end(), [](const EntryState& s) { return s.target == Is::Earlier; });
 }
 
 FolderCommit::FolderCommit(const std::string& folder, Journal journal)
@@ -409,8 +428,9 @@ int FolderCommit::Prepare() {
   failed_ = 0;
   failedPath_.clear();
   // Written by this user only, read by every user of the folder, whose runs must see which
-  // files it holds.
-  const int fd = CreateHeldFile(folder_, std::string(kJournalPrefix), "", path, 0644);
+  // files it holds. Its name carries its project, so that a journal that cannot be read
+  // still tells whose files it may hold.
+  const int fd = CreateHeldFile(folder_, std::string(kJournalPrefix), "", path, 0644, journal_.project);
   if (fd < 0) {
     failedPath_ = folder_;
     return errno;
@@ -456,26 +476,20 @@ int FolderCommit::PlayForward(const std::vector<EntryState>& states) {
   for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
     const JournalEntry& e = journal_.entries[i];
     const EntryState& s = states[i];
-    const auto block = [&](const std::string& name, int error) {
-      if (blocked == 0) failed_ = i;
-      if (blocked == 0 || error == EISDIR) blocked = error;
-      others_.push_back(name);
-    };
     if (e.removal) {
       // A target that is not the earlier file (gone, or put there by someone else since) is
-      // not this commit's to remove.
-      if (s.target != Is::Earlier) continue;
-      if (s.keepHolds)
-        steps[i] = Step::Unlink;
-      else if (!s.keepPresent)
-        steps[i] = Step::RenameToKeep;
-      else
-        block(e.keep, EEXIST);  // the keep name holds another file: neither is touched
+      // not this commit's to remove. One whose keep name holds another file goes all the
+      // same: the forward play never turns back, and the file under the keep name is left.
+      if (s.target == Is::Other) changed_.push_back(e.target);
+      if (s.target != Is::Earlier && s.target != Is::Either) continue;
+      steps[i] = s.keepHolds || s.keepPresent ? Step::Unlink : Step::RenameToKeep;
       continue;
     }
-    if (s.target == Is::New) continue;
+    if (s.target == Is::New || (s.target == Is::Either && !s.ready)) continue;
     if (s.target == Is::Other) {
-      block(e.target, s.folder ? EISDIR : EEXIST);
+      if (blocked == 0) failed_ = i;
+      if (blocked == 0 || s.folder) blocked = s.folder ? EISDIR : EEXIST;
+      others_.push_back(e.target);
       continue;
     }
     if (!s.ready) {
@@ -513,7 +527,8 @@ int FolderCommit::PlayForward(const std::vector<EntryState>& states) {
 int FolderCommit::PlayBackward(const std::vector<EntryState>& states) {
   // As forward: every step is known first, and none is made while another file stands in
   // the way of one. An entry counts as put back only when its target is the earlier file (or
-  // is absent, as it was).
+  // is absent, as it was). A keep name is never named as in the way: it may hold the only
+  // copy of an earlier file.
   enum class Step { None, PutBack, DropKeep, RemoveNew };
   std::vector<Step> steps(journal_.entries.size(), Step::None);
   for (std::size_t i = journal_.entries.size(); i-- > 0;) {
@@ -521,7 +536,7 @@ int FolderCommit::PlayBackward(const std::vector<EntryState>& states) {
     const EntryState& s = states[i];
     if (e.keep.empty()) {
       // There was no earlier file: the new one goes; a file someone put there since stays.
-      if (s.target == Is::New && !s.weak)
+      if (s.target == Is::New || s.target == Is::Either)
         steps[i] = Step::RemoveNew;
       else if (s.target != Is::Absent)
         changed_.push_back(e.target);
@@ -529,29 +544,22 @@ int FolderCommit::PlayBackward(const std::vector<EntryState>& states) {
     }
     switch (s.target) {
       case Is::Earlier:
+      case Is::Either:
         // Not replaced yet, or put back already: the keep name is not needed.
         if (s.keepHolds) steps[i] = Step::DropKeep;
         continue;
       case Is::New:
       case Is::Absent:
-        if (s.keepHolds && !(s.target == Is::New && s.weak)) {
+        if (s.keepHolds)
           steps[i] = Step::PutBack;
-        } else if (s.keepHolds) {
-          others_.push_back(e.target);  // a file of the new one's size that nothing shows is it
-        } else if (s.keepPresent) {
-          others_.push_back(e.keep);  // the keep name holds another file: neither is touched
-        } else {
-          // The earlier file is nowhere: what stands there stays.
-          lost_.push_back(e.target);
-        }
+        else
+          lost_.push_back(e.target);  // the earlier file is nowhere: what stands there stays
         continue;
       case Is::Other:
         // Put there by someone else since: it stays, and the earlier file under its keep name
-        // waits until it is moved away. Without a keep name, it was put back and changed since.
+        // waits until it is moved away. Without the earlier file anywhere, it stays as it is.
         if (s.keepHolds)
           others_.push_back(e.target);
-        else if (s.keepPresent)
-          others_.push_back(e.keep);
         else
           changed_.push_back(e.target);
         continue;
@@ -560,7 +568,7 @@ int FolderCommit::PlayBackward(const std::vector<EntryState>& states) {
   if (!others_.empty()) {
     // Nothing is put back; every earlier file not in place stays under its keep name.
     for (std::size_t i = 0; i < journal_.entries.size(); ++i)
-      if (states[i].keepHolds && states[i].target != Is::Earlier)
+      if (states[i].keepHolds && states[i].target != Is::Earlier && states[i].target != Is::Either)
         kept_.push_back(journal_.entries[i].target + " ← " + journal_.entries[i].keep);
     return EEXIST;
   }
@@ -588,14 +596,18 @@ int FolderCommit::Play() {
   missing_.clear();
   lost_.clear();
   stepFailed_ = false;
-  std::vector<EntryState> states = ClassifyAll();
+  const std::vector<EntryState> states = ClassifyAll();
   if (ForwardFinished(states)) {
     for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
       const JournalEntry& e = journal_.entries[i];
-      if (e.removal) continue;
+      if (e.removal) {
+        // Removed by the forward play: a file there now was put there since.
+        if (states[i].target != Is::Absent) changed_.push_back(e.target);
+        continue;
+      }
       if (states[i].target == Is::Absent)
         missing_.push_back(e.target);
-      else if (states[i].target != Is::New)
+      else if (states[i].target != Is::New && states[i].target != Is::Either)
         changed_.push_back(e.target);
     }
     return 0;
@@ -606,9 +618,9 @@ int FolderCommit::Play() {
     // direction: it is named, and nothing is changed.)
     for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
       const JournalEntry& e = journal_.entries[i];
-      if (e.removal || states[i].target == Is::New || states[i].target == Is::Other || states[i].ready) continue;
+      const Is t = states[i].target;
+      if (e.removal || t == Is::New || t == Is::Either || t == Is::Other || states[i].ready) continue;
       if (!MarkUndo()) return EAGAIN;
-      states = ClassifyAll();
       break;
     }
   }
@@ -631,8 +643,14 @@ bool FolderCommit::MarkUndo() {
 }
 
 void FolderCommit::DropKeeps() {
-  for (const JournalEntry& e : journal_.entries)
-    if (!e.keep.empty() && OwnKeepKind(Lstat(Path(e.keep)))) calls::Unlink(Path(e.keep).c_str());
+  // Every keep name this journal made that holds its earlier file goes, whoever owns the file
+  // (the administrator's run over another user's results makes keep names of that user's).
+  // One that holds anything else is not the commit's to drop: the cleaning tells of it.
+  const std::vector<EntryState> states = ClassifyAll();
+  for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
+    const JournalEntry& e = journal_.entries[i];
+    if (!e.keep.empty() && states[i].keepHolds) calls::Unlink(Path(e.keep).c_str());
+  }
 }
 
 bool FolderCommit::SettleForward() {
@@ -640,19 +658,10 @@ bool FolderCommit::SettleForward() {
   // and the keep names stay for the next use of the folder.
   if (!SyncFolder(folder_)) return false;
   DropKeeps();
-  for (const JournalEntry& e : journal_.entries) {
-    if (e.removal) continue;
-    // The later write replaces its twins in other cases: this user's own; another user's
-    // file stays (the writer refuses a set beside one).
-    const std::string want = AsciiLower(e.target);
-    std::error_code ec;
-    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string name = it->path().filename().string();
-      if (name == e.target || AsciiLower(name) != want) continue;
-      const std::optional<struct stat> st = Lstat(it->path().string());
-      if (st && !S_ISDIR(st->st_mode) && st->st_uid == ::geteuid()) calls::Unlink(it->path().c_str());
-    }
-  }
+  // The later write replaces its twins in other cases: this user's own; another user's file
+  // stays (the writer refuses a set beside one).
+  for (const JournalEntry& e : journal_.entries)
+    if (!e.removal) RemoveOwnCaseTwins(Path(e.target));
   RemoveJournal();
   return SyncFolder(folder_);
 }
@@ -696,344 +705,6 @@ RecoveredCommit FolderCommit::Settle() {
   return report;
 }
 
-// ---------------------------------------------------------------- recovery and cleaning
-
-namespace {
-
-// A file of another process taken for settling or removal: held by this one meanwhile, so
-// that its writer, should it be alive after all, finds its name gone and makes another.
-class Taken {
- public:
-  // Takes path when no process holds it and it is still under its name. A file this process
-  // may not open for writing is another user's: it is left to them.
-  explicit Taken(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd_ < 0) return;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || !TryLockFile(fd_) ||
-        !StillNamed(fd_, path)) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~Taken() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Taken(const Taken&) = delete;
-  Taken& operator=(const Taken&) = delete;
-  explicit operator bool() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_ = -1;
-};
-
-// Reads a journal through a descriptor.
-std::optional<std::string> ReadJournalText(int fd) {
-  struct stat st {};
-  std::string text;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadOpenFile(fd, text, kJournalLimit)) return std::nullopt;
-  return text;
-}
-
-// A journal's text read without taking it.
-struct Peeked {
-  bool gone = false;                // removed since it was listed: its commit is over
-  std::optional<std::string> text;  // none when it cannot be read
-};
-Peeked PeekJournalText(const std::string& path) {
-  Peeked peeked;
-  const int fd = calls::OpenJournal(path.c_str());
-  if (fd < 0) {
-    peeked.gone = errno == ENOENT;
-    return peeked;
-  }
-  peeked.text = ReadJournalText(fd);
-  ::close(fd);
-  return peeked;
-}
-
-// A journal file in a folder: a plain file under a journal's name (anything else under
-// such a name is no file of this program's).
-struct JournalFile {
-  std::string path;
-  uid_t owner = 0;
-};
-
-// An empty journal was never written, and nothing was replaced after it, unless keep names
-// of its process are there: keep names are made only once the journal's text is on the
-// disk, so then its text was lost since (a power cut), and the journal is damaged.
-bool EmptyJournalIsDamaged(const std::string& dir, const std::string& journalPath) {
-  const std::string name = fs::path(journalPath).filename().string();
-  const std::string rest = name.substr(kJournalPrefix.size());
-  const std::string keepsOfItsProcess = std::string(kKeepPrefix) + rest.substr(0, rest.find('-') + 1);
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().filename().string().rfind(keepsOfItsProcess, 0) == 0) return true;
-  return false;
-}
-
-std::vector<JournalFile> JournalsIn(const std::string& dir) {
-  std::vector<JournalFile> journals;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (OwnFileKindOf(it->path().filename().string()) != OwnFileKind::Journal) continue;
-    const std::optional<struct stat> st = Lstat(it->path().string());
-    if (st && S_ISREG(st->st_mode)) journals.push_back({it->path().string(), st->st_uid});
-  }
-  std::sort(journals.begin(), journals.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
-  return journals;
-}
-
-std::string JournalLine(const JournalFile& j) {
-  return "ジャーナル：" + j.path + "（所有者：" + UserNameOf(j.owner) + "）";
-}
-
-// Settles one journal of this user's, under its project's lock.
-std::optional<RecoveredCommit> RecoverJournal(const std::string& dir, const JournalFile& file) {
-  // The project's lock comes first: while a run of the project holds it, its journals are
-  // left to that run, and while this recovery holds it, no run of the project starts.
-  const Peeked peeked = PeekJournalText(file.path);
-  if (!peeked.text) return std::nullopt;
-  const std::optional<Journal> first = ParseJournal(*peeked.text);
-  std::unique_ptr<ProjectLock> lock;
-  if (first && !first->project.empty()) {
-    const std::string base = (fs::path(dir) / first->project).string();
-    if (!ProjectLock::HeldHere(base) && !(lock = ProjectLock::TryTake(base))) return std::nullopt;
-  }
-  // A journal that is held belongs to a commit going on now.
-  Taken taken(file.path);
-  if (!taken) return std::nullopt;
-  const std::optional<std::string> text = ReadJournalText(taken.fd());
-  if (!text) return std::nullopt;
-  if (text->empty()) {
-    // Never written: nothing was replaced after it. One whose text was lost stays.
-    if (!EmptyJournalIsDamaged(dir, file.path)) ::unlink(file.path.c_str());
-    return std::nullopt;
-  }
-  const std::optional<Journal> journal = ParseJournal(*text);
-  // One that is not understood stays, with every file it might need.
-  if (!journal || !first || journal->project != first->project) return std::nullopt;
-  if (journal->entries.empty()) {
-    ::unlink(file.path.c_str());  // a set of no files: nothing to settle
-    return std::nullopt;
-  }
-  FolderCommit commit(dir, *journal);
-  commit.Adopt(file.path, taken.Release(), text->size() - (journal->undo ? kUndoMark.size() : 0));
-  return commit.Settle();
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& l : lines) text += "\r" + l;
-  return text;
-}
-
-}  // namespace
-
-std::vector<RecoveredCommit> RecoverFolder(const std::string& folder) {
-  std::vector<RecoveredCommit> recovered;
-  const std::string dir = FolderName(folder);
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return recovered;
-  for (const JournalFile& file : JournalsIn(dir)) {
-    // Another user's journal is theirs to settle, root's too.
-    if (file.owner != ::geteuid()) continue;
-    if (std::optional<RecoveredCommit> c = RecoverJournal(dir, file)) recovered.push_back(std::move(*c));
-  }
-  if (!recovered.empty()) SyncFolder(dir);
-  RemoveStaleTemporaries(folder);
-  return recovered;
-}
-
-std::string RecoveredCommitText(const RecoveredCommit& c) {
-  using Outcome = RecoveredCommit::Outcome;
-  std::string text = "前回、ファイルの書き込みが途中で止まっていました。\r";
-  // The set's files that are what the first line says: not those changed since or gone.
-  std::vector<std::string> whole;
-  for (const std::string& f : c.files)
-    if (std::find(c.changed.begin(), c.changed.end(), f) == c.changed.end() &&
-        std::find(c.missing.begin(), c.missing.end(), f) == c.missing.end() &&
-        std::find(c.lost.begin(), c.lost.end(), f) == c.lost.end())
-      whole.push_back(f);
-  switch (c.outcome) {
-    case Outcome::Completed: text += "書き込みを完了しました。次のファイルはすべて新しい内容です。"; break;
-    case Outcome::Undone: text += "書き込みを取り消しました。次のファイルはすべて前の内容のままです。"; break;
-    case Outcome::Failed:
-      text +=
-          "次のファイルを前の内容に戻せませんでした。前の内容は「←」の右のファイルに残っています。"
-          "次にこのフォルダを使うときに、もう一度戻します。";
-      break;
-    case Outcome::Unsettled:
-      text +=
-          "書き込みを仕上げられませんでした。次のファイルは、まだ新しい内容と前の内容が混ざっているかもしれません。";
-      text += c.others.empty() ? "次にこのフォルダを使うときに、もう一度仕上げます。" : "";
-      break;
-  }
-  text += "\rフォルダ：" + c.folder;
-  text += JoinLines(c.outcome == Outcome::Failed ? c.kept : c.outcome == Outcome::Unsettled ? c.files : whole);
-  if (c.outcome == Outcome::Unsettled && !c.kept.empty()) {
-    text += "\r前の内容は「←」の右のファイルに残っています。";
-    text += JoinLines(c.kept);
-  }
-  if (!c.others.empty()) {
-    text += std::string("\r") + kMoveOthersAwayText;
-    text += JoinLines(c.others);
-  }
-  if (!c.changed.empty()) {
-    text += "\r次のファイルは、その後に変えられていたため、そのままにしてあります。";
-    text += JoinLines(c.changed);
-  }
-  if (!c.missing.empty()) {
-    text += "\r次のファイルは見つかりませんでした。";
-    text += JoinLines(c.missing);
-  }
-  if (!c.lost.empty()) {
-    text += "\r次のファイルは、前の内容がどこにも見つからないため、今のままにしてあります。";
-    text += JoinLines(c.lost);
-  }
-  return text;
-}
-
-void RefuseOverUnsettled(const std::string& folder, const std::vector<std::string>& names,
-                         const std::vector<RecoveredCommit>& recovered) {
-  if (names.empty()) return;
-  const std::string dir = FolderName(folder);
-  std::set<std::string> wanted, projects;
-  for (const std::string& n : names) {
-    wanted.insert(AsciiLower(n));
-    projects.insert(ProjectNameOf(n));
-  }
-  const auto refuse = [&](const std::string& file, std::vector<std::string> files, const std::string& why) {
-    throw CommitError(CommitError::State::Unsettled, kErrPermissionDenied, file, std::move(files), folder,
-                      ErrorDescription(kErrPermissionDenied) + "\r" + why);
-  };
-  for (const JournalFile& j : JournalsIn(dir)) {
-    // Read whether or not a process holds it: under the project's lock, no commit of the
-    // project is under way but this process's own, and a journal of another project's
-    // commit never names the project's files. One removed since is over.
-    const Peeked peeked = PeekJournalText(j.path);
-    if (peeked.gone) continue;
-    const std::optional<std::string>& text = peeked.text;
-    const bool damagedEmpty = text && text->empty() && EmptyJournalIsDamaged(dir, j.path);
-    if (text && text->empty() && !damagedEmpty) continue;  // never written: nothing was replaced after it
-    const bool own = j.owner == ::geteuid();
-    if (const std::optional<Journal> journal = text ? ParseJournal(*text) : std::nullopt) {
-      std::vector<std::string> files;
-      for (const JournalEntry& e : journal->entries) files.push_back(e.target);
-      for (const std::string& file : files) {
-        if (wanted.count(AsciiLower(file)) == 0) continue;
-        if (!own)
-          refuse((fs::path(dir) / file).string(), files, std::string(kForeignJournalText) + "\r" + JournalLine(j));
-        // What is in the way, as this use's recovery found it.
-        std::string why = std::string(kUnsettledSetText) + "\r" + kTryAgainText;
-        for (const RecoveredCommit& c : recovered) {
-          if (c.journal != j.path || c.others.empty()) continue;
-          why = std::string(kUnsettledSetText) + "\r" + kMoveOthersAwayText + JoinLines(c.others);
-        }
-        refuse((fs::path(dir) / file).string(), files, why);
-      }
-      continue;
-    }
-    // Not understood: whatever it may name is refused.
-    const JournalHints hints = text ? HintsOfJournal(*text) : JournalHints{};
-    bool mayName = hints.project.empty() ? hints.targets.empty() : projects.count(hints.project) != 0;
-    for (const std::string& t : hints.targets) mayName = mayName || wanted.count(t) != 0;
-    if (mayName)
-      refuse(j.path, hints.targets,
-             std::string(kJournalNotUnderstoodText) + "\r" + JournalLine(j) + "\r" + kRemoveDamagedJournalText);
-  }
-}
-
-void RecoverFolderBeside(const std::string& path, const std::vector<std::string>& targets) {
-  const std::string folder = fs::path(path).parent_path().string();
-  const std::vector<RecoveredCommit> recovered = RecoverFolder(folder);
-  for (const RecoveredCommit& c : recovered) {
-    UI().MessageBox(
-        RecoveredCommitText(c), MsgButtons::OK,
-        (c.outcome == RecoveredCommit::Outcome::Completed || c.outcome == RecoveredCommit::Outcome::Undone) &&
-                c.changed.empty() && c.missing.empty() && c.lost.empty()
-            ? MsgIcon::Information
-            : MsgIcon::Exclamation,
-        {});
-  }
-  std::vector<std::string> names;
-  for (const std::string& t : targets) names.push_back(fs::path(t).filename().string());
-  RefuseOverUnsettled(folder, names, recovered);
-}
-
-namespace {
-
-// An empty lock file of this user's whose holder is done: taken, checked to be the file under
-// the name, removed. One that any run holds, or that has anything in it, is not a lock file
-// of ours.
-bool RemoveDeadLock(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool removed = false;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size == 0 &&
-      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path))
-    removed = ::unlink(path.c_str()) == 0;
-  ::close(fd);
-  return removed;
-}
-
-}  // namespace
-
-int RemoveStaleTemporaries(const std::string& folder) {
-  const std::string dir = FolderName(folder);
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return 0;
-  std::vector<std::pair<std::string, OwnFileKind>> found;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const OwnFileKind kind = OwnFileKindOf(it->path().filename().string());
-    if (kind == OwnFileKind::Temporary || kind == OwnFileKind::Keep || kind == OwnFileKind::Lock)
-      found.emplace_back(it->path().string(), kind);
-  }
-  // The journals are read after the files were listed: a keep file is made only once its
-  // journal's text is there, so every journal that a listed keep file belongs to is seen.
-  // A journal that cannot be read or understood might need any of them.
-  std::set<std::string> needed;
-  bool unreadable = false;
-  for (const JournalFile& j : JournalsIn(dir)) {
-    const Peeked peeked = PeekJournalText(j.path);
-    if (peeked.gone) continue;
-    const std::optional<std::string>& text = peeked.text;
-    if (text && text->empty() && !EmptyJournalIsDamaged(dir, j.path)) continue;
-    const std::optional<Journal> journal = text && !text->empty() ? ParseJournal(*text) : std::nullopt;
-    if (!journal) {
-      unreadable = true;
-      continue;
-    }
-    for (const JournalEntry& e : journal->entries) {
-      if (!e.keep.empty()) needed.insert(e.keep);
-      if (!e.temporary.empty()) needed.insert(e.temporary);
-    }
-  }
-  int removed = 0;
-  for (const auto& [path, kind] : found) {
-    if (needed.count(fs::path(path).filename().string()) != 0) continue;
-    // Only this user's own files: another user's are theirs to clean. A keep name may hold
-    // the link that stood in a target's place.
-    const std::optional<struct stat> st = Lstat(path);
-    if (!(kind == OwnFileKind::Keep ? OwnKeepKind(st) : OwnRegular(st))) continue;
-    if (kind == OwnFileKind::Temporary) {
-      // A temporary file is held by its writer for as long as it is written; one that no
-      // writer holds may still be the new file of a set whose journal is not understood.
-      if (unreadable) continue;
-      const Taken taken(path);
-      if (taken && ::unlink(path.c_str()) == 0) ++removed;
-    } else if (kind == OwnFileKind::Lock) {
-      if (RemoveDeadLock(path)) ++removed;
-    } else if (!unreadable && ::unlink(path.c_str()) == 0) {
-      ++removed;
-    }
-  }
-  return removed;
-}
-
 // ---------------------------------------------------------------- a set's commit
 
 CommitError::CommitError(State state, int number, std::string path, std::vector<std::string> lines, std::string folder,
@@ -1045,9 +716,10 @@ CommitError::CommitError(State state, int number, std::string path, std::vector<
 
 namespace {
 
-// A second name, in the same folder, for an earlier file while a set replaces it.
-std::string KeepName() {
-  return std::string(kKeepPrefix) + std::to_string(::getpid()) + '-' + std::to_string(NextSerial());
+// A second name, in the same folder, for an earlier file while a set replaces it. It carries
+// the file's name, so that it tells what it holds even where its journal is lost.
+std::string KeepName(const std::string& target) {
+  return KeepNameFor(static_cast<unsigned long>(::getpid()), NextSerial(), target);
 }
 
 std::string FolderOfPath(const std::string& path) {
@@ -1056,11 +728,28 @@ std::string FolderOfPath(const std::string& path) {
 }
 
 // What stands in a target's place when the commit begins: an earlier file (a plain file, or
-// a link, which the new file replaces as it would a file), or nothing.
-std::optional<FileId> EarlierAt(const std::string& path) {
+// a link, which the new file replaces as it would a file), with what it holds, or nothing.
+// Its bytes are read here once, so that the recovery can tell it wherever it is found later.
+struct Earlier {
+  FileId id;
+  Digest digest;
+};
+std::optional<Earlier> EarlierAt(const std::string& path) {
   const std::optional<struct stat> st = Lstat(path);
   if (!st || !(S_ISREG(st->st_mode) || S_ISLNK(st->st_mode))) return std::nullopt;
-  return IdOfStat(*st);
+  if (S_ISLNK(st->st_mode)) {
+    const std::optional<Digest> d = DigestAt(path);
+    if (!d) return std::nullopt;
+    return Earlier{IdOfStat(*st), *d};
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat opened {};
+  std::optional<Earlier> earlier;
+  if (::fstat(fd, &opened) == 0 && SameFile(opened, *st))
+    if (const std::optional<Digest> d = DigestOfOpenFile(fd)) earlier = Earlier{IdOfStat(opened), *d};
+  ::close(fd);
+  return earlier;
 }
 
 }  // namespace
@@ -1098,13 +787,20 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
   for (const std::string& path : removed) {
     const std::string real = ResolveCaseInsensitive(path);
     if (!fs::is_regular_file(real, ec)) continue;
-    const std::optional<FileId> earlier = FileIdAt(real);
+    // Only this user's own twin in another case goes: another user's stays, and the set is
+    // refused, naming it and its owner, as a writer is beside one.
+    if (const std::optional<struct stat> st = Lstat(real); st && real != path && st->st_uid != ::geteuid())
+      RaiseOnFile(kErrPermissionDenied, real,
+                  ErrorDescription(kErrPermissionDenied) + "\r" + kForeignTwinText + "\r" + real + "（所有者：" +
+                      UserNameOf(st->st_uid) + "）");
+    const std::optional<Earlier> earlier = EarlierAt(real);
     if (!earlier) continue;
     JournalEntry e;
     e.removal = true;
     e.target = fs::path(real).filename().string();
-    e.keep = KeepName();
-    e.earlier = *earlier;
+    e.keep = KeepName(e.target);
+    e.earlier = earlier->id;
+    e.earlierDigest = earlier->digest;
     journal.entries.push_back(std::move(e));
     reportAs.push_back(path);
   }
@@ -1113,10 +809,12 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
     e.target = fs::path(m.path).filename().string();
     e.temporary = fs::path(m.temporary).filename().string();
     e.replacement = m.replacement;
+    e.replacementDigest = m.digest ? m.digest : DigestAt(m.temporary);
     e.mode = m.mode;
-    if (const std::optional<FileId> earlier = EarlierAt(m.path)) {
-      e.keep = KeepName();
-      e.earlier = *earlier;
+    if (const std::optional<Earlier> earlier = EarlierAt(m.path)) {
+      e.keep = KeepName(e.target);
+      e.earlier = earlier->id;
+      e.earlierDigest = earlier->digest;
     }
     journal.entries.push_back(std::move(e));
     reportAs.push_back(m.path);
@@ -1149,6 +847,8 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
                                                                              : reportAs[entry];
   // Another file in the set's place is not written over: told as a file that may not be.
   const int number = error == EEXIST ? kErrPermissionDenied : FileFailureOf(error > 0 ? error : EIO);
+  // What stands in the way is named, with what to do about it.
+  const std::string description = inTheWay ? ErrorDescription(number) + "\r" + kInTheWayText : std::string();
   if (!commit.MarkUndo()) {
     temporaries = SetTemporaries::HandedOver;
     throw CommitError(CommitError::State::Pending, number, failed, files, folder);
@@ -1156,7 +856,7 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
   (void)commit.Play();
   if (commit.kept().empty() && commit.others().empty()) {
     (void)commit.SettleBackward();
-    RaiseOnFile(number, failed);
+    RaiseOnFile(number, failed, description);
   }
   // Some earlier file could not be put back: its keep file is the only copy of it, and the
   // journal stays, so that the next use of the folder puts it back.

@@ -2,22 +2,21 @@
 // What keeps a project folder whole when a process of this program dies in it, or when the
 // disk fails under it: the files a process holds while it writes them, the commit of a set
 // of files through its journal, the one routine that settles a journal (for the commit and
-// for the folder's recovery alike), and the cleaning done when a folder is next used.
+// for the folder's recovery alike). The recovery and the cleaning done when a folder is next
+// used are in folder_recovery.h.
 //
 // A commit, step by step: every member is whole and synced under its temporary name (a
 // private file until it is put in place); the journal (the project, each member's
-// temporary, target and keep name, what each file is and the mode the new file takes) is
-// written; every target that exists gets its keep name (a hard link); the journal, the keep
-// names and the temporary names are made durable together. Only then is anything replaced,
-// by the settling routine: it classifies each file once (the earlier file, the new one,
-// none, or another file), decides the direction (forward unless the journal is marked for
-// undoing or a new file is lost) and plays it. A direction that cannot be played to its end
-// because another file stands in the way is not begun: nothing is changed, the set stays
+// temporary, target and keep name, what each file is and holds, the mode the new file
+// takes, and a digest of the text itself) is written; every target that exists gets its keep name (a hard link); the
+// journal, the keep names and the temporary names are made durable together. Only then is anything replaced, by the
+// settling routine: it classifies each file once (the earlier file, the new one, none, or another file), decides the
+// direction (forward unless the journal is marked for undoing or a new file is lost) and plays it. A direction that
+// cannot be played to its end because another file stands in the way is not begun: nothing is changed, the set stays
 // unsettled and the file in the way is named. A file is told by what it is (its inode, size
 // and time); where that does not match (a folder copied or restored, a disk that numbers
-// its files anew at each mount, a file touched), by its bytes: the target is the new file
-// when it holds the temporary's bytes (or, the temporary gone, the new file's size), the
-// earlier one when it holds the keep name's.
+// its files anew at each mount, a file touched), by what it holds: its digest against the
+// journal's digests of the new file and of the earlier one. Its size alone tells nothing.
 //
 // The recovery never turns back: the direction it decides is the one it plays, and a step
 // that fails leaves the journal for the next use. The commit itself turns back once, when a
@@ -36,7 +35,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/digest.h"
 #include "platform/errors.h"
+#include "platform/folder_recovery.h"
 #include "platform/journal_text.h"
 #include "platform/project_lock.h"
 
@@ -50,8 +51,9 @@ namespace platform {
 // held. The file is made with mode (private by default) whatever the umask. Returns the
 // descriptor (opened for writing) and sets path; -1 with errno on failure, and then no file
 // of its making is left.
+// A journal's name is made for its project instead (project not empty).
 int CreateHeldFile(const std::string& folder, const std::string& prefix, const std::string& suffix, std::string& path,
-                   mode_t mode = 0600);
+                   mode_t mode = 0600, const std::string& project = {});
 // A fresh serial number for such names, unique in this process.
 unsigned long NextSerial();
 
@@ -60,26 +62,6 @@ FileId FileIdOf(int fd);
 std::optional<FileId> FileIdAt(const std::string& path);
 
 // ------------------------------------------------------------------ settling
-
-// A commit's journal, as the settling routine left it.
-struct RecoveredCommit {
-  enum class Outcome {
-    Completed,  // every file of the set is the new one (but `changed` and `missing`)
-    Undone,     // every file of the set is the earlier one (but `changed` and `missing`)
-    Failed,     // an earlier file could not be put back; it stays under `kept`
-    Unsettled,  // nothing more could be done: another file stands in the set's way
-                // (`others`), or a step failed; the next use goes on
-  };
-  Outcome outcome = Outcome::Undone;
-  std::string folder;
-  std::string journal;               // the journal's path
-  std::vector<std::string> files;    // the set's files (names in folder)
-  std::vector<std::string> kept;     // "<file> ← <keep name>" of earlier files not put back
-  std::vector<std::string> others;   // files in the set's way, not this commit's: to be moved away
-  std::vector<std::string> changed;  // files of the set changed by someone since: left as they are
-  std::vector<std::string> missing;  // files of the set that are no longer there at all
-  std::vector<std::string> lost;     // Undone: files whose earlier contents are nowhere; left as they are
-};
 
 // One folder's part of a set's commit. The entries' names are file names in folder.
 class FolderCommit {
@@ -186,12 +168,19 @@ class CommitError : public FileError {
   std::string folder_;
 };
 
+// The advice of a commit refused because another file (a folder, a FIFO, a file someone put
+// there) stands in the place of one of its files, named before it.
+inline constexpr const char* kInTheWayText =
+    "このファイルの名前には、書き換えられないもの（フォルダなど）があります。"
+    "ほかへ移すか削除してから、やり直してください。";
+
 // A new file of a set, whole and synced under its temporary name (held by its writer).
 struct SetMember {
-  std::string path;       // the target
-  std::string temporary;  // the temporary file's path, in the target's folder
-  FileId replacement;     // what the temporary file is
-  int mode = 0644;        // the mode it takes once in place
+  std::string path;              // the target
+  std::string temporary;         // the temporary file's path, in the target's folder
+  FileId replacement;            // what the temporary file is
+  int mode = 0644;               // the mode it takes once in place
+  std::optional<Digest> digest;  // what it holds, taken as it was written
 };
 
 // What became of a set's temporary files when its commit ended.
@@ -209,53 +198,5 @@ enum class SetTemporaries {
 // what the writers are to do with their temporary files.
 void CommitSet(const std::vector<SetMember>& members, const std::vector<std::string>& removed,
                SetTemporaries& temporaries);
-
-// ------------------------------------------------------------------ recovery
-
-// Settles every commit in folder that this user's process left unsettled and that no
-// process holds, each under its project's lock (taken without waiting: a journal whose
-// project another run holds is left to that run), then removes this user's temporary, keep
-// and lock files that no process holds and no journal needs. Never raises.
-std::vector<RecoveredCommit> RecoverFolder(const std::string& folder);
-// The same for the folder of a project's base path (or of a file), telling the user of
-// every commit it settled or could not settle. When a journal that stays names one of
-// targets (paths, compared without regard to case), or might (one that cannot be read or
-// understood), raises CommitError (Unsettled) naming it: no run may put its files there.
-void RecoverFolderBeside(const std::string& path, const std::vector<std::string>& targets = {});
-// The box text that tells of one recovered commit.
-std::string RecoveredCommitText(const RecoveredCommit& commit);
-// Raises CommitError (Unsettled) when a journal in folder that no live commit holds names
-// one of the file names (any case), or might: this user's unsettled commit, another user's,
-// or one that cannot be read or understood (named, with its owner, in the description).
-// What to do follows: for this user's own set, what its recovery (recovered, when it ran just
-// before) found in the way.
-void RefuseOverUnsettled(const std::string& folder, const std::vector<std::string>& names,
-                         const std::vector<RecoveredCommit>& recovered = {});
-
-// Removes, in folder, this user's temporary files and lock files that no process holds and
-// keep files that no journal needs. No keep or temporary file is removed while a journal of
-// the folder cannot be read or understood. Never raises. Returns the number of files removed.
-int RemoveStaleTemporaries(const std::string& folder);
-
-// The description of the failure that refuses a run over a set not yet settled; what to do
-// follows (kMoveOthersAwayText, or kTryAgainText).
-inline constexpr const char* kUnsettledSetText =
-    "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。";
-inline constexpr const char* kMoveOthersAwayText =
-    "次のファイルは前回の書き込みのものではないため、そのままにしてあります。"
-    "ほかへ移すか削除すると、次にこのフォルダを使うときに前回の書き込みを仕上げます。";
-inline constexpr const char* kTryAgainText =
-    "ディスクの状態を確かめてから、やり直してください。その前に、前回の書き込みをもう一度仕上げます。";
-// The same over another user's set; the journal and its owner follow.
-inline constexpr const char* kForeignJournalText =
-    "ほかのユーザーの書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。"
-    "次のジャーナルを仕上げるか削除できるのは、その所有者か管理者だけです。";
-// The same over a journal that cannot be read or understood; the journal and its owner follow.
-inline constexpr const char* kJournalNotUnderstoodText =
-    "書き込みの記録（ジャーナル）を読み取れないため、このフォルダのファイルを書き換えられません。"
-    "記録とそれが必要とするファイルは、そのまま残してあります。";
-inline constexpr const char* kRemoveDamagedJournalText =
-    "「.vd2-keep-」で始まるファイルに前の内容が残っていることがあります。必要なものを取り出してから、"
-    "このジャーナルを削除してください。削除できるのは、その所有者か管理者だけです。";
 
 }  // namespace platform

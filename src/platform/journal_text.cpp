@@ -22,16 +22,36 @@ bool IsOwnerAndSerial(std::string_view rest) {
   return dash != std::string_view::npos && IsDigits(rest.substr(0, dash), 10) && IsDigits(rest.substr(dash + 1), 20);
 }
 
+// "<pid>-<n>" or "<pid>-<n>-<name>": what follows the serial, if anything (an empty optional
+// when the text is neither).
+std::optional<std::optional<std::string_view>> OwnerSerialAndName(std::string_view rest) {
+  const std::size_t first = rest.find('-');
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t second = rest.find('-', first + 1);
+  if (second == std::string_view::npos)
+    return IsOwnerAndSerial(rest) ? std::optional<std::optional<std::string_view>>(std::optional<std::string_view>())
+                                  : std::nullopt;
+  if (!IsOwnerAndSerial(rest.substr(0, second)) || second + 1 >= rest.size()) return std::nullopt;
+  return std::optional<std::string_view>(rest.substr(second + 1));
+}
+
+// The longest target a keep name carries; a longer one is left out of it.
+constexpr std::size_t kKeepTargetLimit = 160;
+constexpr std::string_view kKeepSuffix = ".keep";
+constexpr std::size_t kProjectTagLimit = 160;
+
 // A plain file name: no folder part, not "." or "..", nothing the journal could not hold.
 bool IsPlainName(std::string_view s) {
   return !s.empty() && s != "." && s != ".." && s.size() <= 4096 && s.find('/') == std::string_view::npos &&
          s.find('\0') == std::string_view::npos;
 }
 
-constexpr std::string_view kJournalHeading = "vd2-journal 3";
+constexpr std::string_view kJournalHeading = "vd2-journal 4";
+constexpr std::string_view kUncheckedHeading = "vd2-journal 3";  // without digests and check
 constexpr std::string_view kIdsOnlyHeading = "vd2-journal 2";    // without project and modes
 constexpr std::string_view kNamesOnlyHeading = "vd2-journal 1";  // names only
 constexpr std::string_view kProjectField = "project";
+constexpr std::string_view kSumField = "sum ";
 constexpr std::size_t kJournalEntriesLimit = 1000;
 
 bool Escaped(char c) { return c == '%' || c == '\t' || c == '\n' || c == '\r'; }
@@ -151,11 +171,75 @@ std::string ProjectNameOf(std::string_view fileName) {
   return AsciiLower(std::string(fileName));
 }
 
+bool IsFileOfProject(std::string_view fileName, std::string_view project) {
+  const std::string lower = AsciiLower(std::string(fileName));
+  if (project.empty() || lower.size() <= project.size() || std::string_view(lower).substr(0, project.size()) != project)
+    return false;
+  const std::string_view rest = std::string_view(lower).substr(project.size());
+  return rest.size() <= 8 && (rest[0] == '.' || (rest.size() > 2 && rest[1] == '.'));
+}
+
+std::string NameHash(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const unsigned char c : name) hash = (hash ^ c) * 1099511628211ULL;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+std::string ProjectTag(std::string_view project) {
+  return project.size() <= kProjectTagLimit ? std::string(project) : "#" + NameHash(project);
+}
+
+std::string KeepNameFor(unsigned long pid, unsigned long serial, std::string_view target) {
+  std::string name = std::string(kKeepPrefix) + std::to_string(pid) + '-' + std::to_string(serial);
+  // The name ends in a suffix of its own, never the target's: a keep name must not be taken
+  // for a file of the target's kind (a backup that skips "*.tmp", say).
+  if (IsPlainName(target) && target.size() <= kKeepTargetLimit)
+    name += '-' + std::string(target) + std::string(kKeepSuffix);
+  return name;
+}
+
+std::string JournalNameFor(unsigned long pid, unsigned long serial, std::string_view project) {
+  std::string name = std::string(kJournalPrefix) + std::to_string(pid) + '-' + std::to_string(serial);
+  if (IsPlainName(project)) name += '-' + ProjectTag(project);
+  return name;
+}
+
+std::optional<std::string> ProjectTagOfJournalName(std::string_view name) {
+  if (!StartsWith(name, kJournalPrefix)) return std::nullopt;
+  const auto parts = OwnerSerialAndName(name.substr(kJournalPrefix.size()));
+  if (!parts || !*parts) return std::nullopt;
+  return std::string(**parts);
+}
+
+std::optional<std::string> TargetOfKeepName(std::string_view name) {
+  if (!StartsWith(name, kKeepPrefix)) return std::nullopt;
+  const auto parts = OwnerSerialAndName(name.substr(kKeepPrefix.size()));
+  if (!parts || !*parts) return std::nullopt;
+  const std::string_view rest = **parts;
+  if (rest.size() <= kKeepSuffix.size() || rest.substr(rest.size() - kKeepSuffix.size()) != kKeepSuffix)
+    return std::nullopt;
+  return std::string(rest.substr(0, rest.size() - kKeepSuffix.size()));
+}
+
+std::string OwnerOfOwnFile(std::string_view name) {
+  for (const std::string_view prefix : {kJournalPrefix, kKeepPrefix, std::string_view(".vd2-")}) {
+    if (!StartsWith(name, prefix)) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash != std::string_view::npos && IsDigits(rest.substr(0, dash), 10))
+      return std::string(rest.substr(0, dash + 1));
+    return {};
+  }
+  return {};
+}
+
 OwnFileKind OwnFileKindOf(std::string_view name) {
   if (StartsWith(name, kJournalPrefix))
-    return IsOwnerAndSerial(name.substr(kJournalPrefix.size())) ? OwnFileKind::Journal : OwnFileKind::None;
+    return OwnerSerialAndName(name.substr(kJournalPrefix.size())) ? OwnFileKind::Journal : OwnFileKind::None;
   if (StartsWith(name, kKeepPrefix))
-    return IsOwnerAndSerial(name.substr(kKeepPrefix.size())) ? OwnFileKind::Keep : OwnFileKind::None;
+    return OwnerSerialAndName(name.substr(kKeepPrefix.size())) ? OwnFileKind::Keep : OwnFileKind::None;
   if (StartsWith(name, kLockPrefix)) return name.size() > kLockPrefix.size() ? OwnFileKind::Lock : OwnFileKind::None;
   if (StartsWith(name, ".vd2-") && name.size() > 9 && name.substr(name.size() - 4) == ".tmp")
     return IsOwnerAndSerial(name.substr(5, name.size() - 9)) ? OwnFileKind::Temporary : OwnFileKind::None;
@@ -169,6 +253,7 @@ std::string JournalText(const Journal& journal) {
   text += '\t';
   AppendEscaped(text, journal.project);
   text += '\n';
+  const auto digestText = [](const std::optional<Digest>& d) { return d ? DigestText(*d) : std::string("-"); };
   for (const JournalEntry& e : journal.entries) {
     if (e.removal) {
       text += "R\t";
@@ -182,16 +267,19 @@ std::string JournalText(const Journal& journal) {
     AppendEscaped(text, e.target);
     if (!e.removal) text += '\t' + IdText(e.replacement);
     text += '\t' + IdText(e.earlier);
-    if (!e.removal) text += '\t' + ModeText(e.mode);
+    if (!e.removal) text += '\t' + ModeText(e.mode) + '\t' + digestText(e.replacementDigest);
+    text += '\t' + digestText(e.earlierDigest);
     text += '\n';
   }
   text += "end " + std::to_string(journal.entries.size()) + '\n';
+  text += std::string(kSumField) + DigestText(DigestOf(text)) + '\n';
   if (journal.undo) text += kUndoMark;
   return text;
 }
 
 std::optional<Journal> ParseJournal(std::string_view text) {
   if (text.size() > kJournalLimit || text.empty() || text.back() != '\n') return std::nullopt;
+  const std::string_view whole = text;
   text.remove_suffix(1);
   std::vector<std::string_view> lines = Split(text, '\n');
   Journal journal;
@@ -200,14 +288,25 @@ std::optional<Journal> ParseJournal(std::string_view text) {
     lines.pop_back();
   }
   if (lines.size() < 2) return std::nullopt;
-  const int version = lines.front() == kJournalHeading     ? 3
+  const int version = lines.front() == kJournalHeading     ? 4
+                      : lines.front() == kUncheckedHeading ? 3
                       : lines.front() == kIdsOnlyHeading   ? 2
                       : lines.front() == kNamesOnlyHeading ? 1
                                                            : 0;
   if (version == 0) return std::nullopt;
-  const bool current = version == 3;
+  if (version == 4) {
+    // The check first: nothing of a text that is not the writer's own is taken.
+    const std::string_view sum = lines.back();
+    if (sum.substr(0, kSumField.size()) != kSumField) return std::nullopt;
+    const std::optional<Digest> recorded = ParseDigest(sum.substr(kSumField.size()));
+    const std::size_t checked = static_cast<std::size_t>(sum.data() - whole.data());
+    if (!recorded || *recorded != DigestOf(whole.substr(0, checked))) return std::nullopt;
+    lines.pop_back();
+  }
+  const bool current = version >= 3;  // written by AppendEscaped: read back byte for byte
   std::size_t first = 1;
   if (current) {
+    if (lines.size() < 2) return std::nullopt;
     const std::vector<std::string_view> fields = Split(lines[1], '\t');
     if (fields.size() != 2 || fields[0] != kProjectField) return std::nullopt;
     const std::optional<std::string> project = Unescaped(fields[1], true);
@@ -216,14 +315,22 @@ std::optional<Journal> ParseJournal(std::string_view text) {
     first = 2;
     if (lines.size() < 3) return std::nullopt;
   }
-  const std::size_t memberFields = version == 3 ? 7 : version == 2 ? 6 : 4;
-  const std::size_t removalFields = version == 1 ? 3 : 4;
+  const std::size_t memberFields = version == 4 ? 9 : version == 3 ? 7 : version == 2 ? 6 : 4;
+  const std::size_t removalFields = version == 4 ? 5 : version == 1 ? 3 : 4;
+  const auto digestOf = [](std::string_view field) -> std::optional<std::optional<Digest>> {
+    if (field == "-") return std::optional<Digest>();
+    const std::optional<Digest> d = ParseDigest(field);
+    if (!d) return std::nullopt;
+    return d;
+  };
   for (std::size_t i = first; i + 1 < lines.size(); ++i) {
     if (journal.entries.size() >= kJournalEntriesLimit) return std::nullopt;
     const std::vector<std::string_view> fields = Split(lines[i], '\t');
     JournalEntry e;
     std::optional<std::string> temporary, keep, target;
     std::optional<FileId> replacement = FileId{}, earlier = FileId{};
+    std::optional<std::optional<Digest>> replacementDigest = std::optional<Digest>(),
+                                         earlierDigest = std::optional<Digest>();
     if (fields.size() == memberFields && fields[0] == "M") {
       temporary = Unescaped(fields[1], current);
       keep = Unescaped(fields[2], current);
@@ -238,6 +345,11 @@ std::optional<Journal> ParseJournal(std::string_view text) {
         if (!mode) return std::nullopt;
         e.mode = *mode;
       }
+      if (version == 4) {
+        replacementDigest = digestOf(fields[7]);
+        earlierDigest = digestOf(fields[8]);
+        if (!replacementDigest || !*replacementDigest) return std::nullopt;
+      }
       if (!temporary || OwnFileKindOf(*temporary) != OwnFileKind::Temporary) return std::nullopt;
       e.temporary = *temporary;
     } else if (fields.size() == removalFields && fields[0] == "R") {
@@ -245,24 +357,36 @@ std::optional<Journal> ParseJournal(std::string_view text) {
       keep = Unescaped(fields[1], current);
       target = Unescaped(fields[2], current);
       if (version >= 2) earlier = ParseId(fields[3], current);
+      if (version == 4) earlierDigest = digestOf(fields[4]);
       if (!keep || keep->empty()) return std::nullopt;
     } else {
       return std::nullopt;
     }
-    if (!replacement || !earlier) return std::nullopt;
+    if (!replacement || !earlier || !replacementDigest || !earlierDigest) return std::nullopt;
     if (!keep || !target || !IsPlainName(*target) || OwnFileKindOf(*target) != OwnFileKind::None) return std::nullopt;
     if (!keep->empty() && OwnFileKindOf(*keep) != OwnFileKind::Keep) return std::nullopt;
     // An earlier file has its keep name, and a keep name is of an earlier file.
     if (version >= 2 && keep->empty() == earlier->known()) return std::nullopt;
+    // This version records what every file holds, and only files of its project.
+    if (version == 4 && (earlier->known() != earlierDigest->has_value() || !IsFileOfProject(*target, journal.project)))
+      return std::nullopt;
     e.keep = *keep;
     e.target = *target;
     e.replacement = *replacement;
     e.earlier = *earlier;
+    e.replacementDigest = *replacementDigest;
+    e.earlierDigest = *earlierDigest;
     journal.entries.push_back(std::move(e));
   }
   if (lines.back() != "end " + std::to_string(journal.entries.size())) return std::nullopt;
   if (!current) journal.project = journal.entries.empty() ? std::string() : ProjectNameOf(journal.entries[0].target);
   return journal;
+}
+
+bool JournalHasDigests(const Journal& journal) {
+  return std::all_of(journal.entries.begin(), journal.entries.end(), [](const JournalEntry& e) {
+    return (e.removal || e.replacementDigest) && (!e.earlier.known() || e.earlierDigest);
+  });
 }
 
 JournalHints HintsOfJournal(std::string_view text) {
@@ -276,10 +400,13 @@ JournalHints HintsOfJournal(std::string_view text) {
         hints.project = AsciiLower(*project);
       continue;
     }
-    if (fields.size() >= 4 && fields[0] == "M") name = Unescaped(fields[3], false);
-    if (fields.size() >= 3 && fields[0] == "R") name = Unescaped(fields[2], false);
-    if (name && IsPlainName(*name) && hints.targets.size() < kJournalEntriesLimit)
+    std::optional<std::string> keep;
+    if (fields.size() >= 4 && fields[0] == "M") name = Unescaped(fields[3], false), keep = Unescaped(fields[2], false);
+    if (fields.size() >= 3 && fields[0] == "R") name = Unescaped(fields[2], false), keep = Unescaped(fields[1], false);
+    if (name && IsPlainName(*name) && hints.targets.size() < kJournalEntriesLimit) {
       hints.targets.push_back(AsciiLower(*name));
+      if (keep && OwnFileKindOf(*keep) == OwnFileKind::Keep) hints.keeps.emplace_back(*keep, *name);
+    }
   }
   return hints;
 }

@@ -11,7 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/digest.h"
 
 namespace platform {
 
@@ -37,6 +40,9 @@ struct JournalEntry {
   FileId replacement;  // members: the new file (the temporary)
   FileId earlier;      // the file the target named when the commit began; unknown if none
   int mode = -1;       // members: the new file's permissions once in place; -1 in earlier journals
+  // What the new file and the earlier one hold; none in the journals of earlier versions.
+  std::optional<Digest> replacementDigest;
+  std::optional<Digest> earlierDigest;
 };
 
 // A set's commit as its journal records it. The names are file names in the journal's own
@@ -55,9 +61,14 @@ struct Journal {
 // The journal's text, and its reading. The reader reads everything the writer writes, and
 // only that: a text that is not a whole journal (cut short, changed, of a later version,
 // naming anything but a plain file name of this program's own kind) reads as nothing. The
-// journals of the two earlier versions are read too.
+// text ends with a digest of itself: one flipped bit anywhere and it reads as nothing, so
+// that no file is ever settled under a name the writer did not write. A target that is not
+// a file of the journal's project makes it nothing too. The journals of the three earlier
+// versions (no digests, no check) are read as they were.
 std::string JournalText(const Journal& journal);
 std::optional<Journal> ParseJournal(std::string_view text);
+// Whether a journal records what each of its files holds (this version's do).
+bool JournalHasDigests(const Journal& journal);
 // The undo mark, appended to the text.
 inline constexpr std::string_view kUndoMark = "undo\n";
 // The longest journal the reader takes.
@@ -69,6 +80,8 @@ inline constexpr std::size_t kJournalLimit = 1 << 20;
 struct JournalHints {
   std::string project;               // empty when not found
   std::vector<std::string> targets;  // lower case
+  // The keep names its lines give, each with the target whose earlier file it holds.
+  std::vector<std::pair<std::string, std::string>> keeps;
 };
 JournalHints HintsOfJournal(std::string_view text);
 
@@ -76,14 +89,33 @@ JournalHints HintsOfJournal(std::string_view text);
 // last extension, in lower case (ASCII), as project names are compared without regard to
 // case.
 std::string ProjectNameOf(std::string_view fileName);
+// Whether a file name is one of a project's files: the project's name, perhaps one more
+// character, then an extension ("wall.out", "wall1.WJ2").
+bool IsFileOfProject(std::string_view fileName, std::string_view project);
+// What stands for a project in the names of its journals: its name, or a hash of it where the
+// name is long.
+std::string ProjectTag(std::string_view project);
+// FNV-1a of a name, in 16 hex digits: stands for a name too long to be part of another.
+std::string NameHash(std::string_view name);
 
 // ---------------------------------------------------------------- names
 
 // This program's own files in a project folder: temporary files (".vd2-<pid>-<n>.tmp"),
-// the keep names of earlier files (".vd2-keep-<pid>-<n>"), journals
-// (".vd2-journal-<pid>-<n>") and the lock files of projects (".vd2-lock-<project>").
+// the keep names of earlier files (".vd2-keep-<pid>-<n>-<target>.keep"), journals
+// (".vd2-journal-<pid>-<n>-<project tag>") and the lock files of projects
+// (".vd2-lock-<project>"). Keep names and journals of earlier versions end at the serial
+// number.
 enum class OwnFileKind { None, Temporary, Keep, Journal, Lock };
 OwnFileKind OwnFileKindOf(std::string_view name);
+// The names given to a new keep name and a new journal.
+std::string KeepNameFor(unsigned long pid, unsigned long serial, std::string_view target);
+std::string JournalNameFor(unsigned long pid, unsigned long serial, std::string_view project);
+// The project tag a journal's name carries, and the target a keep name carries; none in the
+// names of earlier versions.
+std::optional<std::string> ProjectTagOfJournalName(std::string_view name);
+std::optional<std::string> TargetOfKeepName(std::string_view name);
+// "<pid>-" of a keep name, a journal or a temporary file: the process that made it.
+std::string OwnerOfOwnFile(std::string_view name);
 
 inline constexpr std::string_view kLockPrefix = ".vd2-lock-";
 inline constexpr std::string_view kJournalPrefix = ".vd2-journal-";

@@ -129,7 +129,8 @@ ProjectLock::ProjectLock(const std::string& basePath) : path_(LockFileOf(basePat
   if (error == ENOENT) {
     const std::string where = "フォルダ：" + folder;
     RaiseOnFile(kErrPathNotFound, folder,
-                ErrorDescription(kErrPathNotFound) + "\r" + kProjectFolderMissingText + "\r" + where);
+                ErrorDescription(kErrPathNotFound) + "\r" + kProjectFolderMissingText + "\r" + where + "\r" +
+                    kProjectFolderMissingAdvice);
   }
   if (error == EWOULDBLOCK) {
     const bool settling = SetBeingSettled(folder, AsciiLower(base.filename().string()));
@@ -150,6 +151,7 @@ int ProjectLock::Take(bool wait) {
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   for (int attempt = 0; attempt < 100; ++attempt) {
     int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
+    const bool made = fd >= 0;
     // Made here: writable by all, whatever the umask, so that any user who may run the
     // project can take it and remove it too.
     if (fd >= 0) (void)::fchmod(fd, 0666);
@@ -193,6 +195,7 @@ int ProjectLock::Take(bool wait) {
     if (StillNamed(fd, path_)) {
       MarkRun(fd);
       fd_ = fd;
+      made_ = made;
       const std::lock_guard<std::mutex> guard(g_heldMutex);
       Held().insert(Normalised(path_));
       return 0;
@@ -208,11 +211,13 @@ ProjectLock::~ProjectLock() {
     const std::lock_guard<std::mutex> guard(g_heldMutex);
     Held().erase(Normalised(path_));
   }
-  // Removed while held, so the next holder makes the file afresh; another user's file in a
-  // folder with the sticky bit stays, and serves as well, and so does a file under the name
-  // that holds anything (no lock file of ours).
+  // Removed while held, so the next holder makes the file afresh. Only a file this process
+  // made, or this user's own, goes: another user's serves as well and stays, even for the
+  // administrator, who could remove it; so does a file under the name that holds anything
+  // (no lock file of ours).
   struct stat st {};
-  if (::fstat(fd_, &st) == 0 && st.st_size == 0 && StillNamed(fd_, path_)) ::unlink(path_.c_str());
+  if (::fstat(fd_, &st) == 0 && st.st_size == 0 && (made_ || st.st_uid == ::geteuid()) && StillNamed(fd_, path_))
+    ::unlink(path_.c_str());
   ::close(fd_);
 }
 

@@ -43,6 +43,7 @@ class ProjectLock {
   int Take(bool wait);
   std::string path_;
   int fd_ = -1;
+  bool made_ = false;  // the lock file held was made by this process
 };
 
 // The failure that refuses a run while another holds its project (failure 55): another run,
@@ -71,6 +72,9 @@ inline constexpr const char* kForeignLockLine = "ロックファイル：";
 // The description of the failure that refuses a run whose project folder is not there (a
 // wrong path, a disk not mounted); the folder follows.
 inline constexpr const char* kProjectFolderMissingText = "データのフォルダが見つかりません。";
+// The line after the folder's, that says what the user can do.
+inline constexpr const char* kProjectFolderMissingAdvice =
+    "フォルダを元に戻すか、「ファイル」→「開く」でデータを選び直してください。";
 // The description of the failure that refuses a run whose lock cannot be taken.
 inline constexpr const char* kLockUnusableText =
     "解析中であることを示すロックファイルを使えないため、解析を実行できません。"

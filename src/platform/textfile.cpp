@@ -211,9 +211,20 @@ bool FileExists(const std::string& path) {
   return fs::is_regular_file(ResolveCaseInsensitive(path), ec);
 }
 
+void RemoveOwnCaseTwins(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  for (const fs::path& twin : CaseTwins(path)) {
+    struct stat st;
+    if (twin.filename().string() != name && ::lstat(twin.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlink(twin.c_str());
+  }
+}
+
 void RemoveFile(const std::string& path) {
-  std::error_code ec;
-  for (const auto& v : CaseTwins(path)) fs::remove(v, ec);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
+  RemoveOwnCaseTwins(path);
 }
 
 int FileFailureOf(int error) {
@@ -432,12 +443,14 @@ void TextWriter::Open() {
   if (fd < 0) Fail(FileFailureOf(errno));
   tempPath_ = name;
   fd_ = fd;
+  digest_.Reset();
 }
 
 void TextWriter::WriteBytes(std::string_view bytes) {
   // The writer keeps its own buffer, so the bytes go straight to the file; a short write
   // (a signal, a nearly full disk) is continued until the disk refuses.
   if (!WriteAll(fd_, bytes)) Fail(WriteFailureOf(errno));
+  digest_.Update(bytes);
 }
 
 void TextWriter::WriteOut(std::string_view text) {
@@ -504,18 +517,6 @@ void TextWriter::Finish() {
 }
 
 namespace {
-// The later write replaces the earlier file whatever the case of its name on disk: this
-// user's own twins go; another user's stays (the writer refused to begin beside one).
-void RemoveOtherCaseTwins(const fs::path& target) {
-  const std::string name = target.filename().string();
-  for (const auto& t : CaseTwins(target)) {
-    struct stat st;
-    if (t.filename().string() != name && ::lstat(t.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
-        st.st_uid == ::geteuid())
-      ::unlink(t.c_str());
-  }
-}
-
 fs::path FolderOf(const fs::path& target) {
   return target.parent_path().empty() ? fs::path(".") : target.parent_path();
 }
@@ -531,7 +532,8 @@ void TextWriter::Commit() {
   committed_ = true;
   tempPath_.clear();
   Release();
-  RemoveOtherCaseTwins(target);
+  // Another user's twin stays: the writer refused to begin beside one.
+  RemoveOwnCaseTwins(path_);
   if (!SyncFolder(FolderOf(target).string())) throw FileError(kErrDeviceIO, path_);
 }
 
@@ -575,7 +577,7 @@ void FileSet::Commit() {
   try {
     for (auto& m : members_) {
       m->Finish();
-      members.push_back({m->path(), m->temporaryPath(), FileIdOf(m->fd_), m->finalMode_});
+      members.push_back({m->path(), m->temporaryPath(), FileIdOf(m->fd_), m->finalMode_, m->digest_.Final()});
     }
   } catch (...) {
     Discard();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/commit_journal.h"
+#include "platform/digest.h"
 #include "platform/errors.h"
 
 namespace platform {
@@ -35,7 +36,13 @@ int Cp932Width(std::string_view utf8);
 // given); returns path itself when none exists.
 std::string ResolveCaseInsensitive(const std::string& path);
 bool FileExists(const std::string& path);  // case-insensitive on the name
-void RemoveFile(const std::string& path);  // every case twin; no failure if absent
+// Removes the file under the name as given (not a folder) and this user's own other-case
+// twins of it; another user's twin stays. No failure if absent.
+void RemoveFile(const std::string& path);
+// Removes, in path's folder, the entries whose names differ from path's only in letter case
+// and that are this user's own (folders aside): a later write replaces the earlier file
+// whatever the case of its name, but another user's file is never taken away.
+void RemoveOwnCaseTwins(const std::string& path);
 // The failure the platform reports for a file system error (errno) met while creating or
 // replacing a file: 70 (permission denied) for a folder or file that may not be written,
 // 76 (path not found) for a missing folder, 61 (disk full) for a disk or quota without room,
@@ -160,6 +167,7 @@ class TextWriter {
   std::string buffer_;
   int fd_ = -1;
   int finalMode_ = 0644;  // the mode the file takes when it is put in place (set by Finish())
+  DigestState digest_;    // of the bytes written to the temporary file, for the set's journal
   bool finished_ = false;
   bool committed_ = false;
   bool convert_ = false;                   // text that may need converting has been appended

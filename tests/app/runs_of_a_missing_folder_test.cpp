@@ -1,5 +1,6 @@
 // A run of a project whose folder is not there (a wrong path, a disk not mounted) says so,
-// naming the folder, from each of the three runs; it is no second run of the project.
+// naming the folder and what to do about it, from each of the three runs; it is no second
+// run of the project.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +16,7 @@
 
 namespace {
 
-TEST(RunsOfAMissingFolder, EachRunNamesTheFolderAndNeverClaimsAnotherRun) {
+TEST(RunsOfAMissingFolder, EachRunNamesTheFolderAndWhatToDoAndNeverClaimsAnotherRun) {
   testsupport::TempDir dir;
   const std::string folder = dir.file("not mounted");
   const std::string base = folder + "/wall";
@@ -23,8 +24,10 @@ TEST(RunsOfAMissingFolder, EachRunNamesTheFolderAndNeverClaimsAnotherRun) {
   model::InitConstants();
   model::Model().BasePath = base;
   const auto check = [&](const std::string& text) {
-    EXPECT_NE(text.find(platform::kProjectFolderMissingText), std::string::npos) << text;
-    EXPECT_NE(text.find("フォルダ：" + folder), std::string::npos) << text;
+    // The box ends with what happened, the folder, and what to do, a line each.
+    const std::string tail = std::string(platform::kProjectFolderMissingText) + "\rフォルダ：" + folder +
+                             "\rフォルダを元に戻すか、「ファイル」→「開く」でデータを選び直してください。";
+    EXPECT_TRUE(text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) << text;
     EXPECT_EQ(text.find(platform::kRunInProgressText), std::string::npos) << text;
     EXPECT_EQ(text.find("前回の結果ファイル"), std::string::npos) << text;
   };

@@ -178,6 +178,16 @@ TEST(RunBoxes, EachRunsBoxComesFromTheFailureAndWhatItsSetLeft) {
        "この解析では、ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。\r"
        "フォルダ：/d\rw.pst",
        "エラー", false},
+      {"a refusal over a set whose damaged journal names no file: the folder alone, no list promised", fem,
+       [] {
+         throw CommitError(CommitError::State::Unsettled, 70, "/d/p.OUT", {}, "/d",
+                           "書き込みできません。\r前回の書き込みが途中です。");
+       },
+       false, nullptr, "", "", true,
+       "ＦＥＭひび割れ幅解析を中止しました。\rError Number =  70\r書き込みできません。\r前回の書き込みが途中です。\r"
+       "この解析では、ファイルを何も書き込んでいません。"
+       "このフォルダには、前回の書き込みがまだ仕上がっていないファイルがあります。\rフォルダ：/d",
+       "計算エラ－", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,7 +249,10 @@ TEST(ErrorBoxes, TheErrorNumberBoxTellsWhatASetsCommitLeft) {
   ErrorNumberBox(CommitError(CommitError::State::Pending, 57, "/d/p.lf1", {"p.lf1", "p.lf2"}, "/d"));
   ErrorNumberBox(CommitError(CommitError::State::Unsettled, 70, "/d/p.lf1", {"p.lf1", "p.lf2"}, "/d",
                              "書き込みできません。\r前回の書き込みが途中です。"));
-  ASSERT_EQ(ui->messages.size(), 2u);
+  // A damaged journal names no file of its set: the box gives the folder and promises no list.
+  ErrorNumberBox(CommitError(CommitError::State::Unsettled, 70, "/d/p.lf1", {}, "/d",
+                             "書き込みできません。\r前回の書き込みが途中です。"));
+  ASSERT_EQ(ui->messages.size(), 3u);
   EXPECT_EQ(ui->messages[0].text,
             "Error Number =  57\rデバイス I/O エラーです。\rファイル：/d/p.lf1\r書き込みが途中で止まりました。"
             "次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそろえます。\rp.lf1\rp.lf2");
@@ -247,4 +260,9 @@ TEST(ErrorBoxes, TheErrorNumberBoxTellsWhatASetsCommitLeft) {
             "Error Number =  70\r書き込みできません。\r前回の書き込みが途中です。\rファイル：/d/p.lf1\r"
             "ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。\rフォルダ：/d\r"
             "p.lf1\rp.lf2");
+  EXPECT_EQ(
+      ui->messages[2].text,
+      "Error Number =  70\r書き込みできません。\r前回の書き込みが途中です。\rファイル：/d/p.lf1\r"
+      "ファイルを何も書き込んでいません。このフォルダには、前回の書き込みがまだ仕上がっていないファイルがあります。"
+      "\rフォルダ：/d");
 }

@@ -475,7 +475,8 @@ TEST(CommitProtocol, AJournalThatCannotBeReadKeepsEveryKeepFile) {
       fs::permissions(dir.file(name), fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_EQ(RecoverUnder(dir, {})->outcome, Outcome::Undone);
   EXPECT_EQ(HeatSet::Contents(dir), HeatSet::Earlier());
-  EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+  // The keep file that no journal names holds bytes that are nowhere else: it stays.
+  EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{".vd2-keep-1-1"});
 }
 
 TEST(CommitProtocol, AnotherUsersUnsettledSetIsNotWrittenOverEither) {
@@ -798,9 +799,9 @@ TEST(ProjectFiles, FilesDatedBefore1970AreSettledLikeAnyOther) {
 TEST(ProjectFiles, AKeepNameIsTakenOnlyWhenItHoldsTheEarlierFile) {
   // Killed at the third rename with the last new file lost: the set is undone from the keep
   // names. One keep name no longer holds its earlier file: a link to a copy, a folder, a
-  // file of the same size but another time. Nothing is put back while it stands there; the
-  // box names it as the file to move away. Once it is moved, the rest is undone and the box
-  // says that the earlier h.out is nowhere.
+  // file of the same size with other bytes. The earlier h.out is then nowhere: the rest is
+  // undone, the box says so, and what stands under the keep name is neither touched nor
+  // named as a file to move away.
   struct Case {
     const char* name;
     std::function<void(const std::string& keep, const std::string& earlierCopy)> put;
@@ -808,7 +809,7 @@ TEST(ProjectFiles, AKeepNameIsTakenOnlyWhenItHoldsTheEarlierFile) {
   const Case cases[] = {
       {"a symbolic link", [](const std::string& k, const std::string& c) { fs::create_symlink(c, k); }},
       {"a folder", [](const std::string& k, const std::string&) { fs::create_directory(k); }},
-      {"a file of the same size at another time",
+      {"a file of the same size with other bytes",
        [](const std::string& k, const std::string&) { WriteBytes(k, "odd\r\n"); }},
   };
   for (const Case& c : cases) {
@@ -825,32 +826,27 @@ TEST(ProjectFiles, AKeepNameIsTakenOnlyWhenItHoldsTheEarlierFile) {
     WriteBytes(dir.file("copy"), "old\r\n");
     fs::remove(dir.file(keep));
     c.put(dir.file(keep), dir.file("copy"));
+    const auto keepType = fs::symlink_status(dir.file(keep)).type();
     std::string lost;
     for (const std::string& name : OwnFiles(dir.path()))
       if (name.size() > 4 && name.substr(name.size() - 4) == ".tmp") lost = std::max(lost, name);
     fs::remove(dir.file(lost));
-    const auto before = HeatSet::Contents(dir);
     const auto first = RecoverUnder(dir, {});
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->outcome, Outcome::Unsettled);
-    EXPECT_EQ(first->others, std::vector<std::string>{keep});
-    for (const std::string& line : first->kept) EXPECT_EQ(line.find("h.out "), std::string::npos) << line;
-    EXPECT_EQ(HeatSet::Contents(dir), before);
-    EXPECT_EQ(fs::symlink_status(dir.file("h.out")).type(), fs::file_type::regular);
-    fs::remove(dir.file(keep));
-    const auto second = RecoverUnder(dir, {});
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->outcome, Outcome::Undone);
-    EXPECT_EQ(second->lost, std::vector<std::string>{"h.out"});
-    const std::string box = platform::RecoveredCommitText(*second);
-    EXPECT_EQ(box.find("すべて前の内容のままです。\rフォルダ：" + dir.path().string() + "\rh.mtp"),
-              box.find("すべて前の内容のままです。"))
-        << box;
+    EXPECT_EQ(first->outcome, Outcome::Undone);
+    EXPECT_TRUE(first->others.empty());
+    EXPECT_EQ(first->lost, std::vector<std::string>{"h.out"});
+    const std::string box = platform::RecoveredCommitText(*first);
+    EXPECT_EQ(box.find("すべて"), std::string::npos) << box;
+    EXPECT_NE(box.find("前の内容のままです。\rフォルダ：" + dir.path().string() + "\rh.mtp"), std::string::npos) << box;
     EXPECT_NE(box.find("今のままにしてあります。\rh.out"), std::string::npos) << box;
+    EXPECT_EQ(box.find(".vd2-keep-"), std::string::npos) << box;
     auto expected = HeatSet::Earlier();
     expected["h.out"] = "new\r\n";
     expected["copy"] = "old\r\n";
     EXPECT_EQ(HeatSet::Contents(dir), expected);
+    EXPECT_EQ(fs::symlink_status(dir.file(keep)).type(), keepType);
+    EXPECT_FALSE(RecoverUnder(dir, {}));
   }
 }
 
@@ -1053,8 +1049,10 @@ TEST(ProjectFiles, AnotherUsersJournalIsNeverCarriedOutNorTheirFilesCleaned) {
     if (!theirs) return false;
     platform::Journal j;
     j.project = "wall";
-    j.entries.push_back({true, "", ".vd2-keep-9-3", "wall.dat", {}, *dat, -1});
-    j.entries.push_back({false, ".vd2-9-1.tmp", ".vd2-keep-9-4", "wall.stp", *theirs, *stp, 0666});
+    j.entries.push_back(
+        {true, "", ".vd2-keep-9-3", "wall.dat", {}, *dat, -1, std::nullopt, platform::DigestAt(dir.file("wall.dat"))});
+    j.entries.push_back({false, ".vd2-9-1.tmp", ".vd2-keep-9-4", "wall.stp", *theirs, *stp, 0666,
+                         platform::DigestAt(dir.file(".vd2-9-1.tmp")), platform::DigestAt(dir.file("wall.stp"))});
     WriteBytes(dir.file(".vd2-journal-9-5"), platform::JournalText(j));
     ::chmod(dir.file(".vd2-journal-9-5").c_str(), 0666);
     return true;

@@ -334,8 +334,10 @@ TEST(KilledCommit, ACommitGoingOnInAnotherProcessIsLeftAlone) {
   WriteBytes(dir.file(".vd2-keep-" + dead + "-8"), "an earlier file of nobody's commit");
   WriteBytes(dir.file(".vd2-lock-h"), "a file of the user's that only looks like a lock");
   EXPECT_TRUE(platform::RecoverFolder(dir.path().string()).empty());
-  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{".vd2-" + dead + "-1.tmp", ".vd2-journal-" + dead + "-2",
-                                                      ".vd2-keep-" + dead + "-3", ".vd2-lock-h", "h.out"}));
+  // A keep file of no journal whose bytes are nowhere else stays (told of, never removed).
+  EXPECT_EQ(Names(dir.path()),
+            (std::set<std::string>{".vd2-" + dead + "-1.tmp", ".vd2-journal-" + dead + "-2", ".vd2-keep-" + dead + "-3",
+                                   ".vd2-keep-" + dead + "-8", ".vd2-lock-h", "h.out"}));
   // The process dies mid-commit: the next use of the folder undoes its set.
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
@@ -344,7 +346,7 @@ TEST(KilledCommit, ACommitGoingOnInAnotherProcessIsLeftAlone) {
   ASSERT_EQ(recovered.size(), 1u);
   EXPECT_EQ(recovered[0].outcome, platform::RecoveredCommit::Outcome::Undone);
   EXPECT_EQ(ReadBytes(dir.file("h.out")), "old\r\n");
-  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{".vd2-lock-h", "h.out"}));
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{".vd2-keep-" + dead + "-8", ".vd2-lock-h", "h.out"}));
   EXPECT_EQ(platform::RemoveStaleTemporaries((dir.path() / "no-such-folder").string()), 0);
 }
 

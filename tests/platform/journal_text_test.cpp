@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/journal_text.h"
 
@@ -19,9 +21,11 @@ platform::Journal Sample() {
   const platform::FileId oldest{13, 0, std::numeric_limits<std::int64_t>::min(), 0};
   const platform::FileId latest{1, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(),
                                 0};
-  j.entries.push_back({false, ".vd2-12-3.tmp", ".vd2-keep-12-4", "wall\t%1.out", big, oldest, 0640});
-  j.entries.push_back({false, ".vd2-12-5.tmp", "", "wall.qdt", latest, {}, 0600});
-  j.entries.push_back({true, "", ".vd2-keep-12-6", "wall.mtp", {}, big, -1});
+  const platform::Digest zero{}, ones{~0ULL, ~0ULL}, some{0x0123456789abcdefULL, 0xfedcba9876543210ULL};
+  j.entries.push_back(
+      {false, ".vd2-12-3.tmp", ".vd2-keep-12-4-wall\t%1.out.keep", "wall\t%1.out", big, oldest, 0640, zero, ones});
+  j.entries.push_back({false, ".vd2-12-5.tmp", "", "wall\t%11.WJ2", latest, {}, 0600, some, std::nullopt});
+  j.entries.push_back({true, "", ".vd2-keep-12-6", "wall\t%1.mtp", {}, big, -1, std::nullopt, some});
   return j;
 }
 
@@ -43,6 +47,10 @@ TEST(JournalText, ReadsBackEverythingItsWriterWrites) {
     EXPECT_EQ(back->entries[0].replacement, j.entries[0].replacement);
     EXPECT_EQ(back->entries[0].earlier, j.entries[0].earlier);
     EXPECT_EQ(back->entries[0].mode, 0640);
+    EXPECT_EQ(back->entries[0].replacementDigest, j.entries[0].replacementDigest);
+    EXPECT_EQ(back->entries[0].earlierDigest, j.entries[0].earlierDigest);
+    EXPECT_EQ(back->entries[1].replacementDigest, j.entries[1].replacementDigest);
+    EXPECT_EQ(back->entries[2].earlierDigest, j.entries[2].earlierDigest);
     EXPECT_EQ(back->entries[1].replacement, j.entries[1].replacement);
     EXPECT_FALSE(back->entries[1].earlier.known());
     EXPECT_TRUE(back->entries[2].removal);
@@ -75,7 +83,7 @@ TEST(JournalText, WhatNoWriterWritesReadsAsNothing) {
            text.substr(0, text.find("end")),                                             // no end line
            text + "x",                                                                   // a byte appended
            text + "undo\nundo\n",                                                        // marked twice
-           "vd2-journal 4" + text.substr(13),                                            // a later version
+           "vd2-journal 5" + text.substr(13),                                            // a later version
            std::string("vd2-journal 3\nend 0\n"),                                        // no project
            head + "end 1\n",                                                             // a count that does not match
            head + "M\t.vd2-1-2.tmp\t\t../x\t1.2.3.4\t-\t0644\nend 1\n",                  // outside the folder
@@ -101,11 +109,65 @@ TEST(JournalText, WhatNoWriterWritesReadsAsNothing) {
     EXPECT_FALSE(platform::ParseJournal(bad).has_value()) << bad;
 }
 
+TEST(JournalText, OneFlippedBitAnywhereOrAFileOfAnotherProjectReadsAsNothing) {
+  // Every byte of a whole journal, one bit at a time: the text's own digest tells, so that no
+  // file is ever settled under a name its writer did not write.
+  for (const bool undo : {false, true}) {
+    platform::Journal marked = Sample();
+    marked.undo = undo;
+    const std::string text = platform::JournalText(marked);
+    for (std::size_t at = 0; at < text.size(); ++at)
+      for (int bit = 0; bit < 8; ++bit) {
+        std::string flipped = text;
+        flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+        ASSERT_FALSE(platform::ParseJournal(flipped).has_value()) << "byte " << at << ", bit " << bit;
+      }
+  }
+  // Written whole, but naming a file of another project; and a member without its digest.
+  platform::Journal other = Sample();
+  other.entries[1].target = "roof.out";
+  EXPECT_FALSE(platform::ParseJournal(platform::JournalText(other)).has_value());
+  platform::Journal undigested = Sample();
+  undigested.entries[0].earlierDigest.reset();
+  EXPECT_FALSE(platform::ParseJournal(platform::JournalText(undigested)).has_value());
+}
+
+TEST(JournalText, NamesCarryTheirProjectAndTheirFile) {
+  const std::string journal = platform::JournalNameFor(12, 34, "wall-2");
+  EXPECT_EQ(journal, ".vd2-journal-12-34-wall-2");
+  EXPECT_EQ(platform::OwnFileKindOf(journal), platform::OwnFileKind::Journal);
+  EXPECT_EQ(platform::ProjectTagOfJournalName(journal), "wall-2");
+  EXPECT_EQ(platform::ProjectTagOfJournalName(".vd2-journal-12-34"), std::nullopt);  // an earlier version's
+  const std::string longProject(200, 'p');
+  EXPECT_EQ(platform::ProjectTagOfJournalName(platform::JournalNameFor(1, 2, longProject)),
+            platform::ProjectTag(longProject));
+  EXPECT_EQ(platform::ProjectTag(longProject).size(), 17u);
+  // A keep name ends in its own suffix, never in its file's ("*.tmp" is skipped by backups).
+  const std::string keep = platform::KeepNameFor(12, 35, "wall.tmp");
+  EXPECT_EQ(keep, ".vd2-keep-12-35-wall.tmp.keep");
+  EXPECT_EQ(platform::OwnFileKindOf(keep), platform::OwnFileKind::Keep);
+  EXPECT_EQ(platform::TargetOfKeepName(keep), "wall.tmp");
+  EXPECT_EQ(platform::TargetOfKeepName(".vd2-keep-12-35"), std::nullopt);
+  EXPECT_EQ(platform::OwnerOfOwnFile(keep), "12-");
+  EXPECT_EQ(platform::OwnerOfOwnFile(".vd2-7-1.tmp"), "7-");
+  // A project's files: its name, perhaps one character, then an extension.
+  for (const auto& [name, of] : std::vector<std::pair<const char*, bool>>{{"Wall.OUT", true},
+                                                                          {"wall1.WJ2", true},
+                                                                          {"wall.-pa", true},
+                                                                          {"waml.del", false},
+                                                                          {"wallpaper.dat", false},
+                                                                          {"wall", false},
+                                                                          {"wal.out", false}})
+    EXPECT_EQ(platform::IsFileOfProject(name, "wall"), of) << name;
+}
+
 TEST(JournalText, TellsWhatItCanOfAJournalThatDoesNotRead) {
   const std::string text = platform::JournalText(Sample());
-  const platform::JournalHints cut = platform::HintsOfJournal(text.substr(0, text.find("wall.mtp") + 4));
+  const platform::JournalHints cut = platform::HintsOfJournal(text.substr(0, text.find("wall%09%251.mtp") + 4));
   EXPECT_EQ(cut.project, "wall\t%1");
-  EXPECT_EQ(cut.targets, (std::vector<std::string>{"wall\t%1.out", "wall.qdt", "wall"}));
+  EXPECT_EQ(cut.targets, (std::vector<std::string>{"wall\t%1.out", "wall\t%11.wj2", "wall"}));
+  EXPECT_EQ(cut.keeps, (std::vector<std::pair<std::string, std::string>>{
+                           {".vd2-keep-12-4-wall\t%1.out.keep", "wall\t%1.out"}, {".vd2-keep-12-6", "wall"}}));
   EXPECT_EQ(platform::HintsOfJournal("garbage").project, "");
   EXPECT_TRUE(platform::HintsOfJournal("garbage").targets.empty());
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -201,6 +202,88 @@ TEST(TextFile, NamesAreComparedWithoutRegardToCase) {
   w.Close();
   EXPECT_FALSE(std::filesystem::exists(dir.file("proj.OUT")));
   EXPECT_EQ(ReadBytes(dir.file("proj.out")), " 2 \r\n");
+}
+
+namespace {
+// Only the administrator can give a file to another user (nobody).
+constexpr uid_t kOtherUser = 65534;
+bool CanGiveAway() { return ::geteuid() == 0; }
+
+// A folder entry as a test puts it: its name, whether it is another user's, whether a folder.
+struct Entry {
+  const char* name;
+  bool othersFile = false;
+  bool folder = false;
+};
+
+void Put(const TempDir& dir, const Entry& e) {
+  const std::string path = dir.file(e.name);
+  if (e.folder)
+    fs::create_directory(path);
+  else
+    WriteBytes(path, "old\r\n");
+  if (e.othersFile) {
+    ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
+  }
+}
+
+// The names in the folder, each with "(nobody)" when it is another user's.
+std::vector<std::string> Listing(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    struct stat st {};
+    ::lstat(e.path().c_str(), &st);
+    names.push_back(e.path().filename().string() + (st.st_uid == kOtherUser ? " (nobody)" : ""));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+}  // namespace
+
+// Removing a project file takes the name as given, whoever's it is, and this user's own
+// twins in another case; another user's twin and folders stay.
+TEST(TextFile, RemovingAFileTakesTheNameAndOnlyThisUsersOwnTwins) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> remove;
+    std::vector<Entry> before;
+    std::vector<std::string> after;
+  } cases[] = {
+      {"the name as given", platform::RemoveFile, {{"p.out"}, {"q.out"}}, {"q.out"}},
+      {"this user's own twin", platform::RemoveFile, {{"p.out"}, {"P.OUT"}, {"p.Out"}}, {}},
+      {"another user's twin stays", platform::RemoveFile, {{"p.out"}, {"P.OUT", true}, {"p.OUT"}}, {"P.OUT (nobody)"}},
+      {"another user's file under the name as given", platform::RemoveFile, {{"p.out", true}}, {}},
+      {"folders stay", platform::RemoveFile, {{"p.out", false, true}, {"P.OUT", false, true}}, {"P.OUT", "p.out"}},
+      {"nothing there", platform::RemoveFile, {}, {}},
+      {"the twins alone",
+       platform::RemoveOwnCaseTwins,
+       {{"p.out"}, {"P.OUT"}, {"p.OUT", true}},
+       {"p.OUT (nobody)", "p.out"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!CanGiveAway() && std::any_of(c.before.begin(), c.before.end(), [](const Entry& e) { return e.othersFile; }))
+      continue;
+    TempDir dir;
+    for (const Entry& e : c.before) Put(dir, e);
+    c.remove(dir.file("p.out"));
+    EXPECT_EQ(Listing(dir), c.after);
+  }
+}
+
+// A twin that appears while a file is being written: this user's goes when the file is put
+// in place, another user's stays.
+TEST(TextFile, PuttingAFileInPlaceRemovesOnlyThisUsersOwnTwins) {
+  if (!CanGiveAway()) GTEST_SKIP() << "another user's files can be made only by the administrator";
+  TempDir dir;
+  TextWriter w(dir.file("p.out"));
+  w.PutLine("new");
+  w.Finish();
+  Put(dir, {"P.OUT", true});
+  Put(dir, {"p.Out"});
+  w.Commit();
+  EXPECT_EQ(Listing(dir), (std::vector<std::string>{"P.OUT (nobody)", "p.out"}));
+  EXPECT_EQ(ReadBytes(dir.file("p.out")), "new\r\n");
 }
 
 TEST(TextFile, UnclosedOrFailedWriteLeavesTheOldFile) {
