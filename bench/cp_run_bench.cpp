@@ -20,6 +20,7 @@
 #include "cp/cp_dataset_reader.h"
 #include "cp/cp_run.h"
 #include "cp_bench_dataset.h"
+#include "earlier_results.h"
 #include "model/format.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
@@ -131,8 +132,33 @@ void BM_StepFilesFwrite(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+// The run over the earlier results of a run before it: its commit reads each of them once
+// for its digest. Beside it, that reading alone.
+bool HeadlessRunFinishes() {
+  Prepare();
+  cp::CPRunScript script;
+  return cp::RunCPMAnalysisHeadless(DataSet().base(), script) == cp::CPRunOutcome::Finished;
+}
+
+const std::vector<std::string>& EarlierResults() {
+  (void)DataSet();  // made before: its own files are no results
+  static const std::vector<std::string> files =
+      benchsupport::EarlierResultsOf(DataSet().base(), [] { (void)HeadlessRunFinishes(); });
+  return files;
+}
+
+void BM_HeadlessRunOverEarlierResults(benchmark::State& state) {
+  (void)EarlierResults();
+  for (auto _ : state)
+    if (!HeadlessRunFinishes()) state.SkipWithError("the run did not finish");
+}
+
+void BM_DigestOfEarlierResults(benchmark::State& state) { benchsupport::DigestFiles(state, EarlierResults()); }
+
 }  // namespace
 
+BENCHMARK(BM_HeadlessRunOverEarlierResults)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DigestOfEarlierResults)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StepsWithoutFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StepsWithFiles)->Unit(benchmark::kMillisecond)->Iterations(2);

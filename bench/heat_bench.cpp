@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../tests/heat/heat_bench_sections.h"
+#include "earlier_results.h"
 #include "heat/heat_engine.h"
 #include "heat/heat_run.h"
 #include "heat/result_files.h"
@@ -233,6 +234,31 @@ void BM_HeatRun(benchmark::State& state) { HeatRun(state, DeckBase(), false); }
 BENCHMARK(BM_HeatRun)->Arg(0)->Arg(1)->Arg(2)->ArgName("solver")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BareWork(benchmark::State& state) { BareWorkOf(state, DeckBase()); }
+
+// The largest run over the earlier results of a run before it (its commit reads each of them
+// once for its digest), and beside it that reading alone.
+const std::vector<std::string>& EarlierFullScaleResults() {
+  (void)FullScaleBase();  // made before: its own files are no results
+  static const std::vector<std::string> files = benchsupport::EarlierResultsOf(FullScaleBase(), [] {
+    model::ResetModel();
+    model::InitConstants();
+    (void)heat::RunThermalAnalysisHeadless(FullScaleBase(), 0);
+  });
+  return files;
+}
+void BM_HeatRunFullScaleOverEarlierResults(benchmark::State& state) {
+  (void)EarlierFullScaleResults();
+  HeatRun(state, FullScaleBase(), false);
+}
+BENCHMARK(BM_HeatRunFullScaleOverEarlierResults)
+    ->Arg(0)
+    ->ArgName("solver")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+void BM_DigestOfEarlierFullScaleResults(benchmark::State& state) {
+  benchsupport::DigestFiles(state, EarlierFullScaleResults());
+}
+BENCHMARK(BM_DigestOfEarlierFullScaleResults)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareWork)->Arg(0)->Arg(1)->Arg(2)->ArgName("solver")->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_HeatRunFullScale(benchmark::State& state) { HeatRun(state, FullScaleBase(), true); }

@@ -43,8 +43,10 @@ void LeaveSetUnsettled(const fs::path& dir, long long bytes) {
     e.temporary = fs::path(temporary).filename().string();
     e.replacement = platform::FileIdOf(tfd);
     e.mode = 0644;
-    e.keep = ".vd2-keep-" + std::to_string(::getpid()) + "-" + std::to_string(platform::NextSerial());
+    e.keep = platform::KeepNameFor(static_cast<unsigned long>(::getpid()), platform::NextSerial(), e.target);
     e.earlier = *platform::FileIdAt(target);
+    e.replacementDigest = platform::DigestOf(fresh);
+    e.earlierDigest = platform::DigestOf(earlier);
     journal.entries.push_back(e);
     ::close(tfd);
   }

@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto journal = platform::ParseJournal(text)) {
     // A journal of this version is read only as it is written: what is parsed writes back
     // the same text. Those of earlier versions are settled as they are, never written again.
-    if (text.substr(0, 14) == "vd2-journal 3\n" && platform::JournalText(*journal) != text)
+    if (text.substr(0, 14) == "vd2-journal 4\n" && platform::JournalText(*journal) != text)
       Mismatch("journal text", std::string(text));
   }
   // What can be told of any text is bounded by it.

@@ -26,9 +26,23 @@
 namespace fs = std::filesystem;
 
 namespace platform {
-namespace {
-
 std::string FolderName(const std::string& folder) { return folder.empty() ? std::string(".") : folder; }
+
+std::optional<struct stat> Lstat(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return st;
+}
+
+bool OwnRegular(const std::optional<struct stat>& st) {
+  return st && S_ISREG(st->st_mode) && st->st_uid == ::geteuid();
+}
+
+bool OwnKeepKind(const std::optional<struct stat>& st) {
+  return st && (S_ISREG(st->st_mode) || S_ISLNK(st->st_mode)) && st->st_uid == ::geteuid();
+}
+
+namespace {
 
 FileId IdOfStat(const struct stat& st) {
   FileId id;
@@ -37,18 +51,6 @@ FileId IdOfStat(const struct stat& st) {
   id.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
   id.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
   return id;
-}
-
-std::optional<struct stat> Lstat(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-  return st;
-}
-
-// A plain file of this user's: the only kind of file a journal's temporary or keep name may
-// be taken for.
-bool OwnRegular(const std::optional<struct stat>& st) {
-  return st && S_ISREG(st->st_mode) && st->st_uid == ::geteuid();
 }
 
 }  // namespace
@@ -169,13 +171,7 @@ int SetFinalMode(const std::string& temporary, const FileId& replacement, int mo
   return error;
 }
 
-enum class Is {
-  Absent,
-  Earlier,  // the earlier file
-  New,      // the new file
-  Either,   // bytes that are both (a member whose new contents are the earlier ones)
-  Other,    // another file: not this commit's
-};
+using Is = Standing;
 
 bool SameTime(const struct stat& st, const FileId& id) {
   return st.st_mtim.tv_sec == id.seconds && st.st_mtim.tv_nsec == id.nanoseconds;
@@ -186,11 +182,6 @@ bool SameSizeAndTime(const struct stat& st, const FileId& id) {
   return id.known() && st.st_size == id.size && SameTime(st, id);
 }
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// A keep name of this user's holds a plain file, or the link that stood in the target's place.
-bool OwnKeepKind(const std::optional<struct stat>& st) {
-  return st && (S_ISREG(st->st_mode) || S_ISLNK(st->st_mode)) && st->st_uid == ::geteuid();
-}
 
 // Whether two plain files hold the same bytes (read without following links or waiting on
 // anything that is not a plain file). Journals of earlier versions, which recorded no digests.
@@ -230,6 +221,21 @@ class NameFacts {
 
 }  // namespace
 
+Standing TargetStanding(const TargetFacts& f) {
+  using Kind = TargetFacts::Kind;
+  if (f.kind == Kind::Absent) return Standing::Absent;
+  if (f.kind != Kind::PlainFile && f.kind != Kind::Link) return Standing::Other;
+  if (f.member && f.isNewFile) return Standing::New;
+  if (f.isEarlierFile) return Standing::Earlier;
+  // A new file is a plain file; an earlier one may have been a link.
+  const bool holdsNew = f.member && f.kind == Kind::PlainFile && f.holdsNewBytes && f.holdsNewBytes();
+  const bool holdsEarlier = f.holdsEarlierBytes && f.holdsEarlierBytes();
+  if (holdsNew && holdsEarlier) return Standing::Either;
+  if (holdsNew) return Standing::New;
+  if (holdsEarlier) return Standing::Earlier;
+  return Standing::Other;
+}
+
 // What one entry's files are now, told once.
 struct FolderCommit::EntryState {
   Is target = Is::Absent;
@@ -262,23 +268,12 @@ bool FolderCommit::Renumbered() const {
   return present;
 }
 
-// The rules, in order; the first that applies answers. A file is told by what it is (its
-// inode, size and time: no byte read), else by what it holds (its digest against the
-// journal's). Its size, its time or the names beside it decide nothing.
-//
-//   target absent                                   → none
-//   a folder, a FIFO, a device (anything but a
-//   plain file or a link)                           → another file
-//   the new file itself (a member's)                → new
-//   the earlier file itself                         → earlier
-//   holds the new bytes and the earlier bytes       → either
-//   holds the new bytes (a plain file)              → new
-//   holds the earlier bytes                         → earlier
-//   anything else                                   → another file
-//
-//   the temporary holds the new file:  this user's plain file, the new file itself or its bytes
-//   the keep name holds the earlier file:  a plain file or a link, the earlier file itself or
-//                                          its bytes (whoever owns it: the journal made it)
+// An entry in two steps: the facts of its names (what stands at its target, temporary and
+// keep names, their identities; their digests read only where a rule needs them, and only
+// of plain files and links), then the rules (TargetStanding for the target) answer. The
+// temporary holds the new file when it is this user's plain file, the new file itself or its
+// bytes; the keep name holds the earlier file when it is a plain file or a link, the earlier
+// file itself or its bytes (whoever owns it: the journal made it).
 FolderCommit::EntryState FolderCommit::Classify(const JournalEntry& e, bool renumbered) const {
   EntryState s;
   const NameFacts target(Path(e.target));
@@ -306,19 +301,18 @@ FolderCommit::EntryState FolderCommit::Classify(const JournalEntry& e, bool renu
     s.ready =
         temporary.regular() && temporary.own() && (temporary.Is(e.replacement) || temporary.Holds(e.replacementDigest));
     s.keepHolds = (keep.regular() || keep.link()) && (keep.Is(e.earlier) || keep.Holds(e.earlierDigest));
-    if (!target.present()) {
-      s.target = Is::Absent;
-    } else if (!target.regular() && !target.link()) {
-      s.target = Is::Other;
-    } else if (!e.removal && target.Is(e.replacement)) {
-      s.target = Is::New;
-    } else if (target.Is(e.earlier)) {
-      s.target = Is::Earlier;
-    } else {
-      const bool holdsNew = !e.removal && target.regular() && target.Holds(e.replacementDigest);
-      const bool holdsEarlier = target.Holds(e.earlierDigest);
-      s.target = holdsNew && holdsEarlier ? Is::Either : holdsNew ? Is::New : holdsEarlier ? Is::Earlier : Is::Other;
-    }
+    TargetFacts facts;
+    facts.kind = !target.present()  ? TargetFacts::Kind::Absent
+                 : target.regular() ? TargetFacts::Kind::PlainFile
+                 : target.link()    ? TargetFacts::Kind::Link
+                 : target.folder()  ? TargetFacts::Kind::Folder
+                                    : TargetFacts::Kind::Special;
+    facts.member = !e.removal;
+    facts.isNewFile = !e.removal && target.Is(e.replacement);
+    facts.isEarlierFile = target.Is(e.earlier);
+    facts.holdsNewBytes = [&] { return target.Holds(e.replacementDigest); };
+    facts.holdsEarlierBytes = [&] { return target.Holds(e.earlierDigest); };
+    s.target = TargetStanding(facts);
     return s;
   }
   // Journals of the version before digests: the identities, else the bytes of the names that
@@ -362,40 +356,37 @@ std::vector<FolderCommit::EntryState> FolderCommit::ClassifyAll() const {
 }
 
 // Whether the forward play had ended and only its end was cut short: every temporary name is
-// gone (each was put in place), and the keep names were being dropped. They are made in the
-// journal's order before anything is replaced and dropped in the same order once every file
-// is in place, so a keep name missing before one still there is one dropped; with every keep
-// name gone (or none made), a new file in place tells. The set is then complete whatever was
-// changed since: nothing is put back.
+// gone, and no file of the set is still the earlier one (each was replaced, or removed), so
+// every rename was made; a new file in place shows it. A file that had no earlier one and is
+// not there tells nothing by itself (its new file may have been lost before its rename):
+// there, the keep names tell. They are made in the journal's order before anything is
+// replaced and dropped in the same order once every file is in place, so one missing before
+// those still there is one dropped (one missing after them, one not yet made). The set is
+// then complete whatever was changed or removed since: nothing is put back over a complete
+// run's results.
 bool FolderCommit::ForwardFinished(const std::vector<EntryState>& states) const {
   if (journal_.undo) return false;
-  bool anyKeep = false, anyAbsent = false, presentAfterAbsent = false, absentAfterPresent = false, anyNew = false,
-       anyMember = false, anyPresent = false;
+  bool anyPresent = false, anyAbsent = false, absentAfterPresent = false, anyNew = false, anyMember = false,
+       newFileUnseen = false;
   for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
     const JournalEntry& e = journal_.entries[i];
     const EntryState& s = states[i];
     if (!e.keep.empty()) {
-      anyKeep = true;
-      if (s.keepPresent) {
-        presentAfterAbsent = presentAfterAbsent || anyAbsent;
-        anyPresent = true;
-      } else {
-        absentAfterPresent = absentAfterPresent || anyPresent;
-        anyAbsent = true;
-      }
+      absentAfterPresent = absentAfterPresent || (anyPresent && !s.keepPresent);
+      anyPresent = anyPresent || s.keepPresent;
+      anyAbsent = anyAbsent || !s.keepPresent;
     }
+    if (s.target == Is::Earlier) return false;
     if (e.removal) continue;
     anyMember = true;
     if (s.temporaryPresent) return false;
     anyNew = anyNew || s.target == Is::New || s.target == Is::Either;
+    newFileUnseen = newFileUnseen || (e.keep.empty() && s.target == Is::Absent);
   }
-  if (!anyKeep) return anyNew;
-  if (!anyAbsent || absentAfterPresent) return false;
-  // Some dropped, in order: ended. All gone: ended once a new file (or, for a set that only
-  // removes, no earlier file) shows it.
-  if (presentAfterAbsent) return true;
-  if (anyMember) return anyNew;
-  return std::none_of(states.begin(), states.end(), [](const EntryState& s) { return s.target == Is::Earlier; });
+  if (absentAfterPresent) return false;
+  const bool dropping = anyAbsent;  // some keep name dropped, in order
+  if (newFileUnseen && !dropping) return false;
+  return anyNew || (!anyMember && !anyPresent);
 }
 
 FolderCommit::FolderCommit(const std::string& folder, Journal journal)

@@ -27,9 +27,11 @@
 // project's lock and only by its own user; another user's journal, or one that cannot be
 // read or understood, is never changed, nor is any file it might need, and no run or save
 // goes over its files.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +56,16 @@ namespace platform {
 // A journal's name is made for its project instead (project not empty).
 int CreateHeldFile(const std::string& folder, const std::string& prefix, const std::string& suffix, std::string& path,
                    mode_t mode = 0600, const std::string& project = {});
+// A folder's name for the file calls: "." for the current one.
+std::string FolderName(const std::string& folder);
+// What stands under a name (a link not followed); none when nothing does.
+std::optional<struct stat> Lstat(const std::string& path);
+// A plain file of this user's: the only kind of file a journal's temporary may be taken for,
+// or a cleaning may remove.
+bool OwnRegular(const std::optional<struct stat>& st);
+// A keep name of this user's: a plain file, or the link that stood in a target's place.
+bool OwnKeepKind(const std::optional<struct stat>& st);
+
 // A fresh serial number for such names, unique in this process.
 unsigned long NextSerial();
 
@@ -62,6 +74,39 @@ FileId FileIdOf(int fd);
 std::optional<FileId> FileIdAt(const std::string& path);
 
 // ------------------------------------------------------------------ settling
+
+// What stands under a target's name, as the settling routine tells it.
+enum class Standing {
+  Absent,
+  Earlier,  // the earlier file
+  New,      // the new file
+  Either,   // bytes that are both (a member whose new contents are the earlier ones)
+  Other,    // another file: not the commit's
+};
+
+// The facts of a target's name; what it holds is asked only when a rule needs it.
+struct TargetFacts {
+  enum class Kind { Absent, PlainFile, Link, Folder, Special };
+  Kind kind = Kind::Absent;
+  bool member = true;                       // a member of the set (a removal has no new file)
+  bool isNewFile = false;                   // its inode, size and time are the new file's
+  bool isEarlierFile = false;               // ... the earlier file's
+  std::function<bool()> holdsNewBytes;      // its digest is the new file's
+  std::function<bool()> holdsEarlierBytes;  // ... the earlier file's
+};
+
+// The rules, in order; the first that applies answers. A file is told by what it is (no byte
+// read), else by what it holds. Its size, its time or the names beside it decide nothing.
+//   nothing there                               → Absent
+//   a folder, a FIFO, a device                  → Other
+//   the new file itself (a member's)            → New
+//   the earlier file itself                     → Earlier
+//   a plain file holding the new bytes and the
+//   earlier bytes both                          → Either
+//   a plain file holding the new bytes          → New
+//   holding the earlier bytes                   → Earlier
+//   anything else                               → Other
+Standing TargetStanding(const TargetFacts& facts);
 
 // One folder's part of a set's commit. The entries' names are file names in folder.
 class FolderCommit {

@@ -41,6 +41,10 @@ int OpenJournal(const char* path) {
   return Refused(FileCall::JournalRead) ? -1 : ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
 }
 
+int OpenLock(const char* path, int flags, mode_t mode) {
+  return Refused(FileCall::LockOpen) ? -1 : ::open(path, flags, mode);
+}
+
 bool Write(int fd, std::string_view bytes, FileCall kind, off_t offset) {
   if (Refused(kind)) return false;
   if (offset < 0) return WriteAll(fd, bytes);

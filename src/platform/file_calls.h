@@ -22,6 +22,7 @@ enum class FileCall {
   MarkWrite,     // the mark that turns a commit to its undoing
   Chmod,         // the mode of a file this program makes or puts in place
   JournalRead,   // the opening of a journal found in a folder, to read it
+  LockOpen,      // the opening (or making) of a project's lock file
 };
 
 // Asked before each such call: 0 lets it be made, an errno fails it with that errno without
@@ -37,6 +38,8 @@ int Fsync(int fd);
 int Fchmod(int fd, mode_t mode);
 // Opens a journal for reading, without following a link or waiting on what is not a file.
 int OpenJournal(const char* path);
+// Opens (or makes) a project's lock file: open(2) as it stands.
+int OpenLock(const char* path, int flags, mode_t mode = 0);
 // Writes all of bytes at offset (appending at the end when offset < 0), going on after short
 // writes and signals; false with errno set when the disk refuses.
 bool Write(int fd, std::string_view bytes, FileCall kind, off_t offset = -1);

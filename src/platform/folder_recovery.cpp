@@ -24,21 +24,6 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
-std::string FolderName(const std::string& folder) { return folder.empty() ? std::string(".") : folder; }
-
-std::optional<struct stat> Lstat(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-  return st;
-}
-
-bool OwnRegular(const std::optional<struct stat>& st) {
-  return st && S_ISREG(st->st_mode) && st->st_uid == ::geteuid();
-}
-bool OwnKeepKind(const std::optional<struct stat>& st) {
-  return st && (S_ISREG(st->st_mode) || S_ISLNK(st->st_mode)) && st->st_uid == ::geteuid();
-}
-
 // A file of another process taken for settling or removal: held by this one meanwhile, so
 // that its writer, should it be alive after all, finds its name gone and makes another.
 class Taken {

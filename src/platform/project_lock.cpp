@@ -14,8 +14,10 @@
 #include <optional>
 #include <set>
 
+#include "platform/commit_journal.h"
 #include "platform/errors.h"
 #include "platform/file_calls.h"
+#include "platform/folder_recovery.h"
 #include "platform/journal_text.h"
 #include "platform/regular_file.h"
 #include "platform/textfile.h"
@@ -32,22 +34,36 @@ std::set<std::string>& Held() {
   return held;
 }
 
-// Whether a journal of the project's is in the folder: a set of its files is being settled
-// (by a recovery, or by a run's commit), or is about to be.
+// Whether a set of the project's files is being settled (by a recovery, or by a run's
+// commit), or is about to be: a journal of the project's that its commit holds, or one that
+// is whole and unsettled.
 bool SetBeingSettled(const std::string& folder, const std::string& project) {
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (OwnFileKindOf(it->path().filename().string()) != OwnFileKind::Journal) continue;
-    const int fd = OpenRegularFile(it->path().string());
-    if (fd < 0) continue;
-    std::string text;
-    const bool read = ReadOpenFile(fd, text, kJournalLimit);
-    ::close(fd);
-    if (!read) continue;
-    const std::optional<Journal> journal = ParseJournal(text);
-    if ((journal ? journal->project : HintsOfJournal(text).project) == project) return true;
-  }
+  for (const SurveyedJournal& j : SurveyJournals(folder))
+    if ((j.live || j.state == SurveyedJournal::State::Unsettled) && j.MayConcern(project)) return true;
   return false;
+}
+
+// A folder this run cannot write to: a disk mounted read-only, a locked stick, a folder
+// without the right.
+bool FolderNotWritable(const std::string& folder, int error) {
+  return error == EROFS || (error == EACCES && ::access(folder.c_str(), W_OK) != 0);
+}
+
+// The journals of the project's sets that stay unsettled in folder, and the files they name.
+std::vector<std::string> UnsettledFilesOf(const std::string& folder, const std::string& project, bool& any) {
+  std::vector<std::string> files;
+  any = false;
+  for (const SurveyedJournal& j : SurveyJournals(folder)) {
+    const bool unsettled = j.state == SurveyedJournal::State::Unsettled || j.state == SurveyedJournal::State::Damaged ||
+                           j.state == SurveyedJournal::State::NotUnderstood;
+    if (!unsettled || !j.MayConcern(project)) continue;
+    any = true;
+    if (j.journal)
+      for (const JournalEntry& e : j.journal->entries) files.push_back(e.target);
+    else
+      files.insert(files.end(), j.hints.targets.begin(), j.hints.targets.end());
+  }
+  return files;
 }
 
 // A run (or a recovery) marks the lock file it holds with a lock on the file's second byte
@@ -141,6 +157,18 @@ ProjectLock::ProjectLock(const std::string& basePath) : path_(LockFileOf(basePat
       description += "\r" + std::string(kForeignLockLine) + lockFile + "（所有者：" + UserNameOf(st.st_uid) + "）";
     throw ProjectBusy(basePath, description, settling);
   }
+  if (FolderNotWritable(folder, error)) {
+    // Nothing can be written there, the settling of an earlier set neither: say which, and
+    // never that the earlier results stay as they were where a set of them is mixed.
+    bool unsettled = false;
+    std::vector<std::string> files = UnsettledFilesOf(folder, AsciiLower(base.filename().string()), unsettled);
+    const std::string description =
+        ErrorDescription(kErrPermissionDenied) + "\r" + kFolderNotWritableText + "\rフォルダ：" + folder;
+    if (unsettled)
+      throw CommitError(CommitError::State::Unsettled, kErrPermissionDenied, folder, std::move(files), folder,
+                        description + "\r" + kUnsettledOnReadOnlyText);
+    RaiseOnFile(kErrPermissionDenied, folder, description);
+  }
   // Every failure but "held by another run" refuses too, naming the lock file: a run that
   // could not make sure it is alone must not go on.
   const int number = FileFailureOf(error);
@@ -150,13 +178,13 @@ ProjectLock::ProjectLock(const std::string& basePath) : path_(LockFileOf(basePat
 int ProjectLock::Take(bool wait) {
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
+    int fd = calls::OpenLock(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
     const bool made = fd >= 0;
     // Made here: writable by all, whatever the umask, so that any user who may run the
     // project can take it and remove it too.
     if (fd >= 0) (void)::fchmod(fd, 0666);
     if (fd < 0 && errno == EEXIST) {
-      fd = ::open(path_.c_str(), O_RDWR | kFlags);
+      fd = calls::OpenLock(path_.c_str(), O_RDWR | kFlags);
       // Another user's file this one may not write: taken for reading (flock's exclusive
       // lock serves on a local disk; over a network one the owner's runs are refused then).
       if (fd < 0 && errno == EACCES) fd = ::open(path_.c_str(), O_RDONLY | kFlags);

@@ -75,6 +75,15 @@ inline constexpr const char* kProjectFolderMissingText = "データのフォル�
 // The line after the folder's, that says what the user can do.
 inline constexpr const char* kProjectFolderMissingAdvice =
     "フォルダを元に戻すか、「ファイル」→「開く」でデータを選び直してください。";
+// The description of the failure that refuses a run in a folder that cannot be written (a
+// disk mounted read-only, a locked stick); the folder follows.
+inline constexpr const char* kFolderNotWritableText =
+    "このフォルダには書き込めないため、解析を実行できません。"
+    "ディスクやフォルダが読み取り専用になっていないか確かめてください。";
+// Added where a set of the project's files was left unsettled there: it cannot be settled
+// either until the folder can be written.
+inline constexpr const char* kUnsettledOnReadOnlyText =
+    "前回の書き込みが途中のままのファイルがあります。書き込めるようになってから使うと、前回の書き込みを仕上げます。";
 // The description of the failure that refuses a run whose lock cannot be taken.
 inline constexpr const char* kLockUnusableText =
     "解析中であることを示すロックファイルを使えないため、解析を実行できません。"

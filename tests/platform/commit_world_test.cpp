@@ -71,12 +71,6 @@ void CommitGeneration(const fs::path& dir, const std::string& generation) {
   set.Commit();
 }
 
-std::vector<std::string> TargetPaths(const fs::path& dir) {
-  std::vector<std::string> paths;
-  for (const std::string& t : kTargets) paths.push_back((dir / t).string());
-  return paths;
-}
-
 // Every plain file's bytes under a folder, its subfolders too (where advice moved files).
 std::multiset<std::string> BytesUnder(const fs::path& dir) {
   std::multiset<std::string> bytes;
@@ -439,6 +433,19 @@ void Judge(const Case& c, const Event& event) {
   w.folder = w.root->path();
   WriteEarlier(w.folder);
   c.fault(w.folder);
+  // Every file put in place and the keep names being dropped: whatever happens next, a
+  // complete run's results are never undone.
+  bool forwardEnded = false;
+  if (const std::string j = JournalIn(w.folder); !j.empty()) {
+    if (const auto parsed = platform::ParseJournal(ReadBytes((w.folder / j).string()))) {
+      bool temporaries = false, dropped = false;
+      for (const platform::JournalEntry& e : parsed->entries) {
+        temporaries = temporaries || (!e.temporary.empty() && fs::exists(w.folder / e.temporary));
+        dropped = dropped || (!e.keep.empty() && !fs::exists(fs::symlink_status(w.folder / e.keep)));
+      }
+      forwardEnded = !temporaries && dropped && !parsed->undo;
+    }
+  }
   event.happen(w);
   if (::testing::Test::HasFatalFailure()) return;
   platform::ScopedFakeUI ui;
@@ -462,6 +469,9 @@ void Judge(const Case& c, const Event& event) {
   const std::optional<Outcome> outcome = recovered.empty() ? std::nullopt : std::optional(recovered[0].outcome);
   ASSERT_LE(recovered.size(), 1u) << AdviceTrace(boxes);
 
+  if (forwardEnded) {
+    EXPECT_NE(outcome, Outcome::Undone) << "a complete set undone" << AdviceTrace(boxes);
+  }
   // No bytes that were only in one file are lost.
   for (const std::string& b : w.precious)
     EXPECT_NE(after.count(b), 0u) << "the user's bytes lost: " << b << AdviceTrace(boxes);
@@ -471,8 +481,9 @@ void Judge(const Case& c, const Event& event) {
     for (const char* generation : {"old", "new"}) {
       const std::string b = Bytes(generation, f);
       const bool mayGo = std::string(generation) == "old" ? outcome == Outcome::Completed : newMayGo;
-      if (before.count(b) != 0 && !mayGo)
+      if (before.count(b) != 0 && !mayGo) {
         EXPECT_NE(after.count(b), 0u) << generation << " " << f << " lost" << AdviceTrace(boxes);
+      }
     }
   }
 
@@ -483,12 +494,16 @@ void Judge(const Case& c, const Event& event) {
     };
     for (const std::string& f : r.files) {
       const Holds h = HoldsAt(w.folder, f);
-      if (listed(r.missing, f)) EXPECT_EQ(h, Holds::Absent) << f << AdviceTrace(boxes);
+      if (listed(r.missing, f)) {
+        EXPECT_EQ(h, Holds::Absent) << f << AdviceTrace(boxes);
+      }
       if (listed(r.changed, f) || listed(r.missing, f) || listed(r.lost, f)) continue;
-      if (r.outcome == Outcome::Completed)
+      if (r.outcome == Outcome::Completed) {
         EXPECT_EQ(h, IsMember(f) ? Holds::New : Holds::Absent) << "called new: " << f << AdviceTrace(boxes);
-      if (r.outcome == Outcome::Undone)
+      }
+      if (r.outcome == Outcome::Undone) {
         EXPECT_EQ(h, HadEarlier(f) ? Holds::Earlier : Holds::Absent) << "called earlier: " << f << AdviceTrace(boxes);
+      }
     }
     for (const std::string& f : r.changed) {
       const Holds h = HoldsAt(w.folder, f);
@@ -498,9 +513,11 @@ void Judge(const Case& c, const Event& event) {
     }
     // Nowhere in the folder (what the user moved elsewhere the recovery cannot know).
     for (const std::string& f : r.lost)
-      for (const auto& e : fs::directory_iterator(w.folder))
-        if (IsRegular(e.path()))
+      for (const auto& e : fs::directory_iterator(w.folder)) {
+        if (IsRegular(e.path())) {
           EXPECT_NE(ReadBytes(e.path().string()), Bytes("old", f)) << "called lost: " << f << AdviceTrace(boxes);
+        }
+      }
     for (const std::string& f : r.others) {
       EXPECT_FALSE(IsOwnName(f)) << f << AdviceTrace(boxes);
       EXPECT_TRUE(fs::exists(fs::symlink_status(w.folder / f))) << f << AdviceTrace(boxes);

@@ -103,6 +103,7 @@ const char* CallName(FileCall call) {
     case FileCall::MarkWrite: return "undo mark write";
     case FileCall::Chmod: return "chmod";
     case FileCall::JournalRead: return "journal read";
+    case FileCall::LockOpen: return "lock open";
   }
   return "?";
 }

@@ -1,0 +1,398 @@
+// The cases of a recovery that the world table cannot judge by its invariants alone: which
+// project a journal refuses, a commit going on in another process, a forward play that had
+// ended, a first run's set, another user's files when the administrator runs, a disk that
+// cannot be written, and what is said when a project is opened.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/errorbox.h"
+#include "platform/commit_journal.h"
+#include "platform/errors.h"
+#include "platform/fake_ui.h"
+#include "platform/file_calls.h"
+#include "platform/project_lock.h"
+#include "platform/textfile.h"
+#include "support/file_faults.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using platform::CommitError;
+using platform::FileCall;
+using Outcome = platform::RecoveredCommit::Outcome;
+using testsupport::Act;
+using testsupport::FileFaults;
+using testsupport::ReadBytes;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
+
+namespace {
+
+const std::vector<std::string> kExts = {".out", ".tmp", ".del"};
+
+void WriteEarlier(const TempDir& dir, const std::string& project) {
+  for (const std::string& ext : kExts) WriteBytes(dir.file(project + ext), "old" + ext + "\r\n");
+}
+
+void Commit(const TempDir& dir, const std::string& project, const std::string& text = "new") {
+  platform::FileSet set;
+  for (const std::string& ext : kExts) set.Add(dir.file(project + ext)).PutLine(text + ext);
+  set.Commit();
+}
+
+// A commit of the project killed at the n-th call of a kind.
+void KilledAt(const TempDir& dir, const std::string& project, FileCall call, int n) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const FileFaults faults({{call, n, Act::Kill}});
+    try {
+      Commit(dir, project);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  ::waitpid(child, nullptr, 0);
+}
+
+std::vector<std::string> Paths(const TempDir& dir, const std::string& project) {
+  std::vector<std::string> paths;
+  for (const std::string& ext : kExts) paths.push_back(dir.file(project + ext));
+  return paths;
+}
+
+std::set<std::string> OwnFiles(const TempDir& dir) {
+  std::set<std::string> own;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().filename().string().rfind(".vd2-", 0) == 0) own.insert(e.path().filename().string());
+  return own;
+}
+
+std::string JournalOf(const TempDir& dir) {
+  for (const std::string& n : OwnFiles(dir))
+    if (n.rfind(".vd2-journal-", 0) == 0) return n;
+  return {};
+}
+
+// The refusal of a run of the project, if any.
+std::optional<CommitError> RunRefusal(const TempDir& dir, const std::string& project) {
+  try {
+    platform::RecoverFolderBeside(dir.file(project), Paths(dir, project));
+  } catch (const CommitError& e) {
+    return e;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TEST(RecoveryCases, ADamagedJournalRefusesOnlyItsOwnProjectAndSaysWhereTheEarlierFilesAre) {
+  platform::ScopedFakeUI ui;
+  for (const char* damage : {"emptied", "cut inside its heading", "one bit flipped"}) {
+    SCOPED_TRACE(damage);
+    TempDir dir;
+    WriteEarlier(dir, "roof");
+    KilledAt(dir, "roof", FileCall::Rename, 2);
+    const std::string journal = dir.file(JournalOf(dir));
+    ASSERT_NE(journal.find("-roof"), std::string::npos) << journal;  // the name carries its project
+    std::string text = ReadBytes(journal);
+    if (std::string(damage) == "emptied") text.clear();
+    if (std::string(damage) == "cut inside its heading") text = text.substr(0, 6);
+    if (std::string(damage) == "one bit flipped") text[text.find("roof.del") + 2] ^= 2;  // roof.del → romf.del
+    WriteBytes(journal, text);
+    // Another project of the folder runs as ever.
+    WriteEarlier(dir, "wall");
+    EXPECT_FALSE(RunRefusal(dir, "wall"));
+    EXPECT_NO_THROW(Commit(dir, "wall"));
+    // Its own project is refused, with the files that hold its earlier contents.
+    const std::optional<CommitError> refused = RunRefusal(dir, "roof");
+    ASSERT_TRUE(refused);
+    const std::string& d = refused->description();
+    EXPECT_NE(d.find(platform::kJournalNotUnderstoodText), std::string::npos) << d;
+    EXPECT_NE(d.find(platform::kEarlierContentsInKeepsText), std::string::npos) << d;
+    for (const std::string& ext : kExts) EXPECT_NE(d.find("roof" + ext + " ← .vd2-keep-"), std::string::npos) << d;
+    EXPECT_EQ(d.find(platform::kMoveOthersAwayText), std::string::npos) << d;  // no keep file offered for deletion
+    // Nothing of its was changed, and the earlier roof.tmp and roof.del are still in place.
+    EXPECT_EQ(ReadBytes(journal), text);
+    EXPECT_EQ(ReadBytes(dir.file("roof.del")), "old.del\r\n");
+    // Opening the project says it too; opening the other says nothing.
+    ui->messages.clear();
+    platform::RecoverFolderBeside(dir.file("wall"));
+    EXPECT_TRUE(ui->messages.empty());
+    platform::RecoverFolderBeside(dir.file("roof"));
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_NE(ui->messages[0].text.find(platform::kJournalNotUnderstoodOnOpenText), std::string::npos);
+    EXPECT_NE(ui->messages[0].text.find("roof.out ← .vd2-keep-"), std::string::npos) << ui->messages[0].text;
+  }
+}
+
+TEST(RecoveryCases, AJournalItsWriterStillHoldsIsLeftAloneEvenEmptyBesideKeepNamesOfItsProcess) {
+  // Another project's commit going on in another process: its journal is still empty, and keep
+  // names of that process (an earlier commit of its) stand beside it.
+  TempDir dir;
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::string path;
+    const int fd = platform::CreateHeldFile(dir.path().string(), ".vd2-journal-", "", path, 0644, "roof");
+    WriteBytes(dir.file(".vd2-keep-" + std::to_string(::getpid()) + "-1-roof.out.keep"), "an earlier roof.out");
+    char c = fd >= 0 ? 1 : 0;
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(release[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 1);
+  const std::set<std::string> before = OwnFiles(dir);
+  WriteEarlier(dir, "wall");
+  EXPECT_FALSE(RunRefusal(dir, "wall"));
+  EXPECT_NO_THROW(Commit(dir, "wall"));
+  std::set<std::string> after = OwnFiles(dir);
+  after.erase(".vd2-lock-wall");
+  EXPECT_EQ(after, before);
+  // The lock's busy check knows it for a set being settled.
+  const std::vector<platform::SurveyedJournal> survey = platform::SurveyJournals(dir.path().string());
+  ASSERT_EQ(survey.size(), 1u);
+  EXPECT_TRUE(survey[0].live);
+  EXPECT_TRUE(survey[0].MayConcern("roof"));
+  EXPECT_FALSE(survey[0].MayConcern("wall"));
+  (void)!::write(release[1], &c, 1);
+  ::waitpid(child, nullptr, 0);
+  // Its writer gone, the journal is empty beside keep names of its process: damaged, and it
+  // refuses its own project only.
+  EXPECT_FALSE(RunRefusal(dir, "wall"));
+  EXPECT_TRUE(RunRefusal(dir, "roof"));
+}
+
+TEST(RecoveryCases, AForwardPlayThatHadEndedIsNeverUndoneWhateverWasRemovedSince) {
+  // Killed while the keep names are dropped (every file in place by then), and one result
+  // file removed since: the set is complete, the box says which file is missing.
+  for (int unlink = 1; unlink <= 3; ++unlink) {
+    SCOPED_TRACE("killed at unlink " + std::to_string(unlink));
+    TempDir dir;
+    WriteEarlier(dir, "wall");
+    KilledAt(dir, "wall", FileCall::Unlink, unlink);
+    ASSERT_FALSE(JournalOf(dir).empty());
+    fs::remove(dir.file("wall.out"));
+    const auto recovered = platform::RecoverFolder(dir.path().string());
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_EQ(recovered[0].outcome, Outcome::Completed);
+    EXPECT_EQ(recovered[0].missing, std::vector<std::string>{"wall.out"});
+    EXPECT_EQ(ReadBytes(dir.file("wall.tmp")), "new.tmp\r\n");
+    EXPECT_EQ(ReadBytes(dir.file("wall.del")), "new.del\r\n");
+    const std::string box = platform::RecoveredCommitText(recovered[0]);
+    EXPECT_EQ(box.find("すべて"), std::string::npos) << box;
+    EXPECT_NE(box.find("見つかりませんでした。\rwall.out"), std::string::npos) << box;
+    EXPECT_EQ(OwnFiles(dir), std::set<std::string>{});
+  }
+}
+
+TEST(RecoveryCases, AFirstRunsSetWithALostNewFileIsMadeWholeAgain) {
+  // No earlier files: killed once every file was in place, then one of them lost; nothing
+  // tells that it had been put in place, so the set is undone, whole as it was before.
+  TempDir dir;
+  KilledAt(dir, "wall", FileCall::Unlink, 1);
+  ASSERT_FALSE(JournalOf(dir).empty());
+  fs::remove(dir.file("wall.tmp"));
+  const auto recovered = platform::RecoverFolder(dir.path().string());
+  ASSERT_EQ(recovered.size(), 1u);
+  EXPECT_EQ(recovered[0].outcome, Outcome::Undone);
+  for (const std::string& ext : kExts) EXPECT_FALSE(fs::exists(dir.file("wall" + ext))) << ext;
+  const std::string box = platform::RecoveredCommitText(recovered[0]);
+  EXPECT_NE(box.find("書き込みを取り消しました。次のファイルはすべて前の内容のままです。"), std::string::npos) << box;
+  EXPECT_EQ(OwnFiles(dir), std::set<std::string>{});
+}
+
+TEST(RecoveryCases, TheAdministratorsCommitOverAnotherUsersFilesDropsEveryKeepNameItMade) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's files can be made only by the administrator";
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed midway, then recovered" : "a whole commit");
+    TempDir dir;
+    WriteEarlier(dir, "wall");
+    for (const std::string& ext : kExts) ASSERT_EQ(::chown(dir.file("wall" + ext).c_str(), 65534, 65534), 0);
+    if (killed) {
+      KilledAt(dir, "wall", FileCall::Rename, 2);
+      ASSERT_EQ(platform::RecoverFolder(dir.path().string()).size(), 1u);
+    } else {
+      Commit(dir, "wall");
+    }
+    EXPECT_EQ(ReadBytes(dir.file("wall.del")), "new.del\r\n");
+    EXPECT_EQ(OwnFiles(dir), std::set<std::string>{});
+  }
+}
+
+TEST(RecoveryCases, ASetThatRemovesAFileNeverTakesAnotherUsersTwinForIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's files can be made only by the administrator";
+  TempDir dir;
+  WriteEarlier(dir, "wall");
+  WriteBytes(dir.file("WALL.MTP"), "theirs\r\n");
+  ASSERT_EQ(::chown(dir.file("WALL.MTP").c_str(), 65534, 65534), 0);
+  platform::FileSet set;
+  set.AddText(dir.file("wall.out"), "new\r\n");
+  set.Remove(dir.file("wall.mtp"));
+  try {
+    set.Commit();
+    ADD_FAILURE() << "went over another user's twin";
+  } catch (const platform::FileError& e) {
+    EXPECT_EQ(e.number(), platform::kErrPermissionDenied);
+    EXPECT_EQ(e.path(), dir.file("WALL.MTP"));
+    EXPECT_NE(e.description().find(platform::kForeignTwinText), std::string::npos) << e.description();
+    EXPECT_NE(e.description().find(dir.file("WALL.MTP") + "（所有者：nobody）"), std::string::npos) << e.description();
+  }
+  EXPECT_EQ(ReadBytes(dir.file("WALL.MTP")), "theirs\r\n");
+  EXPECT_EQ(ReadBytes(dir.file("wall.out")), "old.out\r\n");
+  EXPECT_EQ(OwnFiles(dir), std::set<std::string>{});
+  // Another user's stale lock file stays when the administrator's run lets it go.
+  TempDir shared;
+  WriteBytes(shared.file(".vd2-lock-wall"), "");
+  ASSERT_EQ(::chown(shared.file(".vd2-lock-wall").c_str(), 65534, 65534), 0);
+  { const platform::ProjectLock lock(shared.file("wall")); }
+  EXPECT_TRUE(fs::exists(shared.file(".vd2-lock-wall")));
+}
+
+TEST(RecoveryCases, ADiskThatCannotBeWrittenIsSaidSoAndAnUnsettledSetIsNeverCalledKept) {
+  const auto runBox = [](const std::exception& failure) {
+    model::RunEnd end;
+    end.heading = "温度解析を中止しました。";
+    end.failure = &failure;
+    end.earlierResults = true;
+    return model::RunFailureBox(end).text;
+  };
+  const FileFaults::Rule readOnly = [](FileCall call, int, const std::vector<FileCall>&) {
+    return call == FileCall::LockOpen;
+  };
+  // A settled folder: the earlier results do stay.
+  {
+    TempDir dir;
+    WriteEarlier(dir, "wall");
+    const FileFaults faults(readOnly, EROFS);
+    try {
+      const platform::ProjectLock lock(dir.file("wall"));
+      ADD_FAILURE() << "a lock on a disk that cannot be written";
+    } catch (const CommitError&) {
+      ADD_FAILURE() << "a settled folder told as unsettled";
+    } catch (const platform::FileError& e) {
+      EXPECT_EQ(e.number(), platform::kErrPermissionDenied);
+      EXPECT_NE(e.description().find(platform::kFolderNotWritableText), std::string::npos);
+      EXPECT_EQ(e.description().find(platform::kLockUnusableText), std::string::npos);
+      EXPECT_NE(runBox(e).find(model::kEarlierResultsKeptNote), std::string::npos) << runBox(e);
+    }
+  }
+  // An unsettled set: it is named, and nothing says the earlier results stay as they were.
+  TempDir dir;
+  WriteEarlier(dir, "wall");
+  KilledAt(dir, "wall", FileCall::Rename, 2);
+  const FileFaults faults(readOnly, EROFS);
+  try {
+    const platform::ProjectLock lock(dir.file("wall"));
+    ADD_FAILURE() << "a lock on a disk that cannot be written";
+  } catch (const CommitError& e) {
+    EXPECT_EQ(e.state(), CommitError::State::Unsettled);
+    EXPECT_EQ(e.files(), (std::vector<std::string>{"wall.out", "wall.tmp", "wall.del"}));
+    EXPECT_NE(e.description().find(platform::kUnsettledOnReadOnlyText), std::string::npos);
+    const std::string box = runBox(e);
+    EXPECT_EQ(box.find(model::kEarlierResultsKeptNote), std::string::npos) << box;
+    EXPECT_EQ(box.find(platform::kLockUnusableText), std::string::npos) << box;
+  }
+}
+
+TEST(RecoveryCases, AFolderInThePlaceOfAFinishedSetsFileIsNamedWithWhatToDo) {
+  TempDir dir;
+  WriteEarlier(dir, "wall");
+  fs::remove(dir.file("wall.out"));
+  fs::create_directory(dir.file("wall.out"));
+  try {
+    Commit(dir, "wall");
+    ADD_FAILURE() << "went over a folder";
+  } catch (const platform::FileError& e) {
+    EXPECT_EQ(e.path(), dir.file("wall.out"));
+    EXPECT_NE(e.description().find(platform::kInTheWayText), std::string::npos) << e.description();
+  }
+  EXPECT_EQ(ReadBytes(dir.file("wall.del")), "old.del\r\n");
+  fs::remove(dir.file("wall.out"));
+  EXPECT_NO_THROW(Commit(dir, "wall"));
+}
+
+TEST(RecoveryCases, EachRuleOfWhatStandsAtATargetIsARow) {
+  using Kind = platform::TargetFacts::Kind;
+  using platform::Standing;
+  // Bytes asked for: their answer; not to be asked: a failure if they are.
+  enum Bytes { No, Yes, Unasked };
+  struct Row {
+    const char* rule;
+    Kind kind;
+    bool member, isNew, isEarlier;
+    Bytes holdsNew, holdsEarlier;
+    Standing standing;
+  };
+  const Row rows[] = {
+      {"nothing there", Kind::Absent, true, false, false, Unasked, Unasked, Standing::Absent},
+      {"a folder", Kind::Folder, true, false, false, Unasked, Unasked, Standing::Other},
+      {"a FIFO", Kind::Special, true, false, false, Unasked, Unasked, Standing::Other},
+      {"the new file itself: no byte read", Kind::PlainFile, true, true, false, Unasked, Unasked, Standing::New},
+      {"the earlier file itself: no byte read", Kind::PlainFile, true, false, true, Unasked, Unasked,
+       Standing::Earlier},
+      {"the earlier link itself", Kind::Link, true, false, true, Unasked, Unasked, Standing::Earlier},
+      {"a removal's target is never new", Kind::PlainFile, false, true, false, Unasked, No, Standing::Other},
+      {"the bytes of both", Kind::PlainFile, true, false, false, Yes, Yes, Standing::Either},
+      {"the new bytes (a copy, a touch)", Kind::PlainFile, true, false, false, Yes, No, Standing::New},
+      {"the earlier bytes (a copy, a touch)", Kind::PlainFile, true, false, false, No, Yes, Standing::Earlier},
+      {"a link is never the new file", Kind::Link, true, false, false, Unasked, No, Standing::Other},
+      {"a link holding the earlier link's text", Kind::Link, true, false, false, Unasked, Yes, Standing::Earlier},
+      {"other bytes of the same size and time", Kind::PlainFile, true, false, false, No, No, Standing::Other},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.rule);
+    platform::TargetFacts f;
+    f.kind = r.kind;
+    f.member = r.member;
+    f.isNewFile = r.isNew;
+    f.isEarlierFile = r.isEarlier;
+    const auto answer = [](Bytes b, const char* what) {
+      return [b, what] {
+        EXPECT_NE(b, Unasked) << what << " read where no rule needs them";
+        return b == Yes;
+      };
+    };
+    f.holdsNewBytes = answer(r.holdsNew, "the new bytes");
+    f.holdsEarlierBytes = answer(r.holdsEarlier, "the earlier bytes");
+    EXPECT_EQ(platform::TargetStanding(f), r.standing);
+  }
+}
+
+namespace {
+// The bytes this process has read through read(2) and its kin so far.
+long long BytesReadSoFar() {
+  const std::string io = ReadBytes("/proc/self/io");
+  const std::size_t at = io.find("rchar: ");
+  return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+}
+}  // namespace
+
+TEST(RecoveryCases, TheRecoveryInPlaceReadsNoBytesOfTheSetsFiles) {
+  // Four members of a megabyte each, killed midway forward: every file is what the journal
+  // recorded, told by its identity alone. A copy is told by its bytes.
+  TempDir dir;
+  const std::string big(1 << 20, 'o');
+  for (const std::string& ext : kExts) WriteBytes(dir.file("wall" + ext), big + ext);
+  KilledAt(dir, "wall", FileCall::Rename, 2);
+  const long long before = BytesReadSoFar();
+  ASSERT_GE(before, 0);
+  const auto recovered = platform::RecoverFolder(dir.path().string());
+  const long long read = BytesReadSoFar() - before;
+  ASSERT_EQ(recovered.size(), 1u);
+  EXPECT_EQ(recovered[0].outcome, Outcome::Completed);
+  EXPECT_LT(read, 64 * 1024) << "bytes read by a recovery in place";
+  EXPECT_EQ(ReadBytes(dir.file("wall.del")), "new.del\r\n");
+}
