@@ -8,6 +8,7 @@
 //   FUZZ_COMMIT_JOURNAL a commit journal left in a project folder beside a few files, and
 //                      the folder's recovery: whatever it holds, only files of the folder
 //                      are touched, and a journal that reads back writes the same text
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // What can be told of any text is bounded by it.
   if (platform::HintsOfJournal(text).targets.size() > text.size()) Mismatch("journal hints", std::string(text));
+  // The names of the program's own files, read off a folder's listing: the text as a name.
+  const std::string_view name = text.substr(0, std::min<std::size_t>(text.size(), 255));
+  (void)platform::OwnFileKindOf(name);
+  if (const auto target = platform::TargetOfKeepName(name); target && target->size() >= name.size())
+    Mismatch("keep name's file", std::string(text));
+  if (const auto tag = platform::ProjectTagOfJournalName(name); tag && tag->size() >= name.size())
+    Mismatch("journal name's project", std::string(text));
+  (void)platform::OwnerOfOwnFile(name);
   // The folder holds the journal, a file of the project, and one beside the folder that the
   // recovery must never reach.
   fuzz::Project project(false);
@@ -155,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fclose(f);
     }
   };
-  put(project.folder() + "/.vd2-journal-1-1", text);
+  // Under a name of this version (carrying its project) or of an earlier one.
+  put(project.folder() + (size % 2 == 0 ? "/.vd2-journal-1-1" : "/.vd2-journal-1-1-p"), text);
   put(project.folder() + "/.vd2-1-2.tmp", "temporary");
   put(project.folder() + "/.vd2-keep-1-3", "kept");
   project.Write(".out", "project file");

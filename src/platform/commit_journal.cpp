@@ -274,18 +274,36 @@ bool FolderCommit::Renumbered() const {
 // temporary holds the new file when it is this user's plain file, the new file itself or its
 // bytes; the keep name holds the earlier file when it is a plain file or a link, the earlier
 // file itself or its bytes (whoever owns it: the journal made it).
+namespace {
+
+// Whether the keep name holds the entry's earlier file: a plain file or a link, the earlier
+// file itself or its bytes (whoever owns it: the journal made it). Journals of the version
+// before digests: its size and time, its link with the target, or after a copy that lost
+// every time, its size; the first journals: any plain file of this user's.
+bool KeepHolds(const JournalEntry& e, const NameFacts& keep, const NameFacts& target, bool digests, bool renumbered) {
+  if (!keep.present()) return false;
+  if (e.removal ? !e.earlier.known() : !e.replacement.known()) return keep.regular() && keep.own();
+  if (digests) return (keep.regular() || keep.link()) && (keep.Is(e.earlier) || keep.Holds(e.earlierDigest));
+  const bool keepLinked = target.present() && SameFile(keep.stat(), target.stat());
+  return (keep.regular() || keep.link()) && keep.own() &&
+         (SameSizeAndTime(keep.stat(), e.earlier) || keepLinked ||
+          (renumbered && keep.regular() && keep.stat().st_size == e.earlier.size));
+}
+
+}  // namespace
+
 FolderCommit::EntryState FolderCommit::Classify(const JournalEntry& e, bool renumbered) const {
   EntryState s;
   const NameFacts target(Path(e.target));
   const NameFacts keep = e.keep.empty() ? NameFacts() : NameFacts(Path(e.keep));
   const NameFacts temporary = e.removal ? NameFacts() : NameFacts(Path(e.temporary));
+  s.keepHolds = KeepHolds(e, keep, target, JournalHasDigests(journal_), renumbered);
   s.keepPresent = keep.present();
   s.temporaryPresent = temporary.present();
   s.folder = target.folder();
   // The first journals recorded names only: what a file is follows from the names left.
   if (e.removal ? !e.earlier.known() : !e.replacement.known()) {
     const bool keepLinked = keep.present() && target.present() && SameFile(keep.stat(), target.stat());
-    s.keepHolds = keep.regular() && keep.own();
     s.ready = temporary.regular() && temporary.own();
     if (!target.present())
       s.target = Is::Absent;
@@ -300,7 +318,6 @@ FolderCommit::EntryState FolderCommit::Classify(const JournalEntry& e, bool renu
   if (JournalHasDigests(journal_)) {
     s.ready =
         temporary.regular() && temporary.own() && (temporary.Is(e.replacement) || temporary.Holds(e.replacementDigest));
-    s.keepHolds = (keep.regular() || keep.link()) && (keep.Is(e.earlier) || keep.Holds(e.earlierDigest));
     TargetFacts facts;
     facts.kind = !target.present()  ? TargetFacts::Kind::Absent
                  : target.regular() ? TargetFacts::Kind::PlainFile
@@ -320,9 +337,6 @@ FolderCommit::EntryState FolderCommit::Classify(const JournalEntry& e, bool renu
   s.ready = temporary.regular() && temporary.own() && temporary.stat().st_size == e.replacement.size &&
             (SameTime(temporary.stat(), e.replacement) || renumbered);
   const bool keepLinked = keep.present() && target.present() && SameFile(keep.stat(), target.stat());
-  s.keepHolds = (keep.regular() || keep.link()) && keep.own() &&
-                (SameSizeAndTime(keep.stat(), e.earlier) || keepLinked ||
-                 (renumbered && keep.regular() && keep.stat().st_size == e.earlier.size));
   if (!target.present()) {
     s.target = Is::Absent;
   } else if (!target.regular() && !target.link()) {
@@ -637,10 +651,14 @@ void FolderCommit::DropKeeps() {
   // Every keep name this journal made that holds its earlier file goes, whoever owns the file
   // (the administrator's run over another user's results makes keep names of that user's).
   // One that holds anything else is not the commit's to drop: the cleaning tells of it.
-  const std::vector<EntryState> states = ClassifyAll();
-  for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
-    const JournalEntry& e = journal_.entries[i];
-    if (!e.keep.empty() && states[i].keepHolds) calls::Unlink(Path(e.keep).c_str());
+  // Only the keep names are looked at again (a removal's earlier file may have just taken its
+  // keep name): the files put in place are not read twice.
+  const bool digests = JournalHasDigests(journal_);
+  const bool renumbered = !digests && Renumbered();
+  for (const JournalEntry& e : journal_.entries) {
+    if (e.keep.empty()) continue;
+    if (KeepHolds(e, NameFacts(Path(e.keep)), NameFacts(Path(e.target)), digests, renumbered))
+      calls::Unlink(Path(e.keep).c_str());
   }
 }
 
@@ -759,6 +777,14 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
     if (FolderOfPath(m.path) != folder) throw std::logic_error("a set's files lie in one folder: " + m.path);
   for (const std::string& path : removed)
     if (FolderOfPath(path) != folder) throw std::logic_error("a set's files lie in one folder: " + path);
+  // A set is one project's: its journal names no other file (a recovery takes one that does
+  // for damaged).
+  for (const SetMember& m : members)
+    if (!IsFileOfProject(fs::path(m.path).filename().string(), project))
+      throw std::logic_error("a set's files are one project's: " + m.path);
+  for (const std::string& path : removed)
+    if (!IsFileOfProject(fs::path(path).filename().string(), project))
+      throw std::logic_error("a set's files are one project's: " + path);
   const std::string base = (fs::path(folder) / project).string();
   std::unique_ptr<ProjectLock> lock;
   if (!ProjectLock::HeldHere(base)) lock = std::make_unique<ProjectLock>(base);

@@ -156,7 +156,8 @@ struct World {
   std::multiset<std::string> precious;  // bytes that only the user wrote: never lost
   std::set<std::string> changedByUser;  // targets whose contents the user changed
   bool journalRemoved = false;
-  std::string note;  // what the event did, for the trace
+  std::set<std::string> inTheWayOfOwn;  // what the user put under a name of the program's own
+  std::string note;                     // what the event did, for the trace
 };
 
 fs::path Moved(const World& w) { return w.folder / "moved"; }
@@ -321,21 +322,25 @@ std::vector<Event> EventsFor(const fs::path& folder) {
                           w.precious.insert(ReadBytes((w.folder / f).string()));
                           w.changedByUser.insert(f);
                         }});
-      for (const char* kind : {"a link", "a FIFO", "a folder"}) {
-        events.push_back({std::string(kind) + " in the place of " + f, [f, kind = std::string(kind)](World& w) {
-                            // The file itself is moved out of the way first: its bytes are the user's.
-                            fs::create_directories(w.folder / "aside");
-                            fs::rename(w.folder / f, w.folder / "aside" / f);
-                            const fs::path p = w.folder / f;
-                            if (kind == "a link")
-                              fs::create_symlink("aside/" + f, p);
-                            else if (kind == "a FIFO")
-                              testsupport::MakeFifo(p.string());
-                            else
-                              fs::create_directory(p);
-                            w.changedByUser.insert(f);
-                          }});
-      }
+    }
+    for (const char* kind : {"a link", "a FIFO", "a folder"}) {
+      events.push_back(
+          {std::string(kind) + " in the place of " + f, [f, target, journal, at, kind = std::string(kind)](World& w) {
+             // The file itself is moved out of the way first: its bytes are kept.
+             const fs::path p = at(w, f);
+             const std::string name = p.filename().string();
+             fs::create_directories(w.folder / "aside");
+             fs::rename(p, w.folder / "aside" / name);
+             if (kind == "a link")
+               fs::create_symlink("aside/" + name, p);
+             else if (kind == "a FIFO")
+               testsupport::MakeFifo(p.string());
+             else
+               fs::create_directory(p);
+             if (target) w.changedByUser.insert(f);
+             if (journal) w.journalRemoved = true;  // out of the recovery's sight
+             w.inTheWayOfOwn.insert(name);
+           }});
     }
     if (keep) events.push_back({"the " + f + " removed", [f, at](World& w) { fs::remove(at(w, f)); }});
     if (journal) {
@@ -578,6 +583,7 @@ void Judge(const Case& c, const Event& event) {
   // (The run itself replaces its result files, the user's edits of them too, as it should.)
   // Nothing of the program's own is left but keep files that a box told of.
   for (const std::string& own : OwnFilesIn(w.folder)) {
+    if (w.inTheWayOfOwn.count(own) != 0) continue;  // not the program's to remove
     const bool told =
         std::any_of(boxes.begin(), boxes.end(), [&](const std::string& b) { return b.find(own) != std::string::npos; });
     EXPECT_TRUE(own.rfind(".vd2-keep-", 0) == 0 && told) << "left behind: " << own << AdviceTrace(boxes);
