@@ -81,6 +81,11 @@ std::string LeftLines(const platform::CommitError& e, const UnsettledNotes& unse
   switch (e.state()) {
     case State::Mixed: return KeptLines(e);
     case State::Pending: return PendingLines(e);
+    case State::Undoing: {
+      std::string text = kUndoingFilesNote;
+      for (const std::string& file : e.files()) text += "\r" + file;
+      return text;
+    }
     case State::Unsettled: return UnsettledLines(e, unsettledNotes);
     case State::InPlace: break;
   }

@@ -24,6 +24,11 @@ inline constexpr const char* kEarlierFilesNotBackNote =
 // When a set stopped half way and the next use of its folder completes it; its files follow.
 inline constexpr const char* kPendingFilesNote =
     "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそろえます。";
+// When a set stopped half way and could not be wholly put back either: the next use of its
+// folder puts every earlier file back; its files follow.
+inline constexpr const char* kUndoingFilesNote =
+    "書き込みが途中で止まり、前の内容に戻す途中でも止まりました。次にこのフォルダを使うときに、次のファイルをすべて前の"
+    "内容に戻します。";
 // When a run (the first) or a save (the second) was refused over a set that an earlier
 // commit left unsettled: nothing was written, and that set's folder and files, which may be
 // partly new and partly earlier, follow.

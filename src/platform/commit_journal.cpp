@@ -64,13 +64,11 @@ unsigned long NextSerial() {
 }
 
 int CreateHeldFile(const std::string& folder, const std::string& prefix, const std::string& suffix, std::string& path,
-                   mode_t mode, const std::string& project) {
+                   mode_t mode) {
   for (int attempt = 0;; ++attempt) {
-    const auto pid = static_cast<unsigned long>(::getpid());
-    const std::string name = project.empty()
-                                 ? prefix + std::to_string(pid) + '-' + std::to_string(NextSerial()) + suffix
-                                 : JournalNameFor(pid, NextSerial(), project);
-    path = (fs::path(FolderName(folder)) / name).string();
+    path = (fs::path(FolderName(folder)) /
+            (prefix + std::to_string(::getpid()) + '-' + std::to_string(NextSerial()) + suffix))
+               .string();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
       if (errno == EEXIST && attempt < 100) continue;
@@ -371,17 +369,19 @@ std::vector<FolderCommit::EntryState> FolderCommit::ClassifyAll() const {
 
 // Whether the forward play had ended and only its end was cut short: every temporary name is
 // gone, and no file of the set is still the earlier one (each was replaced, or removed), so
-// every rename was made; a new file in place shows it. A file that had no earlier one and is
-// not there tells nothing by itself (its new file may have been lost before its rename):
-// there, the keep names tell. They are made in the journal's order before anything is
-// replaced and dropped in the same order once every file is in place, so one missing before
-// those still there is one dropped (one missing after them, one not yet made). The set is
-// then complete whatever was changed or removed since: nothing is put back over a complete
-// run's results.
+// every rename was made. The keep names are made in the journal's order before anything is
+// replaced and dropped in the same order once every file is in place: one missing before
+// those still there is one dropped, and tells that the play had ended (one missing after
+// them, one not yet made). A file that had no earlier one and is not there tells nothing by
+// itself (its new file may have been lost before its rename), but the renames too are made
+// in the journal's order: a later file that is the new one shows that it had been put in
+// place. The set is then complete whatever was changed or removed since: nothing is put back
+// over a complete run's results.
 bool FolderCommit::ForwardFinished(const std::vector<EntryState>& states) const {
   if (journal_.undo) return false;
-  bool anyPresent = false, anyAbsent = false, absentAfterPresent = false, anyNew = false, anyMember = false,
-       newFileUnseen = false;
+  bool anyPresent = false, anyAbsent = false, absentAfterPresent = false, anyNew = false, anyMember = false;
+  std::size_t lastRenamed = 0;      // one past the last member that is the new file, and no other
+  std::vector<std::size_t> unseen;  // members without an earlier file that are not there
   for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
     const JournalEntry& e = journal_.entries[i];
     const EntryState& s = states[i];
@@ -395,11 +395,12 @@ bool FolderCommit::ForwardFinished(const std::vector<EntryState>& states) const 
     anyMember = true;
     if (s.temporaryPresent) return false;
     anyNew = anyNew || s.target == Is::New || s.target == Is::Either;
-    newFileUnseen = newFileUnseen || (e.keep.empty() && s.target == Is::Absent);
+    if (s.target == Is::New) lastRenamed = i + 1;
+    if (e.keep.empty() && s.target == Is::Absent) unseen.push_back(i);
   }
   if (absentAfterPresent) return false;
-  const bool dropping = anyAbsent;  // some keep name dropped, in order
-  if (newFileUnseen && !dropping) return false;
+  if (anyAbsent) return true;  // keep names being dropped
+  if (std::any_of(unseen.begin(), unseen.end(), [&](std::size_t i) { return i >= lastRenamed; })) return false;
   return anyNew || (!anyMember && !anyPresent);
 }
 
@@ -433,18 +434,29 @@ int FolderCommit::Prepare() {
   failed_ = 0;
   failedPath_.clear();
   // Written by this user only, read by every user of the folder, whose runs must see which
-  // files it holds. Its name carries its project, so that a journal that cannot be read
-  // still tells whose files it may hold.
-  const int fd = CreateHeldFile(folder_, std::string(kJournalPrefix), "", path, 0644, journal_.project);
+  // files it holds. It is written whole and made durable under a temporary name first, and
+  // takes its journal's name only then: a journal under that name is never empty, nor cut
+  // short, unless it was damaged since. Its name carries its project, so that a journal that
+  // cannot be read still tells whose files it may hold.
+  std::string written;
+  const int fd = CreateHeldFile(folder_, ".vd2-", ".tmp", written, 0644);
   if (fd < 0) {
     failedPath_ = folder_;
     return errno;
   }
+  path = (fs::path(folder_) / JournalNameFor(static_cast<unsigned long>(::getpid()), NextSerial(), journal_.project))
+             .string();
+  int error = calls::Write(fd, text, FileCall::JournalWrite) ? 0 : errno;
+  if (error == 0 && calls::Fsync(fd) != 0) error = errno;
+  if (error == 0 && calls::RenameJournal(written.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    failedPath_ = path;
+    ::unlink(written.c_str());
+    ::close(fd);
+    return error;
+  }
+  // The file stays held through its descriptor under its new name.
   Adopt(path, fd, text.size());
-  // The journal's text is there before any keep name is made, so that a cleaner that finds a
-  // keep name finds the journal that needs it.
-  int error = calls::Write(fd_, text, FileCall::JournalWrite) ? 0 : errno;
-  if (error != 0) failedPath_ = journalPath_;
   std::size_t made = 0;  // entries whose keep name is made
   while (error == 0 && made < journal_.entries.size()) {
     const JournalEntry& e = journal_.entries[made];
@@ -452,12 +464,8 @@ int FolderCommit::Prepare() {
     if (error == 0) ++made;
   }
   failed_ = made < journal_.entries.size() ? made : 0;
-  // The journal, the keep names and the temporary files' names reach the disk together,
-  // before anything is replaced.
-  if (error == 0 && calls::Fsync(fd_) != 0) {
-    error = errno;
-    failedPath_ = journalPath_;
-  }
+  // The journal's name, the keep names and the temporary files' names reach the disk
+  // together, before anything is replaced.
   if (error == 0 && !SyncFolder(folder_)) {
     error = errno != 0 ? errno : EIO;
     failedPath_ = folder_;
@@ -662,6 +670,21 @@ void FolderCommit::DropKeeps() {
   }
 }
 
+void FolderCommit::Abandon() {
+  // Only keep names that are a second name of the earlier file still in place (or its copy,
+  // where the disk has no links) go: nothing else was made.
+  const bool digests = JournalHasDigests(journal_);
+  for (const JournalEntry& e : journal_.entries) {
+    if (e.keep.empty()) continue;
+    const NameFacts keep(Path(e.keep)), target(Path(e.target));
+    const bool linked = keep.present() && target.present() && SameFile(keep.stat(), target.stat());
+    if (linked || (target.Is(e.earlier) && KeepHolds(e, keep, target, digests, false)))
+      (void)::unlink(Path(e.keep).c_str());
+  }
+  RemoveJournal();
+  (void)SyncFolder(folder_);
+}
+
 bool FolderCommit::SettleForward() {
   // The renames reach the disk before the earlier files go; until they have, the journal
   // and the keep names stay for the next use of the folder.
@@ -746,19 +769,29 @@ struct Earlier {
 std::optional<Earlier> EarlierAt(const std::string& path) {
   const std::optional<struct stat> st = Lstat(path);
   if (!st || !(S_ISREG(st->st_mode) || S_ISLNK(st->st_mode))) return std::nullopt;
+  // One that cannot be read is not taken for none: its keep name would be missing, and the
+  // set would go over it. The failure names it, and nothing is written.
+  const auto unreadable = [&](int error) { RaiseOnFile(FileFailureOf(error != 0 ? error : EIO), path); };
   if (S_ISLNK(st->st_mode)) {
     const std::optional<Digest> d = DigestAt(path);
-    if (!d) return std::nullopt;
+    if (!d) unreadable(errno);
     return Earlier{IdOfStat(*st), *d};
   }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;  // gone meanwhile
+    unreadable(errno);
+  }
   struct stat opened {};
-  std::optional<Earlier> earlier;
-  if (::fstat(fd, &opened) == 0 && SameFile(opened, *st))
-    if (const std::optional<Digest> d = DigestOfOpenFile(fd)) earlier = Earlier{IdOfStat(opened), *d};
+  std::optional<Digest> d;
+  int error = 0;
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+    error = EIO;
+  else if (!(d = DigestOfOpenFile(fd)))
+    error = errno != 0 ? errno : EIO;
   ::close(fd);
-  return earlier;
+  if (error != 0) unreadable(error);
+  return Earlier{IdOfStat(opened), *d};
 }
 
 }  // namespace
@@ -838,6 +871,11 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
   }
   std::vector<std::string> files;
   for (const JournalEntry& e : journal.entries) files.push_back(e.target);
+  // A journal tells every new file by what it is and holds: one that cannot say is never written.
+  for (std::size_t i = 0; i < journal.entries.size(); ++i) {
+    const JournalEntry& e = journal.entries[i];
+    if (!e.removal && (!e.replacement.known() || !e.replacementDigest)) RaiseOnFile(kErrDeviceIO, reportAs[i]);
+  }
 
   // Both directions made possible before anything is replaced: the journal, the keep names
   // and the temporary files on the disk.
@@ -866,12 +904,24 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
   const int number = error == EEXIST ? kErrPermissionDenied : FileFailureOf(error > 0 ? error : EIO);
   // What stands in the way is named, with what to do about it.
   const std::string description = inTheWay ? ErrorDescription(number) + "\r" + kInTheWayText : std::string();
+  if (inTheWay && !commit.backward()) {
+    // A direction that another file stands in the way of makes no step: nothing was replaced,
+    // and the set is let go as it was prepared, with no undo to mark.
+    commit.Abandon();
+    RaiseOnFile(number, failed, description);
+  }
   if (!commit.MarkUndo()) {
     temporaries = SetTemporaries::HandedOver;
     throw CommitError(CommitError::State::Pending, number, failed, files, folder);
   }
-  (void)commit.Play();
+  const int undone = commit.Play();
   if (commit.kept().empty() && commit.others().empty()) {
+    if (undone != 0) {
+      // A step of the undoing failed: the journal stays, and the next use of the folder goes
+      // on undoing the set.
+      temporaries = SetTemporaries::HandedOver;
+      throw CommitError(CommitError::State::Undoing, number, failed, files, folder);
+    }
     (void)commit.SettleBackward();
     RaiseOnFile(number, failed, description);
   }

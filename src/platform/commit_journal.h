@@ -53,9 +53,8 @@ namespace platform {
 // held. The file is made with mode (private by default) whatever the umask. Returns the
 // descriptor (opened for writing) and sets path; -1 with errno on failure, and then no file
 // of its making is left.
-// A journal's name is made for its project instead (project not empty).
 int CreateHeldFile(const std::string& folder, const std::string& prefix, const std::string& suffix, std::string& path,
-                   mode_t mode = 0600, const std::string& project = {});
+                   mode_t mode = 0600);
 // A folder's name for the file calls: "." for the current one.
 std::string FolderName(const std::string& folder);
 // What stands under a name (a link not followed); none when nothing does.
@@ -145,6 +144,9 @@ class FolderCommit {
 
   // Writes the undo mark and makes it durable; false (with nothing changed) when it cannot.
   bool MarkUndo();
+  // Lets a prepared set go before anything was replaced: its keep names (second names of the
+  // earlier files still in place) and its journal go.
+  void Abandon();
 
   const std::string& folder() const { return folder_; }
   const Journal& journal() const { return journal_; }
@@ -196,13 +198,15 @@ class CommitError : public FileError {
                 // (files())
     Unsettled,  // refused, nothing changed: an earlier commit of these files, whose journal
                 // is still in folder(), is not settled (files())
+    Undoing,    // a member failed, and a step of putting the earlier files back failed too:
+                // the journal stays, and the next use of the folder goes on undoing (files())
   };
   CommitError(State state, int number, std::string path, std::vector<std::string> lines, std::string folder = {},
               const std::string& description = {});
   State state() const noexcept { return state_; }
   // Mixed: "<file> ← <second name>" of each earlier file that could not be put back.
   const std::vector<std::string>& kept() const noexcept { return lines_; }
-  // Pending, Unsettled: the names of the set's files.
+  // Pending, Unsettled, Undoing: the names of the set's files.
   const std::vector<std::string>& files() const noexcept { return lines_; }
   // The folder of the set.
   const std::string& folder() const noexcept { return folder_; }

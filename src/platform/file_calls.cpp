@@ -41,6 +41,10 @@ int OpenJournal(const char* path) {
   return Refused(FileCall::JournalRead) ? -1 : ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
 }
 
+int RenameJournal(const char* from, const char* to) {
+  return Refused(FileCall::JournalRename) ? -1 : ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
+
 int OpenLock(const char* path, int flags, mode_t mode) {
   return Refused(FileCall::LockOpen) ? -1 : ::open(path, flags, mode);
 }

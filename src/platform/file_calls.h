@@ -17,12 +17,13 @@ enum class FileCall {
   Rename,
   Link,
   Unlink,
-  Fsync,         // of a file or of a folder
-  JournalWrite,  // the journal's text
-  MarkWrite,     // the mark that turns a commit to its undoing
-  Chmod,         // the mode of a file this program makes or puts in place
-  JournalRead,   // the opening of a journal found in a folder, to read it
-  LockOpen,      // the opening (or making) of a project's lock file
+  Fsync,          // of a file or of a folder
+  JournalWrite,   // the journal's text
+  MarkWrite,      // the mark that turns a commit to its undoing
+  Chmod,          // the mode of a file this program makes or puts in place
+  JournalRead,    // the opening of a journal found in a folder, to read it
+  LockOpen,       // the opening (or making) of a project's lock file
+  JournalRename,  // a journal, written whole, put under its journal's name
 };
 
 // Asked before each such call: 0 lets it be made, an errno fails it with that errno without
@@ -38,6 +39,8 @@ int Fsync(int fd);
 int Fchmod(int fd, mode_t mode);
 // Opens a journal for reading, without following a link or waiting on what is not a file.
 int OpenJournal(const char* path);
+// Puts a journal written whole under its journal's name.
+int RenameJournal(const char* from, const char* to);
 // Opens (or makes) a project's lock file: open(2) as it stands.
 int OpenLock(const char* path, int flags, mode_t mode = 0);
 // Writes all of bytes at offset (appending at the end when offset < 0), going on after short

@@ -92,7 +92,9 @@ bool LaterVersion(const std::string& text) {
   if (text.compare(0, kHeading.size(), kHeading) != 0) return false;
   const std::size_t end = text.find('\n');
   const std::string number = text.substr(kHeading.size(), end == std::string::npos ? 0 : end - kHeading.size());
-  if (number.empty() || number.size() > 6 || !std::all_of(number.begin(), number.end(), ::isdigit)) return false;
+  if (number.empty() || number.size() > 6 ||
+      !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
   return std::stoi(number) > 4;
 }
 
@@ -196,10 +198,11 @@ std::vector<SurveyedJournal> SurveyJournals(const std::string& folder) {
     }
     j.text = *text;
     if (text->empty()) {
-      // Being written now, or never written; emptied since (a power cut) where keep names
-      // of its process stand beside it.
-      j.state = j.live || !KeepsOfItsProcess(dir, j.path) ? SurveyedJournal::State::Unwritten
-                                                          : SurveyedJournal::State::Damaged;
+      // A journal of this version takes its name only once it is written whole: empty, it
+      // was emptied since (a power cut). One of an earlier version was being written, or was
+      // never written, unless keep names of its process stand beside it.
+      const bool damaged = j.tag ? !j.live : !j.live && KeepsOfItsProcess(dir, j.path);
+      j.state = damaged ? SurveyedJournal::State::Damaged : SurveyedJournal::State::Unwritten;
       continue;
     }
     j.journal = ParseJournal(*text);
@@ -234,8 +237,9 @@ std::optional<RecoveredCommit> RecoverJournal(const std::string& dir, const Surv
   const std::optional<std::string> text = ReadJournalText(taken.fd());
   if (!text) return std::nullopt;
   if (text->empty()) {
-    // Never written: nothing was replaced after it. One whose text was lost stays.
-    if (!KeepsOfItsProcess(dir, found.path)) ::unlink(found.path.c_str());
+    // Never written (a journal of an earlier version): nothing was replaced after it. One
+    // whose text was lost stays.
+    if (!found.tag && !KeepsOfItsProcess(dir, found.path)) ::unlink(found.path.c_str());
     return std::nullopt;
   }
   std::optional<Journal> journal = ParseJournal(*text);
@@ -420,10 +424,20 @@ bool MadeByAnotherLiveProcess(const std::string& name) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// Whether a keep name whose journal is gone can go: its bytes stand under another name too
-// (the file it was, still a link of it, or holding the same bytes).
+// Whether a keep name whose journal is gone can go: its bytes stand under a name of the
+// folder that is no keep name (the file it was, still a link of it, or holding the same
+// bytes). Another keep name of the same file counts for nothing: two cleanings at once could
+// each take the other's for the copy that stays.
 bool KeepBytesElsewhere(const std::string& dir, const std::string& name, const struct stat& st) {
-  if (S_ISREG(st.st_mode) && st.st_nlink > 1) return true;
+  if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string other = it->path().filename().string();
+      if (OwnFileKindOf(other) == OwnFileKind::Keep) continue;
+      const std::optional<struct stat> o = Lstat(it->path().string());
+      if (o && o->st_dev == st.st_dev && o->st_ino == st.st_ino) return true;
+    }
+  }
   const std::optional<std::string> target = TargetOfKeepName(name);
   if (!target) return false;
   const std::optional<Digest> mine = DigestAt((fs::path(dir) / name).string());

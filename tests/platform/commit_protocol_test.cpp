@@ -90,7 +90,7 @@ Set StateOf(const TempDir& dir) {
 const char* SetName(Set s) { return s == Set::Earlier ? "earlier" : s == Set::New ? "new" : "mixed"; }
 
 // How the commit ended.
-enum class Ended { Committed, Failure, Pending, Mixed, InPlace, Killed };
+enum class Ended { Committed, Failure, Pending, Mixed, InPlace, Undoing, Killed };
 
 Ended CommitUnder(const TempDir& dir, const std::vector<Fault>& faults) {
   const bool kills = std::any_of(faults.begin(), faults.end(), [](const Fault& f) { return f.act == Act::Kill; });
@@ -104,6 +104,7 @@ Ended CommitUnder(const TempDir& dir, const std::vector<Fault>& faults) {
         case CommitError::State::Mixed: return Ended::Mixed;
         case CommitError::State::InPlace: return Ended::InPlace;
         case CommitError::State::Unsettled: return Ended::Failure;
+        case CommitError::State::Undoing: return Ended::Undoing;
       }
     } catch (const platform::FileError&) {
       return Ended::Failure;
@@ -330,7 +331,9 @@ TEST(CommitProtocol, EveryKillAndEveryDoubleFaultEndsInAWholeSet) {
             Set::New,
             {},
             Set::New};
-      if (call == FileCall::JournalWrite) r.first = std::nullopt, r.afterFirst = Set::Earlier, r.final = Set::Earlier;
+      // The journal takes its name once its text is on the disk (the first sync).
+      if (call == FileCall::JournalWrite || (call == FileCall::Fsync && n == 1))
+        r.first = std::nullopt, r.afterFirst = Set::Earlier, r.final = Set::Earlier;
       // Forward from the first replacement on; the last sync comes after the journal is gone.
       const bool replacing = call == FileCall::Rename || (call == FileCall::Unlink && n == 1);
       if (replacing && n > 1) r.afterCommit = Set::Mixed;

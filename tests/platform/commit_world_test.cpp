@@ -57,11 +57,16 @@ const std::vector<std::string> kTargets = {"h.mtp", "h.out", "h.tmp", "h.del", "
 
 std::string Bytes(const std::string& generation, const std::string& name) { return generation + " " + name + "\r\n"; }
 bool IsMember(const std::string& f) { return std::count(kMembers.begin(), kMembers.end(), f) != 0; }
-bool HadEarlier(const std::string& f) { return std::count(kEarlierFiles.begin(), kEarlierFiles.end(), f) != 0; }
+// A project's first run: no earlier files at all.
+bool g_firstRun = false;
+bool HadEarlier(const std::string& f) {
+  return !g_firstRun && std::count(kEarlierFiles.begin(), kEarlierFiles.end(), f) != 0;
+}
 bool IsOwnName(const std::string& name) { return name.rfind(".vd2-", 0) == 0; }
 
 void WriteEarlier(const fs::path& dir) {
-  for (const std::string& f : kEarlierFiles) WriteBytes((dir / f).string(), Bytes("old", f));
+  for (const std::string& f : kEarlierFiles)
+    if (HadEarlier(f)) WriteBytes((dir / f).string(), Bytes("old", f));
 }
 
 void CommitGeneration(const fs::path& dir, const std::string& generation) {
@@ -591,7 +596,8 @@ void Judge(const Case& c, const Event& event) {
 }
 
 // Plays every event over a fault's folder; folders that the faults leave alike are played once.
-void PlayTheWorld(const std::vector<Case>& cases, bool everyEvent = true) {
+void PlayTheWorld(const std::vector<Case>& cases) {
+  const int before = g_cases;
   std::set<std::string> seen;
   for (const Case& c : cases) {
     TempDir probe;
@@ -605,15 +611,14 @@ void PlayTheWorld(const std::vector<Case>& cases, bool everyEvent = true) {
       shape += name + "=" + (IsRegular(e.path()) ? ReadBytes(e.path().string()).substr(0, 64) : "?") + ";";
       shape += std::to_string(fs::hard_link_count(e.path())) + "\n";
     }
-    if (!seen.insert(shape).second && everyEvent) continue;
-    const std::vector<Event> events =
-        everyEvent ? EventsFor(probe.path()) : std::vector<Event>{{"nothing", [](World&) {}}};
+    if (!seen.insert(shape).second) continue;
+    const std::vector<Event> events = EventsFor(probe.path());
     for (const Event& e : events) {
       Judge(c, e);
       if (::testing::Test::HasFailure()) return;  // the first case that fails is enough to read
     }
   }
-  ::testing::Test::RecordProperty("cases", g_cases);
+  ::testing::Test::RecordProperty("cases", g_cases - before);
 }
 
 std::vector<Case> CommitFaults(Act act) {
@@ -633,6 +638,14 @@ std::vector<Case> CommitFaults(Act act) {
 TEST(TheWorldAfterACrash, AKillAtEveryCallOfACommitThenEveryEvent) { PlayTheWorld(CommitFaults(Act::Kill)); }
 
 TEST(TheWorldAfterACrash, AFailureAtEveryCallOfACommitThenEveryEvent) { PlayTheWorld(CommitFaults(Act::Fail)); }
+
+TEST(TheWorldAfterACrash, AKillAtEveryCallOfAFirstRunsCommitThenEveryEvent) {
+  struct FirstRun {
+    FirstRun() { g_firstRun = true; }
+    ~FirstRun() { g_firstRun = false; }
+  } firstRun;
+  PlayTheWorld(CommitFaults(Act::Kill));
+}
 
 TEST(TheWorldAfterACrash, AKillOrAFailureAtEveryCallOfARecovery) {
   // The commit killed midway forward (h.out new, the rest not), or with a new file lost too
@@ -692,4 +705,5 @@ TEST(TheWorldAfterACrash, OneBitFlippedAtEachByteOfAKilledCommitsJournal) {
                    }});
     if (::testing::Test::HasFailure()) return;
   }
+  ::testing::Test::RecordProperty("cases", static_cast<int>(size));
 }

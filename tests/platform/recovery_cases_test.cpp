@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -143,8 +144,12 @@ TEST(RecoveryCases, AJournalItsWriterStillHoldsIsLeftAloneEvenEmptyBesideKeepNam
   ASSERT_EQ(::pipe(release), 0);
   const pid_t child = ::fork();
   if (child == 0) {
-    std::string path;
-    const int fd = platform::CreateHeldFile(dir.path().string(), ".vd2-journal-", "", path, 0644, "roof");
+    // Held as its writer holds it, not yet written.
+    const int fd = ::open(dir.file(platform::JournalNameFor(static_cast<unsigned long>(::getpid()), 1, "roof")).c_str(),
+                          O_RDWR | O_CREAT | O_EXCL, 0644);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) != 0) ::_exit(1);
     WriteBytes(dir.file(".vd2-keep-" + std::to_string(::getpid()) + "-1-roof.out.keep"), "an earlier roof.out");
     char c = fd >= 0 ? 1 : 0;
     (void)!::write(ready[1], &c, 1);
@@ -198,20 +203,115 @@ TEST(RecoveryCases, AForwardPlayThatHadEndedIsNeverUndoneWhateverWasRemovedSince
   }
 }
 
-TEST(RecoveryCases, AFirstRunsSetWithALostNewFileIsMadeWholeAgain) {
-  // No earlier files: killed once every file was in place, then one of them lost; nothing
-  // tells that it had been put in place, so the set is undone, whole as it was before.
+TEST(RecoveryCases, AFirstRunsSetIsCalledAllNewOnlyWhenItIs) {
+  // No earlier files: killed once every file was in place, then one of them lost. The renames
+  // are made in the journal's order: a later file that is new shows that the lost one had been
+  // put in place (the set is complete, and the box says which file is missing); the last one
+  // lost may never have been, and the set is undone, whole as it was before.
+  for (const bool last : {false, true}) {
+    SCOPED_TRACE(last ? "the last file lost" : "a middle file lost");
+    TempDir dir;
+    KilledAt(dir, "wall", FileCall::Unlink, 1);
+    ASSERT_FALSE(JournalOf(dir).empty());
+    const std::string lost = last ? "wall.del" : "wall.tmp";
+    fs::remove(dir.file(lost));
+    const auto recovered = platform::RecoverFolder(dir.path().string());
+    ASSERT_EQ(recovered.size(), 1u);
+    const std::string box = platform::RecoveredCommitText(recovered[0]);
+    if (last) {
+      EXPECT_EQ(recovered[0].outcome, Outcome::Undone);
+      for (const std::string& ext : kExts) EXPECT_FALSE(fs::exists(dir.file("wall" + ext))) << ext;
+      EXPECT_NE(box.find("書き込みを取り消しました。次のファイルはすべて前の内容のままです。"), std::string::npos)
+          << box;
+    } else {
+      EXPECT_EQ(recovered[0].outcome, Outcome::Completed);
+      EXPECT_EQ(ReadBytes(dir.file("wall.del")), "new.del\r\n");
+      EXPECT_EQ(box.find("すべて新しい内容"), std::string::npos) << box;
+      EXPECT_NE(box.find("次のファイルは新しい内容です。\rフォルダ：" + dir.path().string() + "\rwall.out\rwall.del"),
+                std::string::npos)
+          << box;
+      EXPECT_NE(box.find("見つかりませんでした。\rwall.tmp"), std::string::npos) << box;
+    }
+    EXPECT_EQ(OwnFiles(dir), std::set<std::string>{});
+  }
+}
+
+TEST(RecoveryCases, ACommitWhoseUndoingStopsKeepsItsJournalAndTheNextUseFinishesIt) {
+  // wall.out is new (no earlier file), wall.tmp's rename fails, and the removal of the new
+  // wall.out in the undoing fails too.
   TempDir dir;
-  KilledAt(dir, "wall", FileCall::Unlink, 1);
-  ASSERT_FALSE(JournalOf(dir).empty());
-  fs::remove(dir.file("wall.tmp"));
+  WriteBytes(dir.file("wall.tmp"), "old.tmp\r\n");
+  {
+    const FileFaults faults([](FileCall call, int n, const std::vector<FileCall>& before) {
+      const bool renameFailed = std::count(before.begin(), before.end(), FileCall::Rename) >= 2;
+      return (call == FileCall::Rename && n == 2) || (call == FileCall::Unlink && renameFailed);
+    });
+    platform::FileSet set;
+    set.AddText(dir.file("wall.out"), "new.out\r\n");
+    set.AddText(dir.file("wall.tmp"), "new.tmp\r\n");
+    try {
+      set.Commit();
+      ADD_FAILURE() << "the commit succeeded";
+    } catch (const CommitError& e) {
+      EXPECT_EQ(e.state(), CommitError::State::Undoing);
+      EXPECT_EQ(e.files(), (std::vector<std::string>{"wall.out", "wall.tmp"}));
+      model::RunEnd end;
+      end.failure = &e;
+      EXPECT_NE(model::RunFailureBox(end).text.find(model::kUndoingFilesNote), std::string::npos);
+    }
+  }
+  EXPECT_FALSE(JournalOf(dir).empty());
   const auto recovered = platform::RecoverFolder(dir.path().string());
   ASSERT_EQ(recovered.size(), 1u);
   EXPECT_EQ(recovered[0].outcome, Outcome::Undone);
-  for (const std::string& ext : kExts) EXPECT_FALSE(fs::exists(dir.file("wall" + ext))) << ext;
-  const std::string box = platform::RecoveredCommitText(recovered[0]);
-  EXPECT_NE(box.find("書き込みを取り消しました。次のファイルはすべて前の内容のままです。"), std::string::npos) << box;
+  EXPECT_FALSE(fs::exists(dir.file("wall.out")));
+  EXPECT_EQ(ReadBytes(dir.file("wall.tmp")), "old.tmp\r\n");
   EXPECT_EQ(OwnFiles(dir), std::set<std::string>{});
+}
+
+TEST(RecoveryCases, AnEarlierFileThatCannotBeReadIsNamedAndNothingIsWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the administrator can read as another user";
+  TempDir dir;
+  ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+  WriteBytes(dir.file("wall.out"), "old.out\r\n");
+  WriteBytes(dir.file("wall.mtp"), "old.mtp\r\n");
+  for (const char* f : {"wall.out", "wall.mtp"}) {
+    ASSERT_EQ(::chown(dir.file(f).c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(dir.file(f).c_str(), 0200), 0);  // written, never read
+  }
+  // As the file's owner, who may write it but not read it: a member's earlier file, and one
+  // the set removes.
+  for (const bool removal : {false, true}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+      platform::FileSet set;
+      set.AddText(dir.file("wall.del"), "new.del\r\n");
+      if (removal)
+        set.Remove(dir.file("wall.mtp"));
+      else
+        set.AddText(dir.file("wall.out"), "new.out\r\n");
+      try {
+        set.Commit();
+      } catch (const platform::FileError& e) {
+        ::_exit(e.path() == dir.file(removal ? "wall.mtp" : "wall.out") && e.number() == platform::kErrPermissionDenied
+                    ? 0
+                    : 3);
+      }
+      ::_exit(4);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (removal ? "removal" : "member") << " " << status;
+  }
+  ::chmod(dir.file("wall.out").c_str(), 0600);
+  ::chmod(dir.file("wall.mtp").c_str(), 0600);
+  EXPECT_EQ(ReadBytes(dir.file("wall.out")), "old.out\r\n");
+  EXPECT_EQ(ReadBytes(dir.file("wall.mtp")), "old.mtp\r\n");
+  EXPECT_FALSE(fs::exists(dir.file("wall.del")));
+  std::set<std::string> own = OwnFiles(dir);
+  own.erase(".vd2-lock-wall");
+  EXPECT_EQ(own, std::set<std::string>{});
 }
 
 TEST(RecoveryCases, TheAdministratorsCommitOverAnotherUsersFilesDropsEveryKeepNameItMade) {
@@ -320,6 +420,20 @@ TEST(RecoveryCases, AFolderInThePlaceOfAFinishedSetsFileIsNamedWithWhatToDo) {
     EXPECT_NE(e.description().find(platform::kInTheWayText), std::string::npos) << e.description();
   }
   EXPECT_EQ(ReadBytes(dir.file("wall.del")), "old.del\r\n");
+  // Nothing was replaced: no undo is marked, and none is needed when the mark cannot be made.
+  {
+    const FileFaults noMark({{FileCall::MarkWrite, 1}});
+    try {
+      Commit(dir, "wall");
+      ADD_FAILURE() << "went over a folder";
+    } catch (const CommitError& e) {
+      ADD_FAILURE() << "a set that replaced nothing told as pending";
+    } catch (const platform::FileError& e) {
+      EXPECT_NE(e.description().find(platform::kInTheWayText), std::string::npos) << e.description();
+    }
+    EXPECT_EQ(noMark.count(FileCall::MarkWrite), 0);
+  }
+  EXPECT_EQ(OwnFiles(dir), std::set<std::string>{});
   fs::remove(dir.file("wall.out"));
   EXPECT_NO_THROW(Commit(dir, "wall"));
 }

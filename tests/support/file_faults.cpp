@@ -104,6 +104,7 @@ const char* CallName(FileCall call) {
     case FileCall::Chmod: return "chmod";
     case FileCall::JournalRead: return "journal read";
     case FileCall::LockOpen: return "lock open";
+    case FileCall::JournalRename: return "journal rename";
   }
   return "?";
 }
