@@ -625,20 +625,23 @@ int FolderCommit::Play() {
     }
     return 0;
   }
-  if (!journal_.undo) {
-    // A new file that is neither in place nor ready: the set can only be undone, and is, once
-    // that is sure on the disk. (Another file in its place is in the way, whichever the
-    // direction: it is named, and nothing is changed.)
-    for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
-      const JournalEntry& e = journal_.entries[i];
-      const Is t = states[i].target;
-      if (e.removal || t == Is::New || t == Is::Either || t == Is::Other || states[i].ready) continue;
-      if (!MarkUndo()) return EAGAIN;
-      break;
-    }
-  }
+  // A new file that is neither in place nor ready: the set can only be undone, and is, once
+  // that is sure on the disk. (Another file in its place is in the way, whichever the
+  // direction: it is named, and nothing is changed.)
+  if (!journal_.undo && NewFileLost(states) && !MarkUndo()) return EAGAIN;
   return journal_.undo ? PlayBackward(states) : PlayForward(states);
 }
+
+bool FolderCommit::NewFileLost(const std::vector<EntryState>& states) const {
+  for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
+    const Is t = states[i].target;
+    if (!journal_.entries[i].removal && t != Is::New && t != Is::Either && t != Is::Other && !states[i].ready)
+      return true;
+  }
+  return false;
+}
+
+bool FolderCommit::NewFileLost() const { return NewFileLost(ClassifyAll()); }
 
 bool FolderCommit::MarkUndo() {
   if (journal_.undo) return true;
@@ -911,8 +914,12 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
     RaiseOnFile(number, failed, description);
   }
   if (!commit.MarkUndo()) {
+    // Nothing is put back: the next use completes the set, or, where a new file is lost (the
+    // undoing Play could not mark), puts every earlier file back.
     temporaries = SetTemporaries::HandedOver;
-    throw CommitError(CommitError::State::Pending, number, failed, files, folder);
+    throw CommitError(
+        error == EAGAIN || commit.NewFileLost() ? CommitError::State::Undoing : CommitError::State::Pending, number,
+        failed, files, folder);
   }
   const int undone = commit.Play();
   if (commit.kept().empty() && commit.others().empty()) {

@@ -144,6 +144,8 @@ class FolderCommit {
 
   // Writes the undo mark and makes it durable; false (with nothing changed) when it cannot.
   bool MarkUndo();
+  // Whether a new file of the set is neither in place nor ready: the set can only be undone.
+  bool NewFileLost() const;
   // Lets a prepared set go before anything was replaced: its keep names (second names of the
   // earlier files still in place) and its journal go.
   void Abandon();
@@ -164,6 +166,7 @@ class FolderCommit {
   EntryState Classify(const JournalEntry& e, bool renumbered) const;
   std::vector<EntryState> ClassifyAll() const;
   bool ForwardFinished(const std::vector<EntryState>& states) const;
+  bool NewFileLost(const std::vector<EntryState>& states) const;
   int PlayForward(const std::vector<EntryState>& states);
   int PlayBackward(const std::vector<EntryState>& states);
   std::string Path(const std::string& name) const;
@@ -198,8 +201,9 @@ class CommitError : public FileError {
                 // (files())
     Unsettled,  // refused, nothing changed: an earlier commit of these files, whose journal
                 // is still in folder(), is not settled (files())
-    Undoing,    // a member failed, and a step of putting the earlier files back failed too:
-                // the journal stays, and the next use of the folder goes on undoing (files())
+    Undoing,    // a member failed, and the earlier files could not be put back then (a step
+                // of the undoing failed, or a new file is lost and the undo could not be
+                // marked): the journal stays, and the next use of the folder undoes (files())
   };
   CommitError(State state, int number, std::string path, std::vector<std::string> lines, std::string folder = {},
               const std::string& description = {});

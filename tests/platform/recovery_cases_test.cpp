@@ -510,3 +510,37 @@ TEST(RecoveryCases, TheRecoveryInPlaceReadsNoBytesOfTheSetsFiles) {
   EXPECT_LT(read, 64 * 1024) << "bytes read by a recovery in place";
   EXPECT_EQ(ReadBytes(dir.file("wall.del")), "new.del\r\n");
 }
+
+TEST(RecoveryCases, ACommitThatCanNeitherGoOnNorMarkItsUndoSaysWhichWayTheNextUseGoes) {
+  // The second member's rename fails and the mark cannot be written: with every new file
+  // there, the next use completes the set; with a new file lost as well, it undoes it.
+  for (const bool lost : {false, true}) {
+    SCOPED_TRACE(lost ? "a new file lost" : "every new file there");
+    TempDir dir;
+    WriteEarlier(dir, "wall");
+    {
+      const FileFaults faults([lost, &dir](FileCall call, int n, const std::vector<FileCall>&) {
+        if (call == FileCall::Rename && n == 2 && lost) {
+          // The third member's new file goes before the undoing is decided.
+          for (const auto& e : fs::directory_iterator(dir.path())) {
+            const std::string name = e.path().filename().string();
+            if (name.size() > 4 && name.rfind(".vd2-", 0) == 0 && name.substr(name.size() - 4) == ".tmp" &&
+                ReadBytes(e.path().string()) == "new.del\r\n")
+              fs::remove(e.path());
+          }
+        }
+        return (call == FileCall::Rename && n == 2) || call == FileCall::MarkWrite;
+      });
+      try {
+        Commit(dir, "wall");
+        ADD_FAILURE() << "the commit succeeded";
+      } catch (const CommitError& e) {
+        EXPECT_EQ(e.state(), lost ? CommitError::State::Undoing : CommitError::State::Pending);
+      }
+    }
+    const auto recovered = platform::RecoverFolder(dir.path().string());
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_EQ(recovered[0].outcome, lost ? Outcome::Undone : Outcome::Completed);
+    EXPECT_EQ(ReadBytes(dir.file("wall.out")), lost ? "old.out\r\n" : "new.out\r\n");
+  }
+}
