@@ -196,7 +196,6 @@ std::vector<SurveyedJournal> SurveyJournals(const std::string& folder) {
       j.state = SurveyedJournal::State::Damaged;
       continue;
     }
-    j.text = *text;
     if (text->empty()) {
       // A journal of this version takes its name only once it is written whole: empty, it
       // was emptied since (a power cut). One of an earlier version was being written, or was

@@ -55,7 +55,6 @@ struct SurveyedJournal {
                                    // versions carry none)
   std::optional<Journal> journal;  // Unsettled
   JournalHints hints;              // Damaged, NotUnderstood: what can be made out of it
-  std::string text;                // as read
 
   // Whether the journal may hold files of the project: its name's project, else its text's.
   bool MayConcern(const std::string& project) const;
