@@ -169,7 +169,7 @@ int SetFinalMode(const std::string& temporary, const FileId& replacement, int mo
   return error;
 }
 
-using Is = Standing;
+
 
 bool SameTime(const struct stat& st, const FileId& id) {
   return st.st_mtim.tv_sec == id.seconds && st.st_mtim.tv_nsec == id.nanoseconds;
@@ -201,7 +201,9 @@ class NameFacts {
   bool own() const { return st_ && st_->st_uid == ::geteuid(); }
   const struct stat& stat() const { return *st_; }
   // The very file recorded: its inode, size and time.
-  bool Is(const FileId& id) const { return st_ && id.known() && IdOfStat(*st_) == id; }
+  bool IsFile(const FileId& id) const { return st_ && id.known() && IdOfStat(*st_) == id; }
+  // Another name of the same file (a keep name made as a link of its target).
+  bool SameFileAs(const NameFacts& other) const { return st_ && other.st_ && SameFile(*st_, *other.st_); }
   // What it holds; none for anything but a plain file or a link.
   const std::optional<Digest>& digest() const {
     if (!digested_) digest_ = regular() || link() ? DigestAt(path_) : std::nullopt;
@@ -216,6 +218,14 @@ class NameFacts {
   mutable bool digested_ = false;
   mutable std::optional<Digest> digest_;
 };
+
+TargetFacts::Kind KindOf(const NameFacts& n) {
+  return !n.present()  ? TargetFacts::Kind::Absent
+         : n.regular() ? TargetFacts::Kind::PlainFile
+         : n.link()    ? TargetFacts::Kind::Link
+         : n.folder()  ? TargetFacts::Kind::Folder
+                       : TargetFacts::Kind::Special;
+}
 
 }  // namespace
 
@@ -234,14 +244,29 @@ Standing TargetStanding(const TargetFacts& f) {
   return Standing::Other;
 }
 
+Standing LegacyTargetStanding(const LegacyTargetFacts& f) {
+  using Kind = TargetFacts::Kind;
+  if (f.kind == Kind::Absent) return Standing::Absent;
+  if (f.kind != Kind::PlainFile && f.kind != Kind::Link) return Standing::Other;
+  if (f.member && f.isNewFile) return Standing::New;
+  if (f.isEarlierFile) return Standing::Earlier;
+  if (f.likeNew != f.likeEarlier) return f.likeNew ? Standing::New : Standing::Earlier;
+  if (f.linkedToKeepWithEarlierSize) return Standing::Earlier;
+  if (f.member && f.sameBytesAsTemporary && f.sameBytesAsTemporary()) return Standing::New;
+  if (f.sameBytesAsKeep && f.sameBytesAsKeep()) return Standing::Earlier;
+  if (f.newWitnessed && f.earlierWitnessed) return Standing::Other;
+  return Standing::Undecided;
+}
+
 // What one entry's files are now, told once.
 struct FolderCommit::EntryState {
-  Is target = Is::Absent;
+  Standing target = Standing::Absent;
   bool ready = false;             // the temporary holds the new file
   bool temporaryPresent = false;  // anything stands under the temporary's name
   bool keepPresent = false;       // anything stands under the keep name
   bool keepHolds = false;         // the keep name holds the earlier file
   bool folder = false;            // a folder stands in the target's place
+  bool newByIdentity = false;     // the target is the new file itself: its inode, size and time
 };
 
 // Whether the folder's files were all numbered anew since the journal was written: a copy
@@ -281,8 +306,8 @@ namespace {
 bool KeepHolds(const JournalEntry& e, const NameFacts& keep, const NameFacts& target, bool digests, bool renumbered) {
   if (!keep.present()) return false;
   if (e.removal ? !e.earlier.known() : !e.replacement.known()) return keep.regular() && keep.own();
-  if (digests) return (keep.regular() || keep.link()) && (keep.Is(e.earlier) || keep.Holds(e.earlierDigest));
-  const bool keepLinked = target.present() && SameFile(keep.stat(), target.stat());
+  if (digests) return (keep.regular() || keep.link()) && (keep.IsFile(e.earlier) || keep.Holds(e.earlierDigest));
+  const bool keepLinked = keep.SameFileAs(target);
   return (keep.regular() || keep.link()) && keep.own() &&
          (SameSizeAndTime(keep.stat(), e.earlier) || keepLinked ||
           (renumbered && keep.regular() && keep.stat().st_size == e.earlier.size));
@@ -299,32 +324,29 @@ FolderCommit::EntryState FolderCommit::Classify(const JournalEntry& e, bool renu
   s.keepPresent = keep.present();
   s.temporaryPresent = temporary.present();
   s.folder = target.folder();
+  s.newByIdentity = !e.removal && target.IsFile(e.replacement);
   // The first journals recorded names only: what a file is follows from the names left.
   if (e.removal ? !e.earlier.known() : !e.replacement.known()) {
-    const bool keepLinked = keep.present() && target.present() && SameFile(keep.stat(), target.stat());
+    const bool keepLinked = keep.SameFileAs(target);
     s.ready = temporary.regular() && temporary.own();
     if (!target.present())
-      s.target = Is::Absent;
+      s.target = Standing::Absent;
     else if (!target.regular())
-      s.target = Is::Other;
+      s.target = Standing::Other;
     else
       // A member whose temporary is gone was put in place, unless the target is still the
       // keep name's file; what a removal's target names is the earlier file.
-      s.target = !e.removal && !temporary.present() && !keepLinked ? Is::New : Is::Earlier;
+      s.target = !e.removal && !temporary.present() && !keepLinked ? Standing::New : Standing::Earlier;
     return s;
   }
   if (JournalHasDigests(journal_)) {
     s.ready =
-        temporary.regular() && temporary.own() && (temporary.Is(e.replacement) || temporary.Holds(e.replacementDigest));
+        temporary.regular() && temporary.own() && (temporary.IsFile(e.replacement) || temporary.Holds(e.replacementDigest));
     TargetFacts facts;
-    facts.kind = !target.present()  ? TargetFacts::Kind::Absent
-                 : target.regular() ? TargetFacts::Kind::PlainFile
-                 : target.link()    ? TargetFacts::Kind::Link
-                 : target.folder()  ? TargetFacts::Kind::Folder
-                                    : TargetFacts::Kind::Special;
+    facts.kind = KindOf(target);
     facts.member = !e.removal;
-    facts.isNewFile = !e.removal && target.Is(e.replacement);
-    facts.isEarlierFile = target.Is(e.earlier);
+    facts.isNewFile = !e.removal && target.IsFile(e.replacement);
+    facts.isEarlierFile = target.IsFile(e.earlier);
     facts.holdsNewBytes = [&] { return target.Holds(e.replacementDigest); };
     facts.holdsEarlierBytes = [&] { return target.Holds(e.earlierDigest); };
     s.target = TargetStanding(facts);
@@ -334,28 +356,19 @@ FolderCommit::EntryState FolderCommit::Classify(const JournalEntry& e, bool renu
   // the identities witness.
   s.ready = temporary.regular() && temporary.own() && temporary.stat().st_size == e.replacement.size &&
             (SameTime(temporary.stat(), e.replacement) || renumbered);
-  const bool keepLinked = keep.present() && target.present() && SameFile(keep.stat(), target.stat());
-  if (!target.present()) {
-    s.target = Is::Absent;
-  } else if (!target.regular() && !target.link()) {
-    s.target = Is::Other;
-  } else if (!e.removal && target.Is(e.replacement)) {
-    s.target = Is::New;
-  } else if (target.Is(e.earlier)) {
-    s.target = Is::Earlier;
-  } else if (const bool likeNew = !e.removal && target.regular() && SameSizeAndTime(target.stat(), e.replacement),
-             likeEarlier = SameSizeAndTime(target.stat(), e.earlier);
-             likeNew != likeEarlier) {
-    s.target = likeNew ? Is::New : Is::Earlier;
-  } else if (keepLinked && target.stat().st_size == e.earlier.size) {
-    s.target = Is::Earlier;  // the earlier file under both its names, touched since
-  } else if (!e.removal && s.ready && SameBytes(Path(e.target), Path(e.temporary))) {
-    s.target = Is::New;
-  } else if (s.keepHolds && keep.regular() && SameBytes(Path(e.target), Path(e.keep))) {
-    s.target = Is::Earlier;
-  } else {
-    s.target = Is::Other;
-  }
+  LegacyTargetFacts facts;
+  facts.kind = KindOf(target);
+  facts.member = !e.removal;
+  facts.isNewFile = !e.removal && target.IsFile(e.replacement);
+  facts.isEarlierFile = target.IsFile(e.earlier);
+  facts.likeNew = !e.removal && target.regular() && SameSizeAndTime(target.stat(), e.replacement);
+  facts.likeEarlier = target.present() && SameSizeAndTime(target.stat(), e.earlier);
+  facts.linkedToKeepWithEarlierSize = keep.SameFileAs(target) && target.stat().st_size == e.earlier.size;
+  facts.newWitnessed = e.removal || s.ready;
+  facts.earlierWitnessed = e.keep.empty() || (s.keepHolds && keep.regular());
+  facts.sameBytesAsTemporary = [&] { return s.ready && SameBytes(Path(e.target), Path(e.temporary)); };
+  facts.sameBytesAsKeep = [&] { return s.keepHolds && keep.regular() && SameBytes(Path(e.target), Path(e.keep)); };
+  s.target = LegacyTargetStanding(facts);
   return s;
 }
 
@@ -375,13 +388,16 @@ std::vector<FolderCommit::EntryState> FolderCommit::ClassifyAll() const {
 // them, one not yet made). A file that had no earlier one and is not there tells nothing by
 // itself (its new file may have been lost before its rename), but the renames too are made
 // in the journal's order: a later file that is the new one shows that it had been put in
-// place. The set is then complete whatever was changed or removed since: nothing is put back
-// over a complete run's results.
+// place. Where every member that is there is the new file itself (its inode, size and time),
+// the folder is the one the play was made in, and a temporary name that is gone was renamed.
+// The set is then complete whatever was changed or removed since: nothing is put back over a
+// complete run's results.
 bool FolderCommit::ForwardFinished(const std::vector<EntryState>& states) const {
   if (journal_.undo) return false;
   bool anyPresent = false, anyAbsent = false, absentAfterPresent = false, anyNew = false, anyMember = false;
   std::size_t lastRenamed = 0;      // one past the last member that is the new file, and no other
   std::vector<std::size_t> unseen;  // members without an earlier file that are not there
+  bool byIdentity = true, anyByIdentity = false;
   for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
     const JournalEntry& e = journal_.entries[i];
     const EntryState& s = states[i];
@@ -390,14 +406,20 @@ bool FolderCommit::ForwardFinished(const std::vector<EntryState>& states) const 
       anyPresent = anyPresent || s.keepPresent;
       anyAbsent = anyAbsent || !s.keepPresent;
     }
-    if (s.target == Is::Earlier) return false;
+    if (s.target == Standing::Earlier || s.target == Standing::Undecided) return false;
     if (e.removal) continue;
     anyMember = true;
     if (s.temporaryPresent) return false;
-    anyNew = anyNew || s.target == Is::New || s.target == Is::Either;
-    if (s.target == Is::New) lastRenamed = i + 1;
-    if (e.keep.empty() && s.target == Is::Absent) unseen.push_back(i);
+    anyNew = anyNew || s.target == Standing::New || s.target == Standing::Either;
+    if (s.target == Standing::New) lastRenamed = i + 1;
+    if (e.keep.empty() && s.target == Standing::Absent) unseen.push_back(i);
+    byIdentity = byIdentity && (s.newByIdentity || s.target == Standing::Absent);
+    anyByIdentity = anyByIdentity || s.newByIdentity;
   }
+  // Every member there is the new file itself: the folder is the one the commit played in,
+  // where a temporary name goes only by its rename. A member missing was put in place, and
+  // moved away since.
+  if (anyByIdentity && byIdentity) return true;
   if (absentAfterPresent) return false;
   if (anyAbsent) return true;  // keep names being dropped
   if (std::any_of(unseen.begin(), unseen.end(), [&](std::size_t i) { return i >= lastRenamed; })) return false;
@@ -493,16 +515,16 @@ int FolderCommit::PlayForward(const std::vector<EntryState>& states) {
       // A target that is not the earlier file (gone, or put there by someone else since) is
       // not this commit's to remove. One whose keep name holds another file goes all the
       // same: the forward play never turns back, and the file under the keep name is left.
-      if (s.target == Is::Other) changed_.push_back(e.target);
-      if (s.target != Is::Earlier && s.target != Is::Either) continue;
+      if (s.target == Standing::Other) changedSince_.push_back(e.target);
+      if (s.target != Standing::Earlier && s.target != Standing::Either) continue;
       steps[i] = s.keepHolds || s.keepPresent ? Step::Unlink : Step::RenameToKeep;
       continue;
     }
-    if (s.target == Is::New || (s.target == Is::Either && !s.ready)) continue;
-    if (s.target == Is::Other) {
+    if (s.target == Standing::New || (s.target == Standing::Either && !s.ready)) continue;
+    if (s.target == Standing::Other) {
       if (blocked == 0) failed_ = i;
       if (blocked == 0 || s.folder) blocked = s.folder ? EISDIR : EEXIST;
-      others_.push_back(e.target);
+      inTheWay_.push_back(e.target);
       continue;
     }
     if (!s.ready) {
@@ -549,40 +571,41 @@ int FolderCommit::PlayBackward(const std::vector<EntryState>& states) {
     const EntryState& s = states[i];
     if (e.keep.empty()) {
       // There was no earlier file: the new one goes; a file someone put there since stays.
-      if (s.target == Is::New || s.target == Is::Either)
+      if (s.target == Standing::New || s.target == Standing::Either)
         steps[i] = Step::RemoveNew;
-      else if (s.target != Is::Absent)
-        changed_.push_back(e.target);
+      else if (s.target != Standing::Absent)
+        changedSince_.push_back(e.target);
       continue;
     }
     switch (s.target) {
-      case Is::Earlier:
-      case Is::Either:
+      case Standing::Earlier:
+      case Standing::Either:
         // Not replaced yet, or put back already: the keep name is not needed.
         if (s.keepHolds) steps[i] = Step::DropKeep;
         continue;
-      case Is::New:
-      case Is::Absent:
+      case Standing::New:
+      case Standing::Absent:
         if (s.keepHolds)
           steps[i] = Step::PutBack;
         else
-          lost_.push_back(e.target);  // the earlier file is nowhere: what stands there stays
+          earlierLost_.push_back(e.target);  // the earlier file is nowhere: what stands there stays
         continue;
-      case Is::Other:
+      case Standing::Undecided:  // never met: Play stops before
+      case Standing::Other:
         // Put there by someone else since: it stays, and the earlier file under its keep name
         // waits until it is moved away. Without the earlier file anywhere, it stays as it is.
         if (s.keepHolds)
-          others_.push_back(e.target);
+          inTheWay_.push_back(e.target);
         else
-          changed_.push_back(e.target);
+          changedSince_.push_back(e.target);
         continue;
     }
   }
-  if (!others_.empty()) {
+  if (!inTheWay_.empty()) {
     // Nothing is put back; every earlier file not in place stays under its keep name.
     for (std::size_t i = 0; i < journal_.entries.size(); ++i)
-      if (states[i].keepHolds && states[i].target != Is::Earlier && states[i].target != Is::Either)
-        kept_.push_back(journal_.entries[i].target + " ← " + journal_.entries[i].keep);
+      if (states[i].keepHolds && states[i].target != Standing::Earlier && states[i].target != Standing::Either)
+        earlierInKeeps_.push_back(journal_.entries[i].target + " ← " + journal_.entries[i].keep);
     return EEXIST;
   }
   for (std::size_t i = journal_.entries.size(); i-- > 0;) {
@@ -595,33 +618,47 @@ int FolderCommit::PlayBackward(const std::vector<EntryState>& states) {
         break;
       case Step::PutBack:
         if (calls::Rename(Path(e.keep).c_str(), Path(e.target).c_str()) != 0)
-          kept_.push_back(e.target + " ← " + e.keep);
+          earlierInKeeps_.push_back(e.target + " ← " + e.keep);
         break;
     }
   }
-  return kept_.empty() && !stepFailed_ ? 0 : EIO;
+  return earlierInKeeps_.empty() && !stepFailed_ ? 0 : EIO;
 }
 
 int FolderCommit::Play() {
-  kept_.clear();
-  others_.clear();
-  changed_.clear();
-  missing_.clear();
-  lost_.clear();
+  earlierInKeeps_.clear();
+  inTheWay_.clear();
+  changedSince_.clear();
+  goneSince_.clear();
+  earlierLost_.clear();
   stepFailed_ = false;
+  undecided_ = false;
+  finishedBefore_ = false;
   const std::vector<EntryState> states = ClassifyAll();
+  // A journal of an earlier version that cannot tell which files are whose is played in
+  // neither direction: it is refused as one that cannot be read, and every file stays.
+  if (std::any_of(states.begin(), states.end(), [](const EntryState& s) { return s.target == Standing::Undecided; })) {
+    undecided_ = true;
+    // Which keep name holds which earlier file, as the journal (whole, if not proof enough)
+    // says: the user takes out what they need.
+    for (std::size_t i = 0; i < journal_.entries.size(); ++i)
+      if (states[i].keepPresent)
+        earlierInKeeps_.push_back(journal_.entries[i].target + " ← " + journal_.entries[i].keep);
+    return ENOTRECOVERABLE;
+  }
   if (ForwardFinished(states)) {
+    finishedBefore_ = true;
     for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
       const JournalEntry& e = journal_.entries[i];
       if (e.removal) {
         // Removed by the forward play: a file there now was put there since.
-        if (states[i].target != Is::Absent) changed_.push_back(e.target);
+        if (states[i].target != Standing::Absent) changedSince_.push_back(e.target);
         continue;
       }
-      if (states[i].target == Is::Absent)
-        missing_.push_back(e.target);
-      else if (states[i].target != Is::New && states[i].target != Is::Either)
-        changed_.push_back(e.target);
+      if (states[i].target == Standing::Absent)
+        goneSince_.push_back(e.target);
+      else if (states[i].target != Standing::New && states[i].target != Standing::Either)
+        changedSince_.push_back(e.target);
     }
     return 0;
   }
@@ -634,8 +671,8 @@ int FolderCommit::Play() {
 
 bool FolderCommit::NewFileLost(const std::vector<EntryState>& states) const {
   for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
-    const Is t = states[i].target;
-    if (!journal_.entries[i].removal && t != Is::New && t != Is::Either && t != Is::Other && !states[i].ready)
+    const Standing t = states[i].target;
+    if (!journal_.entries[i].removal && t != Standing::New && t != Standing::Either && t != Standing::Other && !states[i].ready)
       return true;
   }
   return false;
@@ -658,19 +695,41 @@ bool FolderCommit::MarkUndo() {
   return true;
 }
 
-void FolderCommit::DropKeeps() {
+bool FolderCommit::DropKeeps(bool earlier) {
   // Every keep name this journal made that holds its earlier file goes, whoever owns the file
   // (the administrator's run over another user's results makes keep names of that user's).
-  // One that holds anything else is not the commit's to drop: the cleaning tells of it.
   // Only the keep names are looked at again (a removal's earlier file may have just taken its
   // keep name): the files put in place are not read twice.
   const bool digests = JournalHasDigests(journal_);
   const bool renumbered = !digests && Renumbered();
+  bool allGone = true;
+  const auto drop = [&](const std::string& keep) {
+    if (calls::Unlink(keep.c_str()) != 0 && errno != ENOENT) allGone = false;
+  };
   for (const JournalEntry& e : journal_.entries) {
     if (e.keep.empty()) continue;
-    if (KeepHolds(e, NameFacts(Path(e.keep)), NameFacts(Path(e.target)), digests, renumbered))
-      calls::Unlink(Path(e.keep).c_str());
+    const std::string keep = Path(e.keep);
+    const NameFacts facts(keep);
+    if (!facts.present()) continue;
+    if (KeepHolds(e, facts, NameFacts(Path(e.target)), digests, renumbered)) {
+      // After an undoing, an earlier file still under its keep name was not put back.
+      if (earlier) drop(keep); else allGone = false;
+      continue;
+    }
+    // Journals of earlier versions cannot tell what else it holds: the cleaning looks at it.
+    if (!digests || !(facts.regular() || facts.link())) continue;
+    // Not the earlier file (its digest says so): the user wrote to it. A second name of a
+    // file the user kept goes; bytes found nowhere else are the user's, under a name of their
+    // own.
+    if (BytesUnderAnotherName(folder_, e.keep, facts.stat())) {
+      drop(keep);
+    } else if (const std::optional<std::string> handed = HandOverKeep(folder_, e.keep, e.target, kUsersKeepSuffix)) {
+      changedSince_.push_back(*handed);
+    } else {
+      allGone = false;
+    }
   }
+  return allGone;
 }
 
 void FolderCommit::Abandon() {
@@ -680,8 +739,7 @@ void FolderCommit::Abandon() {
   for (const JournalEntry& e : journal_.entries) {
     if (e.keep.empty()) continue;
     const NameFacts keep(Path(e.keep)), target(Path(e.target));
-    const bool linked = keep.present() && target.present() && SameFile(keep.stat(), target.stat());
-    if (linked || (target.Is(e.earlier) && KeepHolds(e, keep, target, digests, false)))
+    if (keep.SameFileAs(target) || (target.IsFile(e.earlier) && KeepHolds(e, keep, target, digests, false)))
       (void)::unlink(Path(e.keep).c_str());
   }
   RemoveJournal();
@@ -692,12 +750,14 @@ bool FolderCommit::SettleForward() {
   // The renames reach the disk before the earlier files go; until they have, the journal
   // and the keep names stay for the next use of the folder.
   if (!SyncFolder(folder_)) return false;
-  DropKeeps();
+  const bool keepsGone = DropKeeps(true);
   // The later write replaces its twins in other cases: this user's own; another user's file
   // stays (the writer refuses a set beside one).
   for (const JournalEntry& e : journal_.entries)
     if (!e.removal) RemoveOwnCaseTwins(Path(e.target));
-  RemoveJournal();
+  // A keep name left behind would be nobody's once its journal is gone: the journal stays
+  // for the next use, which drops it again.
+  if (keepsGone) RemoveJournal();
   return SyncFolder(folder_);
 }
 
@@ -706,7 +766,8 @@ bool FolderCommit::SettleBackward() {
   if (!SyncFolder(folder_)) return false;
   for (const JournalEntry& e : journal_.entries)
     if (!e.removal && OwnRegular(Lstat(Path(e.temporary)))) ::unlink(Path(e.temporary).c_str());
-  RemoveJournal();
+  // What stands under a keep name now is not the earlier file: the user's, as forward.
+  if (DropKeeps(false)) RemoveJournal();
   return SyncFolder(folder_);
 }
 
@@ -717,26 +778,34 @@ RecoveredCommit FolderCommit::Settle() {
   report.journal = journalPath_;
   for (const JournalEntry& e : journal_.entries) report.files.push_back(e.target);
   const int error = Play();
-  report.others = others_;
-  report.changed = changed_;
-  report.missing = missing_;
-  report.lost = lost_;
-  report.kept = kept_;
-  if (!others_.empty() || (error != 0 && kept_.empty())) {
+  const auto lists = [&] {
+    report.inTheWay = inTheWay_;
+    report.changedSince = changedSince_;
+    report.goneSince = goneSince_;
+    report.earlierLost = earlierLost_;
+    report.earlierInKeeps = earlierInKeeps_;
+  };
+  lists();
+  if (!inTheWay_.empty() || undecided_ || (error != 0 && earlierInKeeps_.empty())) {
     report.outcome = Outcome::Unsettled;
+    report.undecided = undecided_;
     return report;
   }
   if (!journal_.undo) {
     report.outcome = Outcome::Completed;
     (void)SettleForward();
+    lists();  // with what the user had written under a keep name, handed over
+    // Every file was in place already, as it is now: only the tidying was left.
+    report.quiet = finishedBefore_ && changedSince_.empty() && goneSince_.empty();
     return report;
   }
-  if (!kept_.empty()) {
+  if (!earlierInKeeps_.empty()) {
     report.outcome = Outcome::Failed;
     return report;
   }
   report.outcome = Outcome::Undone;
   (void)SettleBackward();
+  lists();  // with what the user had written under a keep name, handed over
   return report;
 }
 
@@ -797,55 +866,37 @@ std::optional<Earlier> EarlierAt(const std::string& path) {
   return Earlier{IdOfStat(opened), *d};
 }
 
-}  // namespace
-
-void CommitSet(const std::vector<SetMember>& members, const std::vector<std::string>& removed,
-               SetTemporaries& temporaries) {
-  temporaries = SetTemporaries::Discarded;
-  if (members.empty() && removed.empty()) return;
-  // The project the set belongs to: its files are written only under its lock, which this
-  // process's run holds already or the commit takes for itself (a save). A set is one
-  // folder's.
-  const std::string first = members.empty() ? removed.front() : members.front().path;
-  const std::string project = ProjectNameOf(fs::path(first).filename().string());
-  const std::string folder = FolderOfPath(first);
-  for (const SetMember& m : members)
-    if (FolderOfPath(m.path) != folder) throw std::logic_error("a set's files lie in one folder: " + m.path);
-  for (const std::string& path : removed)
-    if (FolderOfPath(path) != folder) throw std::logic_error("a set's files lie in one folder: " + path);
-  // A set is one project's: its journal names no other file (a recovery takes one that does
-  // for damaged).
-  for (const SetMember& m : members)
-    if (!IsFileOfProject(fs::path(m.path).filename().string(), project))
-      throw std::logic_error("a set's files are one project's: " + m.path);
-  for (const std::string& path : removed)
-    if (!IsFileOfProject(fs::path(path).filename().string(), project))
-      throw std::logic_error("a set's files are one project's: " + path);
-  const std::string base = (fs::path(folder) / project).string();
-  std::unique_ptr<ProjectLock> lock;
-  if (!ProjectLock::HeldHere(base)) lock = std::make_unique<ProjectLock>(base);
-  // The project's own earlier commits are settled first, as a run's are; no set goes over
-  // the files of one that stays unsettled, and the refusal says what its recovery found in
-  // the way.
+// Where a set lies: one folder, one project. Raises logic_error for a set that does not.
+struct SetPlace {
+  std::string folder;
+  std::string project;
+};
+SetPlace PlaceOfSet(const std::vector<SetMember>& members, const std::vector<std::string>& removed) {
   std::vector<std::string> paths = removed;
   for (const SetMember& m : members) paths.push_back(m.path);
-  RecoverFolderBeside(base, paths);
+  const std::string first = members.empty() ? removed.front() : members.front().path;
+  SetPlace place{FolderOfPath(first), ProjectNameOf(fs::path(first).filename().string())};
+  // A set is one project's: its journal names no other file (a recovery takes one that does
+  // for damaged).
+  for (const std::string& path : paths) {
+    if (FolderOfPath(path) != place.folder) throw std::logic_error("a set's files lie in one folder: " + path);
+    if (!IsFileOfProject(fs::path(path).filename().string(), place.project))
+      throw std::logic_error("a set's files are one project's: " + path);
+  }
+  return place;
+}
 
-  // The plan: every change the commit makes, what each file is, and the second names of the
-  // earlier files.
+// The plan: every change the commit makes, what each file is, and the second names of the
+// earlier files. reportAs: the path each entry's failure names.
+Journal PlanOfSet(const SetPlace& place, const std::vector<SetMember>& members,
+                  const std::vector<std::string>& removed, std::vector<std::string>& reportAs) {
   Journal journal;
-  journal.project = project;
-  std::vector<std::string> reportAs;  // the path each entry's failure names
+  journal.project = place.project;
   std::error_code ec;
   for (const std::string& path : removed) {
+    // Another user's twin in another case refused the set already (RecoverFolderBeside).
     const std::string real = ResolveCaseInsensitive(path);
     if (!fs::is_regular_file(real, ec)) continue;
-    // Only this user's own twin in another case goes: another user's stays, and the set is
-    // refused, naming it and its owner, as a writer is beside one.
-    if (const std::optional<struct stat> st = Lstat(real); st && real != path && st->st_uid != ::geteuid())
-      RaiseOnFile(kErrPermissionDenied, real,
-                  ErrorDescription(kErrPermissionDenied) + "\r" + kForeignTwinText + "\r" + real + "（所有者：" +
-                      UserNameOf(st->st_uid) + "）");
     const std::optional<Earlier> earlier = EarlierAt(real);
     if (!earlier) continue;
     JournalEntry e;
@@ -872,24 +923,21 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
     journal.entries.push_back(std::move(e));
     reportAs.push_back(m.path);
   }
-  std::vector<std::string> files;
-  for (const JournalEntry& e : journal.entries) files.push_back(e.target);
   // A journal tells every new file by what it is and holds: one that cannot say is never written.
   for (std::size_t i = 0; i < journal.entries.size(); ++i) {
     const JournalEntry& e = journal.entries[i];
     if (!e.removal && (!e.replacement.known() || !e.replacementDigest)) RaiseOnFile(kErrDeviceIO, reportAs[i]);
   }
+  return journal;
+}
 
-  // Both directions made possible before anything is replaced: the journal, the keep names
-  // and the temporary files on the disk.
-  FolderCommit commit(folder, journal);
-  if (const int error = commit.Prepare(); error != 0)
-    RaiseOnFile(FileFailureOf(error),
-                commit.failedPath().empty() ? reportAs[commit.failedEntry()] : commit.failedPath());
-
-  // The settling routine plays the journal forward. A step that fails, or another file in
-  // the way (nothing changed then), turns the commit to its undoing, once that is sure on the
-  // disk.
+// The play of a prepared set, and what the user is told when it does not end in place. A step
+// that fails, or another file in the way (nothing changed then), turns the commit to its
+// undoing, once that is sure on the disk.
+void PlaySet(FolderCommit& commit, const std::vector<std::string>& reportAs, SetTemporaries& temporaries) {
+  const std::string& folder = commit.folder();
+  std::vector<std::string> files;
+  for (const JournalEntry& e : commit.journal().entries) files.push_back(e.target);
   const int error = commit.Play();
   if (error == 0 && !commit.backward()) {
     temporaries = SetTemporaries::Renamed;
@@ -899,8 +947,8 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
     return;
   }
   const std::size_t entry = commit.failedEntry();
-  const bool inTheWay = !commit.others().empty() && (error == EEXIST || error == EISDIR);
-  const std::string failed = inTheWay ? (fs::path(folder) / commit.others().front()).string()
+  const bool inTheWay = !commit.inTheWay().empty() && (error == EEXIST || error == EISDIR);
+  const std::string failed = inTheWay ? (fs::path(folder) / commit.inTheWay().front()).string()
                              : commit.backward() || entry >= reportAs.size() ? reportAs.front()
                                                                              : reportAs[entry];
   // Another file in the set's place is not written over: told as a file that may not be.
@@ -922,7 +970,7 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
         failed, files, folder);
   }
   const int undone = commit.Play();
-  if (commit.kept().empty() && commit.others().empty()) {
+  if (commit.earlierInKeeps().empty() && commit.inTheWay().empty()) {
     if (undone != 0) {
       // A step of the undoing failed: the journal stays, and the next use of the folder goes
       // on undoing the set.
@@ -934,7 +982,36 @@ void CommitSet(const std::vector<SetMember>& members, const std::vector<std::str
   }
   // Some earlier file could not be put back: its keep file is the only copy of it, and the
   // journal stays, so that the next use of the folder puts it back.
-  throw CommitError(CommitError::State::Mixed, number, failed, commit.kept(), folder);
+  throw CommitError(CommitError::State::Mixed, number, failed, commit.earlierInKeeps(), folder);
+}
+
+}  // namespace
+
+void CommitSet(const std::vector<SetMember>& members, const std::vector<std::string>& removed,
+               SetTemporaries& temporaries) {
+  temporaries = SetTemporaries::Discarded;
+  if (members.empty() && removed.empty()) return;
+  const SetPlace place = PlaceOfSet(members, removed);
+  // The set's files are written only under the project's lock, which this process's run holds
+  // already or the commit takes for itself (a save).
+  const std::string base = (fs::path(place.folder) / place.project).string();
+  std::unique_ptr<ProjectLock> lock;
+  if (!ProjectLock::HeldHere(base)) lock = std::make_unique<ProjectLock>(base);
+  // The project's own earlier commits are settled first, as a run's are; no set goes over
+  // the files of one that stays unsettled, nor over another user's twins of them, and the
+  // refusal says what is in the way.
+  std::vector<std::string> paths = removed;
+  for (const SetMember& m : members) paths.push_back(m.path);
+  RecoverFolderBeside(base, paths);
+
+  std::vector<std::string> reportAs;
+  FolderCommit commit(place.folder, PlanOfSet(place, members, removed, reportAs));
+  // Both directions made possible before anything is replaced: the journal, the keep names
+  // and the temporary files on the disk.
+  if (const int error = commit.Prepare(); error != 0)
+    RaiseOnFile(FileFailureOf(error),
+                commit.failedPath().empty() ? reportAs[commit.failedEntry()] : commit.failedPath());
+  PlaySet(commit, reportAs, temporaries);
 }
 
 }  // namespace platform

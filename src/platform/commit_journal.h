@@ -81,6 +81,7 @@ enum class Standing {
   New,      // the new file
   Either,   // bytes that are both (a member whose new contents are the earlier ones)
   Other,    // another file: not the commit's
+  Undecided,  // journals of earlier versions only: nothing left in the folder tells which
 };
 
 // The facts of a target's name; what it holds is asked only when a rule needs it.
@@ -107,6 +108,36 @@ struct TargetFacts {
 //   anything else                               → Other
 Standing TargetStanding(const TargetFacts& facts);
 
+// The same for the journals of the version before digests, which recorded what each file is
+// (inode, size and time) but not what it holds. Where the identities no longer match (a copy),
+// the target's bytes are compared with those of the temporary and of the keep name.
+struct LegacyTargetFacts {
+  TargetFacts::Kind kind = TargetFacts::Kind::Absent;
+  bool member = true;
+  bool isNewFile = false;              // its inode, size and time are the new file's
+  bool isEarlierFile = false;          // ... the earlier file's
+  bool likeNew = false;                // a plain file with the new file's size and time
+  bool likeEarlier = false;            // ... the earlier file's
+  bool linkedToKeepWithEarlierSize = false;  // the keep name's file, of the earlier size
+  bool newWitnessed = false;           // the temporary holds the new file (a member's)
+  bool earlierWitnessed = false;       // the keep name holds the earlier file (or there was none)
+  std::function<bool()> sameBytesAsTemporary;
+  std::function<bool()> sameBytesAsKeep;
+};
+//   nothing there                                       → Absent
+//   a folder, a FIFO, a device                          → Other
+//   the new file itself (a member's)                    → New
+//   the earlier file itself                             → Earlier
+//   the size and time of the new file, not the earlier  → New
+//   the size and time of the earlier file, not the new  → Earlier
+//   the keep name's own file, of the earlier size       → Earlier (touched since)
+//   the bytes of the temporary that holds the new file  → New
+//   the bytes of the keep name that holds the earlier   → Earlier
+//   both witnesses there, and neither                   → Other
+//   anything else                                       → Undecided: the journal is
+//                                                         refused as one that cannot be read
+Standing LegacyTargetStanding(const LegacyTargetFacts& facts);
+
 // One folder's part of a set's commit. The entries' names are file names in folder.
 class FolderCommit {
  public:
@@ -125,16 +156,21 @@ class FolderCommit {
 
   // The settling routine's play: classifies every entry, decides the direction (writing
   // the undo mark first when a new file is lost) and plays it. A direction that another
-  // file stands in the way of is not begun: EEXIST (EISDIR for a folder) with others(),
+  // file stands in the way of is not begun: EEXIST (EISDIR for a folder) with inTheWay(),
   // nothing changed. Forward: 0, or the errno of the step that failed (failedEntry()).
-  // Backward: 0, or EIO when an earlier file could not be put back (kept()); EAGAIN when
+  // Backward: 0, or EIO when an earlier file could not be put back (earlierInKeeps()); EAGAIN when
   // the undo could not be marked, and then nothing was changed.
   int Play();
   bool backward() const { return journal_.undo; }
+  // Whether the last Play found a file that a journal of an earlier version cannot tell.
+  bool undecided() const { return undecided_; }
   // After a whole forward play: makes the renames durable, then drops the keep names, this
   // user's other-case twins of the members and the journal. False, with all of them kept for
   // the next use of the folder, when the folder could not be made durable (the files are in
-  // place all the same).
+  // place all the same). The journal goes only once every keep name it made is gone: one that
+  // could not be dropped keeps it, and the next use drops it again. A keep name that holds
+  // anything but the earlier file goes where its file has another name too; else it holds
+  // bytes the user wrote, and is handed over under a name beside its file (changedSince).
   bool SettleForward();
   // After a whole backward play: makes the renames durable, then drops the temporary files
   // and the journal; false, with them kept, when the folder could not be made durable.
@@ -154,8 +190,8 @@ class FolderCommit {
   const Journal& journal() const { return journal_; }
   std::size_t failedEntry() const { return failed_; }
   const std::string& failedPath() const { return failedPath_; }
-  const std::vector<std::string>& kept() const { return kept_; }
-  const std::vector<std::string>& others() const { return others_; }
+  const std::vector<std::string>& earlierInKeeps() const { return earlierInKeeps_; }
+  const std::vector<std::string>& inTheWay() const { return inTheWay_; }
   // Adopts a journal already on the disk, held through fd (the recovery's), length bytes long
   // without its undo mark.
   void Adopt(std::string journalPath, int fd, std::size_t length);
@@ -170,7 +206,7 @@ class FolderCommit {
   int PlayForward(const std::vector<EntryState>& states);
   int PlayBackward(const std::vector<EntryState>& states);
   std::string Path(const std::string& name) const;
-  void DropKeeps();
+  bool DropKeeps(bool earlier);
   void RemoveJournal();
   std::string folder_;
   Journal journal_;
@@ -179,12 +215,14 @@ class FolderCommit {
   std::size_t length_ = 0;  // the journal's length before any mark
   std::size_t failed_ = 0;
   std::string failedPath_;
-  std::vector<std::string> kept_;
-  std::vector<std::string> others_;
-  std::vector<std::string> changed_;
-  std::vector<std::string> missing_;
-  std::vector<std::string> lost_;
-  bool stepFailed_ = false;  // a backward step other than a put-back failed
+  std::vector<std::string> earlierInKeeps_;
+  std::vector<std::string> inTheWay_;
+  std::vector<std::string> changedSince_;
+  std::vector<std::string> goneSince_;
+  std::vector<std::string> earlierLost_;
+  bool stepFailed_ = false;      // a backward step other than a put-back failed
+  bool undecided_ = false;       // a journal of an earlier version cannot tell whose a file is
+  bool finishedBefore_ = false;  // the forward play had ended: only its tidying was left
 };
 
 // ------------------------------------------------------------------ a set's commit

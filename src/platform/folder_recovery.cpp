@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -108,29 +110,44 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// Which keep files of a damaged journal hold which earlier file: the journal's own lines,
-// where they can be made out, else the keep names of its process, which carry their files.
-std::vector<std::string> KeepLinesOf(const SurveyedJournal& j) {
-  std::vector<std::string> lines;
-  const std::string dir = fs::path(j.path).parent_path().string();
-  std::set<std::string> seen;
-  for (const auto& [keep, target] : j.hints.keeps) {
-    if (!Lstat((fs::path(dir) / keep).string())) continue;
-    lines.push_back(target + " ← " + keep);
-    seen.insert(keep);
-  }
-  const std::string owner = OwnerOfOwnFile(fs::path(j.path).filename().string());
-  if (owner.empty()) return lines;
+// The keep names a process made that stand in dir.
+std::vector<std::string> KeepNamesOfProcess(const std::string& dir, const std::string& owner) {
+  std::vector<std::string> names;
+  if (owner.empty()) return names;
   const std::string prefix = std::string(kKeepPrefix) + owner;
-  std::vector<std::string> found;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) != 0 || seen.count(name) != 0 || OwnFileKindOf(name) != OwnFileKind::Keep) continue;
-    found.push_back(TargetOfKeepName(name).value_or("?") + " ← " + name);
+    if (name.rfind(prefix, 0) == 0 && OwnFileKindOf(name) == OwnFileKind::Keep) names.push_back(name);
   }
-  std::sort(found.begin(), found.end());
-  lines.insert(lines.end(), found.begin(), found.end());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string OwnerOfJournal(const SurveyedJournal& j) { return OwnerOfOwnFile(fs::path(j.path).filename().string()); }
+std::string DirOfJournal(const SurveyedJournal& j) {
+  const fs::path parent = fs::path(j.path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+// Which keep files of a journal that cannot be carried out hold which earlier file: the keep
+// names of its process, which carry their file's name. The lines of a text that failed its
+// check name nothing for sure; those of an earlier version's text (which has no check) are
+// taken where no keep name says.
+std::vector<std::string> KeepLinesOf(const SurveyedJournal& j) {
+  std::vector<std::string> lines;
+  const std::string dir = DirOfJournal(j);
+  std::set<std::string> seen;
+  if (!j.hints.checked) {
+    for (const auto& [keep, target] : j.hints.keeps) {
+      if (TargetOfKeepName(keep) || !Lstat((fs::path(dir) / keep).string())) continue;
+      lines.push_back(target + " ← " + keep);
+      seen.insert(keep);
+    }
+  }
+  for (const std::string& name : KeepNamesOfProcess(dir, OwnerOfJournal(j)))
+    if (const std::optional<std::string> target = TargetOfKeepName(name); target && seen.count(name) == 0)
+      lines.push_back(*target + " ← " + name);
   return lines;
 }
 
@@ -163,6 +180,41 @@ bool SurveyedJournal::MayName(const std::string& project, const std::set<std::st
   if (std::any_of(hints.targets.begin(), hints.targets.end(), [&](const auto& t) { return lowerNames.count(t); }))
     return true;
   return hints.project.empty() ? hints.targets.empty() : hints.project == project;
+}
+
+bool SurveyedJournal::MayHoldFile(const std::string& fileName) const {
+  if (journal)
+    return std::any_of(journal->entries.begin(), journal->entries.end(),
+                       [&](const JournalEntry& e) { return AsciiLower(e.target) == AsciiLower(fileName); });
+  if (tag) {
+    if ((*tag)[0] != '#') return IsFileOfProject(fileName, *tag);
+    // A long project's name is a hash: the file's project, with or without its one more
+    // character.
+    const std::string project = ProjectNameOf(fileName);
+    return ProjectTag(project) == *tag || (project.size() > 1 && ProjectTag(project.substr(0, project.size() - 1)) == *tag);
+  }
+  const std::string lower = AsciiLower(fileName);
+  if (std::find(hints.targets.begin(), hints.targets.end(), lower) != hints.targets.end()) return true;
+  if (!hints.project.empty()) return IsFileOfProject(fileName, hints.project);
+  return hints.targets.empty();
+}
+
+std::vector<std::string> SurveyedJournal::FilesNamed(const std::set<std::string>& projectNames) const {
+  std::vector<std::string> files;
+  if (journal) {
+    for (const JournalEntry& e : journal->entries) files.push_back(e.target);
+    return files;
+  }
+  const std::string dir = DirOfJournal(*this);
+  for (const std::string& name : KeepNamesOfProcess(dir, OwnerOfJournal(*this)))
+    if (const std::optional<std::string> target = TargetOfKeepName(name)) files.push_back(*target);
+  for (const std::string& t : hints.targets)
+    if (!hints.checked || projectNames.count(t) != 0) files.push_back(t);
+  std::vector<std::string> unique;
+  std::set<std::string> seen;
+  for (const std::string& f : files)
+    if (seen.insert(AsciiLower(f)).second) unique.push_back(f);
+  return unique;
 }
 
 std::vector<SurveyedJournal> SurveyJournals(const std::string& folder) {
@@ -212,9 +264,160 @@ std::vector<SurveyedJournal> SurveyJournals(const std::string& folder) {
       continue;
     }
     j.hints = HintsOfJournal(*text);
+    // A journal named as this version names its journals is of the version that checks itself.
+    j.hints.checked = j.hints.checked || j.tag.has_value();
     j.state = LaterVersion(*text) ? SurveyedJournal::State::NotUnderstood : SurveyedJournal::State::Damaged;
   }
   return journals;
+}
+
+// ---------------------------------------------------------------- cleaning: what is needed
+
+namespace {
+
+// An empty lock file of this user's whose holder is done: taken, checked to be the file under
+// the name, removed. One that any run holds, or that has anything in it, is not a lock file
+// of ours.
+bool RemoveDeadLock(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool removed = false;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size == 0 &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path))
+    removed = ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
+}
+
+// What the folder's journals need, as the cleaning sees it.
+struct Needs {
+  std::set<std::string> names;                // keep and temporary names of whole journals
+  std::vector<SurveyedJournal> unreadable;    // journals that cannot be carried out
+  std::set<std::string> ownersOfUnreadable;   // "<pid>-" of their processes
+  std::set<std::string> ownersOfLive;         // "<pid>-" of commits going on now (their keep names)
+
+  // Whether a file of the program's own may be needed by a journal that cannot be read: one
+  // its process made, or a keep name of a file of its project. Journals of other projects
+  // and processes hold nothing back.
+  bool MayNeed(const std::string& name) const {
+    if (names.count(name) != 0) return true;
+    const std::string owner = OwnerOfOwnFile(name);
+    // A process whose commit is going on now (its journal held) may make more keep names yet.
+    if (OwnFileKindOf(name) == OwnFileKind::Keep && ownersOfLive.count(owner) != 0) return true;
+    if (unreadable.empty()) return false;
+    if (owner.empty() || ownersOfUnreadable.count(owner) != 0) return true;
+    const std::optional<std::string> target = TargetOfKeepName(name);
+    return target && std::any_of(unreadable.begin(), unreadable.end(),
+                                 [&](const SurveyedJournal& j) { return j.MayHoldFile(*target); });
+  }
+};
+
+Needs NeedsOf(const std::string& dir) {
+  Needs needs;
+  for (SurveyedJournal& j : SurveyJournals(dir)) {
+    if (j.live) needs.ownersOfLive.insert(OwnerOfJournal(j));
+    if (j.state == SurveyedJournal::State::Gone || j.state == SurveyedJournal::State::Unwritten) continue;
+    if (!j.journal) {
+      needs.ownersOfUnreadable.insert(OwnerOfJournal(j));
+      needs.unreadable.push_back(std::move(j));
+      continue;
+    }
+    for (const JournalEntry& e : j.journal->entries) {
+      if (!e.keep.empty()) needs.names.insert(e.keep);
+      if (!e.temporary.empty()) needs.names.insert(e.temporary);
+    }
+  }
+  return needs;
+}
+
+// Whether the process that made an own file (its name says) is alive, and is not this one.
+bool MadeByAnotherLiveProcess(const std::string& name) {
+  const std::string owner = OwnerOfOwnFile(name);
+  if (owner.size() < 2) return false;
+  const long pid = std::strtol(owner.c_str(), nullptr, 10);
+  if (pid <= 0 || pid == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The program's own files of a folder that no live process holds and no journal needs, by the
+// process that made them.
+struct Debris {
+  std::vector<std::string> keeps;        // names
+  std::vector<std::string> temporaries;  // names
+};
+std::map<std::string, Debris> DebrisOf(const std::string& dir, const Needs& needs) {
+  std::map<std::string, Debris> debris;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const OwnFileKind kind = OwnFileKindOf(name);
+    if (kind != OwnFileKind::Keep && kind != OwnFileKind::Temporary) continue;
+    const std::optional<struct stat> st = Lstat(it->path().string());
+    if (!(kind == OwnFileKind::Keep ? OwnKeepKind(st) : OwnRegular(st))) continue;
+    if (needs.MayNeed(name) || MadeByAnotherLiveProcess(name)) continue;
+    Debris& d = debris[OwnerOfOwnFile(name)];
+    (kind == OwnFileKind::Keep ? d.keeps : d.temporaries).push_back(name);
+  }
+  for (auto& [owner, d] : debris) {
+    std::sort(d.keeps.begin(), d.keeps.end());
+    std::sort(d.temporaries.begin(), d.temporaries.end());
+  }
+  return debris;
+}
+
+// The files a keep name may share its bytes with: every name of the folder but keep names.
+// Another keep name of the same file counts for nothing: two cleanings at once could each
+// take the other's for the copy that stays.
+int KeepNamesOfFile(const std::string& dir, const struct stat& st) {
+  int count = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (OwnFileKindOf(it->path().filename().string()) != OwnFileKind::Keep) continue;
+    const std::optional<struct stat> o = Lstat(it->path().string());
+    if (o && o->st_dev == st.st_dev && o->st_ino == st.st_ino) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+bool BytesUnderAnotherName(const std::string& folder, const std::string& keepName, const struct stat& st) {
+  const std::string dir = FolderName(folder);
+  // A second name of a file that has a name which is no keep name (in this folder or, moved
+  // away by the user, in another): its bytes stay when this name goes.
+  if (S_ISREG(st.st_mode) && st.st_nlink > 1 &&
+      static_cast<nlink_t>(KeepNamesOfFile(dir, st)) < st.st_nlink)
+    return true;
+  const std::optional<std::string> target = TargetOfKeepName(keepName);
+  if (!target) return false;
+  const std::optional<Digest> mine = DigestAt((fs::path(dir) / keepName).string());
+  return mine && DigestAt((fs::path(dir) / *target).string()) == mine;
+}
+
+std::optional<std::string> HandOverKeep(const std::string& folder, const std::string& keepName,
+                                        const std::string& target, const char* suffix) {
+  const std::string dir = FolderName(folder);
+  const std::string from = (fs::path(dir) / keepName).string();
+  for (int n = 1; n <= 99; ++n) {
+    const std::string name = target + suffix + (n == 1 ? std::string() : std::to_string(n));
+    const std::string to = (fs::path(dir) / name).string();
+    // A second name first, then the keep name goes: nothing under the new name is replaced.
+    if (calls::Link(from.c_str(), to.c_str()) == 0) {
+      if (calls::Unlink(from.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return std::nullopt;
+      }
+      return name;
+    }
+    if (errno == EEXIST) continue;
+    // A disk without links: the name is taken where nothing stands under it.
+    if ((errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK) && !Lstat(to) &&
+        calls::Rename(from.c_str(), to.c_str()) == 0)
+      return name;
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 // ---------------------------------------------------------------- recovery
@@ -255,6 +458,91 @@ std::optional<RecoveredCommit> RecoverJournal(const std::string& dir, const Surv
   return commit.Settle();
 }
 
+// The commits of dead processes whose journal is gone, told by their keep and temporary
+// files. A keep name whose bytes are under another name too goes; one that holds bytes found
+// nowhere else is handed to the user under a name beside its file, and told of once. Where
+// temporaries stand beside keep names, new files were not all in place: the set may be mixed,
+// and is said to be. Its temporaries go only at a later use (owners holds them back now).
+std::vector<RecoveredCommit> SetsWhoseJournalIsGone(const std::string& dir, std::set<std::string>& owners) {
+  std::vector<RecoveredCommit> reports;
+  const Needs needs = NeedsOf(dir);
+  for (const auto& [owner, d] : DebrisOf(dir, needs)) {
+    if (d.keeps.empty()) continue;
+    RecoveredCommit r;
+    r.outcome = RecoveredCommit::Outcome::JournalLost;
+    r.folder = dir;
+    r.mixed = !d.temporaries.empty();
+    for (const std::string& keep : d.keeps) {
+      const std::string target = TargetOfKeepName(keep).value_or("");
+      if (!target.empty() && std::find(r.files.begin(), r.files.end(), target) == r.files.end())
+        r.files.push_back(target);
+      const std::optional<struct stat> st = Lstat((fs::path(dir) / keep).string());
+      if (!st) continue;
+      if (BytesUnderAnotherName(dir, keep, *st)) {
+        (void)calls::Unlink((fs::path(dir) / keep).c_str());
+        continue;
+      }
+      // A keep name of an earlier version carries no file's name: its own, made visible.
+      const std::optional<std::string> handed = HandOverKeep(dir, keep, target.empty() ? keep.substr(1) : target, kHandedOverSuffix);
+      r.earlierInKeeps.push_back((target.empty() ? std::string("?") : target) + " ← " + handed.value_or(keep));
+      if (!handed) r.changedSince.push_back(keep);  // still a keep name: told again next time
+    }
+    // Mixed: said of the files the keep names tell; where none does, nothing can be named.
+    r.mixed = r.mixed && !r.files.empty();
+    if (r.mixed) owners.insert(owner);
+    if (r.mixed || !r.earlierInKeeps.empty()) reports.push_back(std::move(r));
+  }
+  return reports;
+}
+
+// Removes the program's own files that nothing needs; the temporaries of owners' processes
+// (whose journal-less set is being told of) and of processes whose keep names stand stay.
+int RemoveStale(const std::string& folder, const std::set<std::string>& owners) {
+  const std::string dir = FolderName(folder);
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return 0;
+  std::vector<std::pair<std::string, OwnFileKind>> found;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const OwnFileKind kind = OwnFileKindOf(it->path().filename().string());
+    if (kind == OwnFileKind::Temporary || kind == OwnFileKind::Keep || kind == OwnFileKind::Lock)
+      found.emplace_back(it->path().string(), kind);
+  }
+  // The journals are read after the files were listed: a keep file is made only once its
+  // journal's text is there, so every journal that a listed keep file belongs to is seen.
+  const Needs needs = NeedsOf(dir);
+  std::set<std::string> keepOwners;
+  for (const auto& [path, kind] : found)
+    if (kind == OwnFileKind::Keep) keepOwners.insert(OwnerOfOwnFile(fs::path(path).filename().string()));
+  int removed = 0;
+  for (const auto& [path, kind] : found) {
+    const std::string name = fs::path(path).filename().string();
+    if (kind == OwnFileKind::Lock) {
+      if (RemoveDeadLock(path)) ++removed;
+      continue;
+    }
+    if (needs.MayNeed(name)) continue;
+    // Only this user's own files: another user's are theirs to clean. A keep name may hold
+    // the link that stood in a target's place.
+    const std::optional<struct stat> st = Lstat(path);
+    if (!(kind == OwnFileKind::Keep ? OwnKeepKind(st) : OwnRegular(st))) continue;
+    if (kind == OwnFileKind::Temporary) {
+      // A temporary file is held by its writer for as long as it is written. One beside keep
+      // names of its process may hold a new file of a set whose journal is gone: it stays
+      // until that set has been told of.
+      const std::string owner = OwnerOfOwnFile(name);
+      if (owners.count(owner) != 0 || (keepOwners.count(owner) != 0 && needs.ownersOfLive.count(owner) == 0)) continue;
+      const Taken taken(path);
+      if (taken && ::unlink(path.c_str()) == 0) ++removed;
+    } else if (!MadeByAnotherLiveProcess(name) && BytesUnderAnotherName(dir, name, *st) &&
+               ::unlink(path.c_str()) == 0) {
+      // A keep name whose journal is gone goes only where its bytes are under another name
+      // too; one that holds the only copy of an earlier file is handed over and told of.
+      ++removed;
+    }
+  }
+  return removed;
+}
+
 }  // namespace
 
 std::vector<RecoveredCommit> RecoverFolder(const std::string& folder) {
@@ -268,23 +556,56 @@ std::vector<RecoveredCommit> RecoverFolder(const std::string& folder) {
     if (j.state != SurveyedJournal::State::Unsettled && j.state != SurveyedJournal::State::Unwritten) continue;
     if (std::optional<RecoveredCommit> c = RecoverJournal(dir, j)) recovered.push_back(std::move(*c));
   }
+  std::set<std::string> told;
+  for (RecoveredCommit& r : SetsWhoseJournalIsGone(dir, told)) recovered.push_back(std::move(r));
   if (!recovered.empty()) SyncFolder(dir);
-  RemoveStaleTemporaries(folder);
+  RemoveStale(folder, told);
   return recovered;
 }
 
+int RemoveStaleTemporaries(const std::string& folder) { return RemoveStale(folder, {}); }
+
+namespace {
+
+// A journal of an earlier version that cannot tell which files are whose: what the user is
+// told (at open, or as the refusal of a run), with its keep lines.
+std::string UndecidedJournalText(const RecoveredCommit& c, const char* heading) {
+  std::string text = std::string(heading) + "\r" + kUndecidedJournalText + "\rジャーナル：" + c.journal;
+  if (c.earlierInKeeps.empty()) return text + "\r" + kRemoveDamagedJournalNoKeepsText;
+  return text + "\r" + kEarlierContentsInKeepsText + JoinLines(c.earlierInKeeps) + "\r" + kRemoveDamagedJournalText;
+}
+
+std::string JournalLostText(const RecoveredCommit& c) {
+  std::string text = c.mixed ? kJournalLostMixedText : kJournalLostText;
+  text += "\rフォルダ：" + c.folder;
+  if (c.mixed) text += JoinLines(c.files);
+  std::vector<std::string> handed, stayed;
+  for (const std::string& line : c.earlierInKeeps) {
+    const std::string keep = line.substr(line.find(" ← ") + std::string(" ← ").size());
+    (std::find(c.changedSince.begin(), c.changedSince.end(), keep) == c.changedSince.end() ? handed : stayed)
+        .push_back(line);
+  }
+  if (!handed.empty()) text += std::string("\r") + kHandedOverText + JoinLines(handed);
+  if (!stayed.empty()) text += std::string("\r") + kEarlierContentsInKeepsText + JoinLines(stayed);
+  return text;
+}
+
+}  // namespace
+
 std::string RecoveredCommitText(const RecoveredCommit& c) {
   using Outcome = RecoveredCommit::Outcome;
+  if (c.outcome == Outcome::JournalLost) return JournalLostText(c);
+  if (c.undecided) return UndecidedJournalText(c, kJournalNotUnderstoodOnOpenText);
   std::string text = "前回、ファイルの書き込みが途中で止まっていました。\r";
   // The set's files that are what the first line says: not those changed since or gone.
   std::vector<std::string> whole;
   for (const std::string& f : c.files)
-    if (std::find(c.changed.begin(), c.changed.end(), f) == c.changed.end() &&
-        std::find(c.missing.begin(), c.missing.end(), f) == c.missing.end() &&
-        std::find(c.lost.begin(), c.lost.end(), f) == c.lost.end())
+    if (std::find(c.changedSince.begin(), c.changedSince.end(), f) == c.changedSince.end() &&
+        std::find(c.goneSince.begin(), c.goneSince.end(), f) == c.goneSince.end() &&
+        std::find(c.earlierLost.begin(), c.earlierLost.end(), f) == c.earlierLost.end())
       whole.push_back(f);
   // "All" only of a set that is whole.
-  const bool partial = !c.changed.empty() || !c.missing.empty() || !c.lost.empty();
+  const bool partial = !c.changedSince.empty() || !c.goneSince.empty() || !c.earlierLost.empty();
   switch (c.outcome) {
     case Outcome::Completed:
       text += partial ? "書き込みを完了しました。ただし、一部のファイルはその後に変えられたか、なくなっています。"
@@ -304,43 +625,41 @@ std::string RecoveredCommitText(const RecoveredCommit& c) {
     case Outcome::Unsettled:
       text +=
           "書き込みを仕上げられませんでした。次のファイルは、まだ新しい内容と前の内容が混ざっているかもしれません。";
-      text += c.others.empty() ? "次にこのフォルダを使うときに、もう一度仕上げます。" : "";
+      text += c.inTheWay.empty() ? "次にこのフォルダを使うときに、もう一度仕上げます。" : "";
       break;
+    case Outcome::JournalLost: break;
   }
   text += "\rフォルダ：" + c.folder;
-  text += JoinLines(c.outcome == Outcome::Failed ? c.kept : c.outcome == Outcome::Unsettled ? c.files : whole);
-  if (c.outcome == Outcome::Unsettled && !c.kept.empty()) {
+  text += JoinLines(c.outcome == Outcome::Failed ? c.earlierInKeeps : c.outcome == Outcome::Unsettled ? c.files : whole);
+  if (c.outcome == Outcome::Unsettled && !c.earlierInKeeps.empty()) {
     text += "\r前の内容は「←」の右のファイルに残っています。";
-    text += JoinLines(c.kept);
+    text += JoinLines(c.earlierInKeeps);
   }
-  if (!c.others.empty()) {
+  if (!c.inTheWay.empty()) {
     text += std::string("\r") + kMoveOthersAwayText;
-    text += JoinLines(c.others);
+    text += JoinLines(c.inTheWay);
   }
-  if (!c.changed.empty()) {
+  if (!c.changedSince.empty()) {
     text += "\r次のファイルは、その後に変えられていたため、そのままにしてあります。";
-    text += JoinLines(c.changed);
+    text += JoinLines(c.changedSince);
   }
-  if (!c.missing.empty()) {
+  if (!c.goneSince.empty()) {
     text += "\r次のファイルは見つかりませんでした。";
-    text += JoinLines(c.missing);
+    text += JoinLines(c.goneSince);
   }
-  if (!c.lost.empty()) {
+  if (!c.earlierLost.empty()) {
     text += "\r次のファイルは、前の内容がどこにも見つからないため、今のままにしてあります。";
-    text += JoinLines(c.lost);
+    text += JoinLines(c.earlierLost);
   }
   return text;
 }
 
-void RefuseOverUnsettled(const std::string& folder, const std::vector<std::string>& names,
+void RefuseOverUnsettled(const std::string& folder, const std::string& project, const std::vector<std::string>& names,
                          const std::vector<RecoveredCommit>& recovered) {
   if (names.empty()) return;
   const std::string dir = FolderName(folder);
-  std::set<std::string> wanted, projects;
-  for (const std::string& n : names) {
-    wanted.insert(AsciiLower(n));
-    projects.insert(ProjectNameOf(n));
-  }
+  std::set<std::string> wanted;
+  for (const std::string& n : names) wanted.insert(AsciiLower(n));
   const auto refuse = [&](const std::string& file, std::vector<std::string> files, const std::string& why) {
     throw CommitError(CommitError::State::Unsettled, kErrPermissionDenied, file, std::move(files), folder,
                       ErrorDescription(kErrPermissionDenied) + "\r" + why);
@@ -350,197 +669,85 @@ void RefuseOverUnsettled(const std::string& folder, const std::vector<std::strin
     // own: a journal that some process holds is another project's commit going on now.
     if (j.live || j.state == SurveyedJournal::State::Gone || j.state == SurveyedJournal::State::Unwritten) continue;
     if (j.state == SurveyedJournal::State::Unsettled) {
-      std::vector<std::string> files;
-      for (const JournalEntry& e : j.journal->entries) files.push_back(e.target);
-      for (const std::string& file : files) {
-        if (wanted.count(AsciiLower(file)) == 0) continue;
-        if (!j.own)
-          refuse((fs::path(dir) / file).string(), files, std::string(kForeignJournalText) + "\r" + JournalLine(j));
-        // What is in the way, as this use's recovery found it.
-        std::string why = std::string(kUnsettledSetText) + "\r" + kTryAgainText;
-        for (const RecoveredCommit& c : recovered) {
-          if (c.journal != j.path || c.others.empty()) continue;
-          why = std::string(kUnsettledSetText) + "\r" + kMoveOthersAwayText + JoinLines(c.others);
+      // A whole journal concerns the run where it names one of its files.
+      const std::vector<std::string> files = j.FilesNamed();
+      const auto named = std::find_if(files.begin(), files.end(),
+                                      [&](const std::string& f) { return wanted.count(AsciiLower(f)) != 0; });
+      if (named == files.end()) continue;
+      const std::string file = (fs::path(dir) / *named).string();
+      if (!j.own) refuse(file, files, std::string(kForeignJournalText) + "\r" + JournalLine(j));
+      // What is in the way, as this use's recovery found it.
+      std::string why = std::string(kUnsettledSetText) + "\r" + kTryAgainText;
+      for (const RecoveredCommit& c : recovered) {
+        if (c.journal != j.path) continue;
+        if (c.undecided) {
+          refuse(j.path, files, UndecidedJournalText(c, kJournalNotUnderstoodText));
+        } else if (!c.inTheWay.empty()) {
+          why = std::string(kUnsettledSetText) + "\r" + kMoveOthersAwayText + JoinLines(c.inTheWay);
         }
-        refuse((fs::path(dir) / file).string(), files, why);
       }
-      continue;
+      refuse(file, files, why);
     }
-    // Not understood: whatever it may name is refused.
-    const bool mayName =
-        std::any_of(projects.begin(), projects.end(), [&](const std::string& p) { return j.MayName(p, wanted); });
-    if (mayName) refuse(j.path, j.hints.targets, DamagedJournalText(j, kJournalNotUnderstoodText));
+    // One that cannot be read concerns the run where it is of the run's project, or may name
+    // one of its files; only the files that can be told for sure are named.
+    if (j.Unreadable() && j.MayName(project, wanted))
+      refuse(j.path, j.FilesNamed(wanted), DamagedJournalText(j, kJournalNotUnderstoodText));
   }
 }
-
-// ---------------------------------------------------------------- cleaning
 
 namespace {
 
-// An empty lock file of this user's whose holder is done: taken, checked to be the file under
-// the name, removed. One that any run holds, or that has anything in it, is not a lock file
-// of ours.
-bool RemoveDeadLock(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool removed = false;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size == 0 &&
-      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path))
-    removed = ::unlink(path.c_str()) == 0;
-  ::close(fd);
-  return removed;
-}
-
-// What the folder's journals need, as the cleaning sees it.
-struct Needs {
-  std::set<std::string> names;  // keep and temporary names of whole journals
-  bool unreadable = false;      // a journal that cannot be carried out might need any
-};
-
-Needs NeedsOf(const std::string& dir) {
-  Needs needs;
-  for (const SurveyedJournal& j : SurveyJournals(dir)) {
-    if (j.state == SurveyedJournal::State::Gone || j.state == SurveyedJournal::State::Unwritten) continue;
-    if (!j.journal) {
-      needs.unreadable = true;
-      continue;
-    }
-    for (const JournalEntry& e : j.journal->entries) {
-      if (!e.keep.empty()) needs.names.insert(e.keep);
-      if (!e.temporary.empty()) needs.names.insert(e.temporary);
-    }
-  }
-  return needs;
-}
-
-// Whether the process that made an own file (its name says) is alive, and is not this one.
-bool MadeByAnotherLiveProcess(const std::string& name) {
-  const std::string owner = OwnerOfOwnFile(name);
-  if (owner.size() < 2) return false;
-  const long pid = std::strtol(owner.c_str(), nullptr, 10);
-  if (pid <= 0 || pid == ::getpid()) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
-// Whether a keep name whose journal is gone can go: its bytes stand under a name of the
-// folder that is no keep name (the file it was, still a link of it, or holding the same
-// bytes). Another keep name of the same file counts for nothing: two cleanings at once could
-// each take the other's for the copy that stays.
-bool KeepBytesElsewhere(const std::string& dir, const std::string& name, const struct stat& st) {
-  if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string other = it->path().filename().string();
-      if (OwnFileKindOf(other) == OwnFileKind::Keep) continue;
-      const std::optional<struct stat> o = Lstat(it->path().string());
-      if (o && o->st_dev == st.st_dev && o->st_ino == st.st_ino) return true;
-    }
-  }
-  const std::optional<std::string> target = TargetOfKeepName(name);
-  if (!target) return false;
-  const std::optional<Digest> mine = DigestAt((fs::path(dir) / name).string());
-  return mine && DigestAt((fs::path(dir) / *target).string()) == mine;
+// A set of the project's that this use could not settle (another user's, or in a folder that
+// cannot be written), told when the project is opened: its pictures may draw a mixed set.
+std::string UnsettledOnOpenText(const SurveyedJournal& j, const std::string& folder) {
+  std::string text = std::string(kUnsettledOnOpenText) + "\rフォルダ：" + FolderName(folder) + JoinLines(j.FilesNamed());
+  if (!j.own) return text + "\r" + kForeignUnsettledOnOpenText + "\r" + JournalLine(j);
+  // Only a whole journal of this user's is promised to be carried out.
+  if (::access(FolderName(folder).c_str(), W_OK) != 0) text += std::string("\r") + kSettledOnceWritableText;
+  return text;
 }
 
 }  // namespace
 
-std::vector<OrphanKeep> OrphanKeepsIn(const std::string& folder) {
-  const std::string dir = FolderName(folder);
-  std::vector<OrphanKeep> orphans;
-  std::vector<std::string> keeps;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (OwnFileKindOf(it->path().filename().string()) == OwnFileKind::Keep) keeps.push_back(it->path().string());
-  if (keeps.empty()) return orphans;
-  const Needs needs = NeedsOf(dir);
-  if (needs.unreadable) return orphans;  // told with the journal that needs them
-  std::sort(keeps.begin(), keeps.end());
-  for (const std::string& path : keeps) {
-    const std::string name = fs::path(path).filename().string();
-    const std::optional<struct stat> st = Lstat(path);
-    if (needs.names.count(name) != 0 || !OwnKeepKind(st) || MadeByAnotherLiveProcess(name)) continue;
-    if (!KeepBytesElsewhere(dir, name, *st)) orphans.push_back({path, TargetOfKeepName(name).value_or("")});
-  }
-  return orphans;
-}
-
-std::string OrphanKeepsText(const std::string& folder, const std::vector<OrphanKeep>& keeps) {
-  std::string text = std::string(kOrphanKeepsText) + "\rフォルダ：" + FolderName(folder);
-  for (const OrphanKeep& k : keeps)
-    text += "\r" + (k.target.empty() ? std::string("?") : k.target) + " ← " + fs::path(k.keep).filename().string();
-  return text;
-}
-
-int RemoveStaleTemporaries(const std::string& folder) {
-  const std::string dir = FolderName(folder);
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return 0;
-  std::vector<std::pair<std::string, OwnFileKind>> found;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const OwnFileKind kind = OwnFileKindOf(it->path().filename().string());
-    if (kind == OwnFileKind::Temporary || kind == OwnFileKind::Keep || kind == OwnFileKind::Lock)
-      found.emplace_back(it->path().string(), kind);
-  }
-  // The journals are read after the files were listed: a keep file is made only once its
-  // journal's text is there, so every journal that a listed keep file belongs to is seen.
-  // A journal that cannot be read or understood might need any of them.
-  const Needs needs = NeedsOf(dir);
-  int removed = 0;
-  for (const auto& [path, kind] : found) {
-    const std::string name = fs::path(path).filename().string();
-    if (needs.names.count(name) != 0) continue;
-    // Only this user's own files: another user's are theirs to clean. A keep name may hold
-    // the link that stood in a target's place.
-    const std::optional<struct stat> st = Lstat(path);
-    if (!(kind == OwnFileKind::Keep ? OwnKeepKind(st) : OwnRegular(st))) continue;
-    if (kind == OwnFileKind::Temporary) {
-      // A temporary file is held by its writer for as long as it is written; one that no
-      // writer holds may still be the new file of a set whose journal is not understood.
-      if (needs.unreadable) continue;
-      const Taken taken(path);
-      if (taken && ::unlink(path.c_str()) == 0) ++removed;
-    } else if (kind == OwnFileKind::Lock) {
-      if (RemoveDeadLock(path)) ++removed;
-    } else if (!needs.unreadable && !MadeByAnotherLiveProcess(name) && KeepBytesElsewhere(dir, name, *st) &&
-               ::unlink(path.c_str()) == 0) {
-      // A keep name whose journal is gone goes only where its bytes are under another name
-      // too; one that holds the only copy of an earlier file stays, and is told of.
-      ++removed;
-    }
-  }
-  return removed;
-}
-
 void RecoverFolderBeside(const std::string& path, const std::vector<std::string>& targets) {
   const std::string folder = fs::path(path).parent_path().string();
+  // The run's set is the project of its base path, whatever its files' names look like.
+  const std::string project = AsciiLower(fs::path(path).filename().string());
   const std::vector<RecoveredCommit> recovered = RecoverFolder(folder);
   for (const RecoveredCommit& c : recovered) {
+    if (c.quiet) continue;
     UI().MessageBox(
         RecoveredCommitText(c), MsgButtons::OK,
         (c.outcome == RecoveredCommit::Outcome::Completed || c.outcome == RecoveredCommit::Outcome::Undone) &&
-                c.changed.empty() && c.missing.empty() && c.lost.empty()
+                c.changedSince.empty() && c.goneSince.empty() && c.earlierLost.empty()
             ? MsgIcon::Information
             : MsgIcon::Exclamation,
         {});
   }
-  if (const std::vector<OrphanKeep> orphans = OrphanKeepsIn(folder); !orphans.empty())
-    UI().MessageBox(OrphanKeepsText(folder, orphans), MsgButtons::OK, MsgIcon::Exclamation, {});
+  // The new files of a set whose journal is gone have been told of: their temporaries go now.
+  if (std::any_of(recovered.begin(), recovered.end(),
+                  [](const RecoveredCommit& c) { return c.outcome == RecoveredCommit::Outcome::JournalLost; }))
+    (void)RemoveStaleTemporaries(folder);
   std::vector<std::string> names;
   for (const std::string& t : targets) names.push_back(fs::path(t).filename().string());
   if (names.empty()) {
-    // The project is being opened: a journal of its files that cannot be carried out is told
-    // now, as an unsettled set is, for its pictures may draw a set that is mixed.
-    const std::string project = AsciiLower(fs::path(path).filename().string());
+    // The project is being opened: a set of its files that cannot be settled now is told, for
+    // its pictures may draw a set that is mixed.
     for (const SurveyedJournal& j : SurveyJournals(FolderName(folder))) {
-      const bool damaged =
-          j.state == SurveyedJournal::State::Damaged || j.state == SurveyedJournal::State::NotUnderstood;
-      if (!j.live && damaged && j.MayConcern(project))
+      if (j.live) continue;
+      if (j.Unreadable() && j.MayConcern(project)) {
         UI().MessageBox(DamagedJournalText(j, kJournalNotUnderstoodOnOpenText), MsgButtons::OK, MsgIcon::Exclamation,
                         {});
+      } else if (j.state == SurveyedJournal::State::Unsettled && j.journal->project == project &&
+                 std::none_of(recovered.begin(), recovered.end(),
+                              [&](const RecoveredCommit& c) { return c.journal == j.path; })) {
+        UI().MessageBox(UnsettledOnOpenText(j, folder), MsgButtons::OK, MsgIcon::Exclamation, {});
+      }
     }
   }
-  RefuseOverUnsettled(folder, names, recovered);
+  RefuseOverUnsettled(folder, project, names, recovered);
+  // Every other user's twin of the set's files, named at once.
+  RefuseForeignTwins(targets);
 }
 
 }  // namespace platform

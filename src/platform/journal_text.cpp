@@ -277,6 +277,116 @@ std::string JournalText(const Journal& journal) {
   return text;
 }
 
+namespace {
+
+// The versions of the journal's text this reader knows, and what each line holds.
+struct Layout {
+  int version = 0;
+  bool current = false;  // written by AppendEscaped: read back byte for byte (3 and 4)
+  std::size_t memberFields = 0;
+  std::size_t removalFields = 0;
+};
+
+std::optional<Layout> LayoutOf(std::string_view heading) {
+  Layout l;
+  l.version = heading == kJournalHeading     ? 4
+              : heading == kUncheckedHeading ? 3
+              : heading == kIdsOnlyHeading   ? 2
+              : heading == kNamesOnlyHeading ? 1
+                                             : 0;
+  if (l.version == 0) return std::nullopt;
+  l.current = l.version >= 3;
+  l.memberFields = l.version == 4 ? 9 : l.version == 3 ? 7 : l.version == 2 ? 6 : 4;
+  l.removalFields = l.version == 4 ? 5 : l.version == 1 ? 3 : 4;
+  return l;
+}
+
+// This version's check: the last line is the digest of all the text before it. Drops it.
+bool SumHolds(std::string_view whole, std::vector<std::string_view>& lines) {
+  const std::string_view sum = lines.back();
+  if (sum.substr(0, kSumField.size()) != kSumField) return false;
+  const std::optional<Digest> recorded = ParseDigest(sum.substr(kSumField.size()));
+  const std::size_t checked = static_cast<std::size_t>(sum.data() - whole.data());
+  if (!recorded || *recorded != DigestOf(whole.substr(0, checked))) return false;
+  lines.pop_back();
+  return true;
+}
+
+// "project<TAB><name>": a plain lower-case name.
+std::optional<std::string> ProjectOfLine(std::string_view line) {
+  const std::vector<std::string_view> fields = Split(line, '\t');
+  if (fields.size() != 2 || fields[0] != kProjectField) return std::nullopt;
+  std::optional<std::string> project = Unescaped(fields[1], true);
+  if (!project || !IsPlainName(*project) || *project != AsciiLower(*project)) return std::nullopt;
+  return project;
+}
+
+// "-" for none, else a digest; an empty optional when the field is neither.
+std::optional<std::optional<Digest>> DigestField(std::string_view field) {
+  if (field == "-") return std::optional<Digest>();
+  const std::optional<Digest> d = ParseDigest(field);
+  if (!d) return std::nullopt;
+  return d;
+}
+
+// One entry's line, its fields read as its version wrote them; none when anything is off.
+std::optional<JournalEntry> EntryOfLine(std::string_view line, const Layout& l, const std::string& project) {
+  const std::vector<std::string_view> fields = Split(line, '\t');
+  JournalEntry e;
+  std::optional<std::string> keep, target;
+  std::optional<FileId> replacement = FileId{}, earlier = FileId{};
+  std::optional<std::optional<Digest>> replacementDigest = std::optional<Digest>(),
+                                       earlierDigest = std::optional<Digest>();
+  if (fields.size() == l.memberFields && fields[0] == "M") {
+    const std::optional<std::string> temporary = Unescaped(fields[1], l.current);
+    keep = Unescaped(fields[2], l.current);
+    target = Unescaped(fields[3], l.current);
+    if (l.version >= 2) {
+      replacement = ParseId(fields[4], l.current);
+      earlier = ParseId(fields[5], l.current);
+      if (!replacement || !replacement->known()) return std::nullopt;
+    }
+    if (l.current) {
+      const std::optional<int> mode = ParseMode(fields[6]);
+      if (!mode) return std::nullopt;
+      e.mode = *mode;
+    }
+    if (l.version == 4) {
+      replacementDigest = DigestField(fields[7]);
+      earlierDigest = DigestField(fields[8]);
+      if (!replacementDigest || !*replacementDigest) return std::nullopt;
+    }
+    if (!temporary || OwnFileKindOf(*temporary) != OwnFileKind::Temporary) return std::nullopt;
+    e.temporary = *temporary;
+  } else if (fields.size() == l.removalFields && fields[0] == "R") {
+    e.removal = true;
+    keep = Unescaped(fields[1], l.current);
+    target = Unescaped(fields[2], l.current);
+    if (l.version >= 2) earlier = ParseId(fields[3], l.current);
+    if (l.version == 4) earlierDigest = DigestField(fields[4]);
+    if (!keep || keep->empty()) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (!replacement || !earlier || !replacementDigest || !earlierDigest) return std::nullopt;
+  if (!keep || !target || !IsPlainName(*target) || OwnFileKindOf(*target) != OwnFileKind::None) return std::nullopt;
+  if (!keep->empty() && OwnFileKindOf(*keep) != OwnFileKind::Keep) return std::nullopt;
+  // An earlier file has its keep name, and a keep name is of an earlier file.
+  if (l.version >= 2 && keep->empty() == earlier->known()) return std::nullopt;
+  // This version records what every file holds, and only files of its project.
+  if (l.version == 4 && (earlier->known() != earlierDigest->has_value() || !IsFileOfProject(*target, project)))
+    return std::nullopt;
+  e.keep = *keep;
+  e.target = *target;
+  e.replacement = *replacement;
+  e.earlier = *earlier;
+  e.replacementDigest = *replacementDigest;
+  e.earlierDigest = *earlierDigest;
+  return e;
+}
+
+}  // namespace
+
 std::optional<Journal> ParseJournal(std::string_view text) {
   if (text.size() > kJournalLimit || text.empty() || text.back() != '\n') return std::nullopt;
   const std::string_view whole = text;
@@ -288,98 +398,27 @@ std::optional<Journal> ParseJournal(std::string_view text) {
     lines.pop_back();
   }
   if (lines.size() < 2) return std::nullopt;
-  const int version = lines.front() == kJournalHeading     ? 4
-                      : lines.front() == kUncheckedHeading ? 3
-                      : lines.front() == kIdsOnlyHeading   ? 2
-                      : lines.front() == kNamesOnlyHeading ? 1
-                                                           : 0;
-  if (version == 0) return std::nullopt;
-  if (version == 4) {
-    // The check first: nothing of a text that is not the writer's own is taken.
-    const std::string_view sum = lines.back();
-    if (sum.substr(0, kSumField.size()) != kSumField) return std::nullopt;
-    const std::optional<Digest> recorded = ParseDigest(sum.substr(kSumField.size()));
-    const std::size_t checked = static_cast<std::size_t>(sum.data() - whole.data());
-    if (!recorded || *recorded != DigestOf(whole.substr(0, checked))) return std::nullopt;
-    lines.pop_back();
-  }
-  const bool current = version >= 3;  // written by AppendEscaped: read back byte for byte
+  const std::optional<Layout> layout = LayoutOf(lines.front());
+  if (!layout) return std::nullopt;
+  // The check first: nothing of a text that is not the writer's own is taken.
+  if (layout->version == 4 && !SumHolds(whole, lines)) return std::nullopt;
   std::size_t first = 1;
-  if (current) {
-    if (lines.size() < 2) return std::nullopt;
-    const std::vector<std::string_view> fields = Split(lines[1], '\t');
-    if (fields.size() != 2 || fields[0] != kProjectField) return std::nullopt;
-    const std::optional<std::string> project = Unescaped(fields[1], true);
-    if (!project || !IsPlainName(*project) || *project != AsciiLower(*project)) return std::nullopt;
+  if (layout->current) {
+    if (lines.size() < 3) return std::nullopt;
+    const std::optional<std::string> project = ProjectOfLine(lines[1]);
+    if (!project) return std::nullopt;
     journal.project = *project;
     first = 2;
-    if (lines.size() < 3) return std::nullopt;
   }
-  const std::size_t memberFields = version == 4 ? 9 : version == 3 ? 7 : version == 2 ? 6 : 4;
-  const std::size_t removalFields = version == 4 ? 5 : version == 1 ? 3 : 4;
-  const auto digestOf = [](std::string_view field) -> std::optional<std::optional<Digest>> {
-    if (field == "-") return std::optional<Digest>();
-    const std::optional<Digest> d = ParseDigest(field);
-    if (!d) return std::nullopt;
-    return d;
-  };
   for (std::size_t i = first; i + 1 < lines.size(); ++i) {
     if (journal.entries.size() >= kJournalEntriesLimit) return std::nullopt;
-    const std::vector<std::string_view> fields = Split(lines[i], '\t');
-    JournalEntry e;
-    std::optional<std::string> temporary, keep, target;
-    std::optional<FileId> replacement = FileId{}, earlier = FileId{};
-    std::optional<std::optional<Digest>> replacementDigest = std::optional<Digest>(),
-                                         earlierDigest = std::optional<Digest>();
-    if (fields.size() == memberFields && fields[0] == "M") {
-      temporary = Unescaped(fields[1], current);
-      keep = Unescaped(fields[2], current);
-      target = Unescaped(fields[3], current);
-      if (version >= 2) {
-        replacement = ParseId(fields[4], current);
-        earlier = ParseId(fields[5], current);
-        if (!replacement || !replacement->known()) return std::nullopt;
-      }
-      if (current) {
-        const std::optional<int> mode = ParseMode(fields[6]);
-        if (!mode) return std::nullopt;
-        e.mode = *mode;
-      }
-      if (version == 4) {
-        replacementDigest = digestOf(fields[7]);
-        earlierDigest = digestOf(fields[8]);
-        if (!replacementDigest || !*replacementDigest) return std::nullopt;
-      }
-      if (!temporary || OwnFileKindOf(*temporary) != OwnFileKind::Temporary) return std::nullopt;
-      e.temporary = *temporary;
-    } else if (fields.size() == removalFields && fields[0] == "R") {
-      e.removal = true;
-      keep = Unescaped(fields[1], current);
-      target = Unescaped(fields[2], current);
-      if (version >= 2) earlier = ParseId(fields[3], current);
-      if (version == 4) earlierDigest = digestOf(fields[4]);
-      if (!keep || keep->empty()) return std::nullopt;
-    } else {
-      return std::nullopt;
-    }
-    if (!replacement || !earlier || !replacementDigest || !earlierDigest) return std::nullopt;
-    if (!keep || !target || !IsPlainName(*target) || OwnFileKindOf(*target) != OwnFileKind::None) return std::nullopt;
-    if (!keep->empty() && OwnFileKindOf(*keep) != OwnFileKind::Keep) return std::nullopt;
-    // An earlier file has its keep name, and a keep name is of an earlier file.
-    if (version >= 2 && keep->empty() == earlier->known()) return std::nullopt;
-    // This version records what every file holds, and only files of its project.
-    if (version == 4 && (earlier->known() != earlierDigest->has_value() || !IsFileOfProject(*target, journal.project)))
-      return std::nullopt;
-    e.keep = *keep;
-    e.target = *target;
-    e.replacement = *replacement;
-    e.earlier = *earlier;
-    e.replacementDigest = *replacementDigest;
-    e.earlierDigest = *earlierDigest;
-    journal.entries.push_back(std::move(e));
+    std::optional<JournalEntry> e = EntryOfLine(lines[i], *layout, journal.project);
+    if (!e) return std::nullopt;
+    journal.entries.push_back(std::move(*e));
   }
   if (lines.back() != "end " + std::to_string(journal.entries.size())) return std::nullopt;
-  if (!current) journal.project = journal.entries.empty() ? std::string() : ProjectNameOf(journal.entries[0].target);
+  if (!layout->current)
+    journal.project = journal.entries.empty() ? std::string() : ProjectNameOf(journal.entries[0].target);
   return journal;
 }
 
@@ -392,6 +431,9 @@ bool JournalHasDigests(const Journal& journal) {
 JournalHints HintsOfJournal(std::string_view text) {
   JournalHints hints;
   if (text.size() > kJournalLimit) text = text.substr(0, kJournalLimit);
+  // A text of the version that checks itself (its heading, or its sum line, is there) failed
+  // its check, or it would have been read: no name in it is the writer's for sure.
+  hints.checked = StartsWith(text, kJournalHeading) || text.find("\nsum ") != std::string_view::npos;
   for (std::string_view line : Split(text, '\n')) {
     const std::vector<std::string_view> fields = Split(line, '\t');
     std::optional<std::string> name;

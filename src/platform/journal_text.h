@@ -82,6 +82,9 @@ struct JournalHints {
   std::vector<std::string> targets;  // lower case
   // The keep names its lines give, each with the target whose earlier file it holds.
   std::vector<std::pair<std::string, std::string>> keeps;
+  // A text of the version that checks itself: it failed the check, so none of its names may
+  // be shown as a file (only used to refuse what might go over the files).
+  bool checked = false;
 };
 JournalHints HintsOfJournal(std::string_view text);
 

@@ -49,19 +49,19 @@ bool FolderNotWritable(const std::string& folder, int error) {
   return error == EROFS || (error == EACCES && ::access(folder.c_str(), W_OK) != 0);
 }
 
-// The journals of the project's sets that stay unsettled in folder, and the files they name.
-std::vector<std::string> UnsettledFilesOf(const std::string& folder, const std::string& project, bool& any) {
+// The journals of the project's sets that stay unsettled in folder, and the files they name
+// (only those that can be told for sure). playable: one of them is this user's and whole, and
+// will be carried out once the folder can be written.
+std::vector<std::string> UnsettledFilesOf(const std::string& folder, const std::string& project, bool& any,
+                                          bool& playable) {
   std::vector<std::string> files;
-  any = false;
+  any = playable = false;
   for (const SurveyedJournal& j : SurveyJournals(folder)) {
-    const bool unsettled = j.state == SurveyedJournal::State::Unsettled || j.state == SurveyedJournal::State::Damaged ||
-                           j.state == SurveyedJournal::State::NotUnderstood;
-    if (!unsettled || !j.MayConcern(project)) continue;
+    if (!(j.state == SurveyedJournal::State::Unsettled || j.Unreadable()) || !j.MayConcern(project)) continue;
     any = true;
-    if (j.journal)
-      for (const JournalEntry& e : j.journal->entries) files.push_back(e.target);
-    else
-      files.insert(files.end(), j.hints.targets.begin(), j.hints.targets.end());
+    playable = playable || (j.state == SurveyedJournal::State::Unsettled && j.own);
+    const std::vector<std::string> named = j.FilesNamed();
+    files.insert(files.end(), named.begin(), named.end());
   }
   return files;
 }
@@ -112,12 +112,8 @@ std::string ProjectLock::LockFileOf(const std::string& basePath) {
   long limit = ::pathconf(dir.c_str(), _PC_NAME_MAX);
   if (limit <= 0) limit = NAME_MAX;
   if (lockName.size() > static_cast<std::size_t>(limit)) {
-    // Too long for the file system: a hash of the name (FNV-1a) stands for it.
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const unsigned char c : name) hash = (hash ^ c) * 1099511628211ULL;
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    lockName = std::string(kLockPrefix) + "#" + hex;
+    // Too long for the file system: a hash of the name stands for it, as in a journal's name.
+    lockName = std::string(kLockPrefix) + "#" + NameHash(name);
   }
   return (dir / lockName).string();
 }
@@ -160,13 +156,15 @@ ProjectLock::ProjectLock(const std::string& basePath) : path_(LockFileOf(basePat
   if (FolderNotWritable(folder, error)) {
     // Nothing can be written there, the settling of an earlier set neither: say which, and
     // never that the earlier results stay as they were where a set of them is mixed.
-    bool unsettled = false;
-    std::vector<std::string> files = UnsettledFilesOf(folder, AsciiLower(base.filename().string()), unsettled);
+    bool unsettled = false, playable = false;
+    std::vector<std::string> files =
+        UnsettledFilesOf(folder, AsciiLower(base.filename().string()), unsettled, playable);
     const std::string description =
         ErrorDescription(kErrPermissionDenied) + "\r" + kFolderNotWritableText + "\rフォルダ：" + folder;
+    // The promise only of a journal that will be carried out: a damaged one never is.
     if (unsettled)
       throw CommitError(CommitError::State::Unsettled, kErrPermissionDenied, folder, std::move(files), folder,
-                        description + "\r" + kUnsettledOnReadOnlyText);
+                        description + "\r" + (playable ? kUnsettledOnReadOnlyText : kUnsettledUnreadableOnReadOnlyText));
     RaiseOnFile(kErrPermissionDenied, folder, description);
   }
   // Every failure but "held by another run" refuses too, naming the lock file: a run that

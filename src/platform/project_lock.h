@@ -84,6 +84,10 @@ inline constexpr const char* kFolderNotWritableText =
 // either until the folder can be written.
 inline constexpr const char* kUnsettledOnReadOnlyText =
     "前回の書き込みが途中のままのファイルがあります。書き込めるようになってから使うと、前回の書き込みを仕上げます。";
+// The same where the journal of that set cannot be read: it is never carried out.
+inline constexpr const char* kUnsettledUnreadableOnReadOnlyText =
+    "前回の書き込みが途中のままのファイルがあります。その記録（ジャーナル）を読み取れないため、"
+    "結果ファイルは新しい内容と前の内容が混ざっているかもしれません。";
 // The description of the failure that refuses a run whose lock cannot be taken.
 inline constexpr const char* kLockUnusableText =
     "解析中であることを示すロックファイルを使えないため、解析を実行できません。"

@@ -87,6 +87,32 @@ std::vector<fs::path> CaseTwins(const fs::path& path) {
   return twins;
 }
 
+}  // namespace
+
+void RefuseForeignTwins(const std::vector<std::string>& paths) {
+  std::vector<std::string> lines;
+  std::string first;
+  for (const std::string& path : paths) {
+    const fs::path target(path);
+    for (const fs::path& twin : CaseTwins(target)) {
+      struct stat st {};
+      if (twin.filename() == target.filename() || ::lstat(twin.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
+          st.st_uid == ::geteuid())
+        continue;
+      const std::string line = twin.string() + "（所有者：" + UserNameOf(st.st_uid) + "）";
+      if (std::find(lines.begin(), lines.end(), line) != lines.end()) continue;
+      if (first.empty()) first = twin.string();
+      lines.push_back(line);
+    }
+  }
+  if (lines.empty()) return;
+  std::string description = ErrorDescription(kErrPermissionDenied) + "\r" + kForeignTwinText;
+  for (const std::string& l : lines) description += "\r" + l;
+  RaiseOnFile(kErrPermissionDenied, first, description);
+}
+
+namespace {
+
 // A file the user may not change: no owner write bit (the file system's read-only mark,
 // which holds even for the administrator), or no write access for this process.
 bool IsReadOnly(const fs::path& file, const struct stat& st) {
@@ -99,13 +125,8 @@ bool IsReadOnly(const fs::path& file, const struct stat& st) {
 // twins are removed. The failure names the twin.
 bool ReplacedFile(const fs::path& target, struct stat& replaced) {
   bool found = false;
+  RefuseForeignTwins({target.string()});
   for (const fs::path& twin : CaseTwins(target)) {
-    struct stat own;
-    if (twin.filename() != target.filename() && ::lstat(twin.c_str(), &own) == 0 && !S_ISDIR(own.st_mode) &&
-        own.st_uid != ::geteuid())
-      RaiseOnFile(kErrPermissionDenied, twin.string(),
-                  ErrorDescription(kErrPermissionDenied) + "\r" + kForeignTwinText + "\r" + twin.string() +
-                      "（所有者：" + UserNameOf(own.st_uid) + "）");
     struct stat st;
     if (::stat(twin.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     if (IsReadOnly(twin, st)) Raise(kErrPermissionDenied);

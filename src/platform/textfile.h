@@ -225,6 +225,11 @@ inline constexpr const char* kForeignTwinText =
     "名前が大文字と小文字だけ違う、ほかのユーザーのファイルがあるため、書き換えられません。"
     "このファイルを移すか削除できるのは、その所有者か管理者だけです。";
 
+// Raises 70 (kForeignTwinText) naming, with their owners, every twin of the paths that is
+// another user's: the writes would remove them, and only this user's own twins are removed.
+// Told all at once, so that the user moves them all before the next try.
+void RefuseForeignTwins(const std::vector<std::string>& paths);
+
 // Writes a whole text file at once (UTF-8 in, CP932 CRLF out, atomically).
 void WriteTextFile(const std::string& path, std::string_view utf8WithCrlf);
 // Reads a whole file into UTF-8 (failure 53 if missing).

@@ -138,6 +138,7 @@ const char* OutcomeName(std::optional<Outcome> o) {
     case Outcome::Undone: return "undone";
     case Outcome::Failed: return "failed";
     case Outcome::Unsettled: return "unsettled";
+    case Outcome::JournalLost: return "journal lost";
   }
   return "?";
 }
@@ -345,17 +346,22 @@ TEST(CommitProtocol, EveryKillAndEveryDoubleFaultEndsInAWholeSet) {
     }
   }
   // And with a new file lost as well, killed before its rename: undone from the keep files.
-  for (int n = 1; n <= renames; ++n)
+  // Before the last rename, every other member is the new file itself: the folder tells that
+  // the last temporary name can only have gone by its rename, and the set is completed (the
+  // file named as missing), never undone.
+  for (int n = 1; n <= renames; ++n) {
+    const bool last = n == renames;
     rows.push_back({"killed at rename " + std::to_string(n) + ", a new file lost",
                     {R(kRename, n, Act::Kill)},
                     {},
                     Ended::Killed,
                     Set::Mixed,
-                    Outcome::Undone,
-                    Set::Earlier,
+                    last ? Outcome::Completed : Outcome::Undone,
+                    last ? Set::Mixed : Set::Earlier,
                     {},
-                    Set::Earlier,
+                    last ? Set::Mixed : Set::Earlier,
                     true});
+  }
   for (const Row& r : rows) Check(r);
 }
 
@@ -401,13 +407,13 @@ TEST(CommitProtocol, NoSetIsCommittedOverAnUnsettledOneAndALaterFileIsNeverOverw
   const auto third = RecoverUnder(dir, {});
   ASSERT_TRUE(third);
   EXPECT_EQ(third->outcome, Outcome::Unsettled);
-  EXPECT_EQ(third->others, std::vector<std::string>{"h.out"});
+  EXPECT_EQ(third->inTheWay, std::vector<std::string>{"h.out"});
   EXPECT_NE(platform::RecoveredCommitText(*third).find(std::string(platform::kMoveOthersAwayText) + "\rh.out"),
             std::string::npos);
-  ASSERT_EQ(third->kept.size(), 1u);
-  EXPECT_EQ(third->kept[0].substr(0, 6), "h.out ");
+  ASSERT_EQ(third->earlierInKeeps.size(), 1u);
+  EXPECT_EQ(third->earlierInKeeps[0].substr(0, 6), "h.out ");
   EXPECT_EQ(ReadBytes(dir.file("h.out")), "the user's own\r\n");
-  const std::string keep = third->kept[0].substr(third->kept[0].find(" ← ") + std::string(" ← ").size());
+  const std::string keep = third->earlierInKeeps[0].substr(third->earlierInKeeps[0].find(" ← ") + std::string(" ← ").size());
   EXPECT_EQ(ReadBytes(dir.file(keep)), "old\r\n");
   EXPECT_EQ(ReadBytes(dir.file("h.mtp")), "old\r\n");
   // Once the user has taken the earlier file away, the set is settled and runs go on; the
@@ -415,7 +421,7 @@ TEST(CommitProtocol, NoSetIsCommittedOverAnUnsettledOneAndALaterFileIsNeverOverw
   fs::remove(dir.file(keep));
   const auto fourth = RecoverUnder(dir, {});
   ASSERT_EQ(fourth->outcome, Outcome::Undone);
-  EXPECT_EQ(fourth->changed, std::vector<std::string>{"h.out"});
+  EXPECT_EQ(fourth->changedSince, std::vector<std::string>{"h.out"});
   EXPECT_EQ(ReadBytes(dir.file("h.out")), "the user's own\r\n");
   HeatSet::Commit(dir, "second");
   EXPECT_EQ(HeatSet::Contents(dir), HeatSet::New("second"));
@@ -722,7 +728,7 @@ TEST(ProjectFiles, NoStepWritesOverAFileThatIsNotTheCommits) {
   const auto first = RecoverUnder(dir, {});
   ASSERT_TRUE(first);
   EXPECT_EQ(first->outcome, Outcome::Unsettled);
-  EXPECT_EQ(first->others, std::vector<std::string>{"h.tmp"});
+  EXPECT_EQ(first->inTheWay, std::vector<std::string>{"h.tmp"});
   EXPECT_NE(platform::RecoveredCommitText(*first).find("\rh.tmp"), std::string::npos);
   EXPECT_EQ(ReadBytes(dir.file("h.tmp")), "the user's own\r\n");
   // The set stays unsettled: no run and no save goes over it, and each is told which file to
@@ -803,8 +809,8 @@ TEST(ProjectFiles, AKeepNameIsTakenOnlyWhenItHoldsTheEarlierFile) {
   // Killed at the third rename with the last new file lost: the set is undone from the keep
   // names. One keep name no longer holds its earlier file: a link to a copy, a folder, a
   // file of the same size with other bytes. The earlier h.out is then nowhere: the rest is
-  // undone, the box says so, and what stands under the keep name is neither touched nor
-  // named as a file to move away.
+  // undone, the box says so, and what stands under the keep name is never named as a file to
+  // move away: a file there is handed to the user under a name beside h.out.
   struct Case {
     const char* name;
     std::function<void(const std::string& keep, const std::string& earlierCopy)> put;
@@ -837,8 +843,8 @@ TEST(ProjectFiles, AKeepNameIsTakenOnlyWhenItHoldsTheEarlierFile) {
     const auto first = RecoverUnder(dir, {});
     ASSERT_TRUE(first);
     EXPECT_EQ(first->outcome, Outcome::Undone);
-    EXPECT_TRUE(first->others.empty());
-    EXPECT_EQ(first->lost, std::vector<std::string>{"h.out"});
+    EXPECT_TRUE(first->inTheWay.empty());
+    EXPECT_EQ(first->earlierLost, std::vector<std::string>{"h.out"});
     const std::string box = platform::RecoveredCommitText(*first);
     EXPECT_EQ(box.find("すべて"), std::string::npos) << box;
     EXPECT_NE(box.find("前の内容のままです。\rフォルダ：" + dir.path().string() + "\rh.mtp"), std::string::npos) << box;
@@ -847,8 +853,15 @@ TEST(ProjectFiles, AKeepNameIsTakenOnlyWhenItHoldsTheEarlierFile) {
     auto expected = HeatSet::Earlier();
     expected["h.out"] = "new\r\n";
     expected["copy"] = "old\r\n";
+    // A file under the keep name is the user's: handed over beside h.out, and named; a folder
+    // is no file of the commit's.
+    const bool handed = keepType != fs::file_type::directory;
+    if (handed) {
+      expected["h.out.kept"] = ReadBytes(dir.file("h.out.kept"));
+      EXPECT_NE(box.find("\rh.out.kept"), std::string::npos) << box;
+    }
     EXPECT_EQ(HeatSet::Contents(dir), expected);
-    EXPECT_EQ(fs::symlink_status(dir.file(keep)).type(), keepType);
+    EXPECT_EQ(fs::symlink_status(dir.file(handed ? "h.out.kept" : keep)).type(), keepType);
     EXPECT_FALSE(RecoverUnder(dir, {}));
   }
 }
@@ -1286,7 +1299,7 @@ TEST(RecoveryAfterACrash, AFileTouchedSinceIsStillWhatItWasAndAChangedOneIsNamed
       const auto settled = RecoverUnder(dir, {});
       ASSERT_TRUE(settled);
       EXPECT_EQ(settled->outcome, Outcome::Unsettled);
-      EXPECT_EQ(settled->others, std::vector<std::string>{c.file});
+      EXPECT_EQ(settled->inTheWay, std::vector<std::string>{c.file});
       EXPECT_NE(BoxOf(*settled).find(std::string(platform::kMoveOthersAwayText) + "\r" + c.file), std::string::npos)
           << BoxOf(*settled);
       EXPECT_EQ(HeatSet::Contents(dir), before);
@@ -1311,7 +1324,7 @@ TEST(RecoveryAfterACrash, NoStepIsMadeInADirectionThatAnotherFileBlocksFurtherOn
   const auto settled = RecoverUnder(dir, {});
   ASSERT_TRUE(settled);
   EXPECT_EQ(settled->outcome, Outcome::Unsettled);
-  EXPECT_EQ(settled->others, std::vector<std::string>{"h.qdt"});
+  EXPECT_EQ(settled->inTheWay, std::vector<std::string>{"h.qdt"});
   EXPECT_EQ(HeatSet::Contents(dir), before);
 }
 
@@ -1363,7 +1376,7 @@ TEST(RecoveryAfterACrash, AJournalThatGoesWhileItIsReadIsOver) {
   };
   {
     const FileFaults removing = removingAtRead(1);
-    EXPECT_NO_THROW(platform::RefuseOverUnsettled(dir.path().string(), {"h.out"}));
+    EXPECT_NO_THROW(platform::RefuseOverUnsettled(dir.path().string(), "h", {"h.out"}));
   }
   // A save of another project while a run of h commits: its recovery leaves h's journal to
   // that run, and its refusal reads it just as the run's commit ends.
@@ -1422,7 +1435,7 @@ TEST(RecoveryAfterACrash, ASetWhoseForwardPlayHadEndedIsCompleteWhateverChangedS
   const auto settled = RecoverUnder(dir, {});
   ASSERT_TRUE(settled);
   EXPECT_EQ(settled->outcome, Outcome::Completed);
-  EXPECT_EQ(settled->changed, std::vector<std::string>{"h.out"});
+  EXPECT_EQ(settled->changedSince, std::vector<std::string>{"h.out"});
   const std::string box = platform::RecoveredCommitText(*settled);
   EXPECT_EQ(box.find(".vd2-keep-"), std::string::npos) << box;
   EXPECT_EQ(box.find("h.out"), box.rfind("h.out")) << box;  // named once, as changed

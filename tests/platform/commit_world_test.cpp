@@ -463,21 +463,24 @@ void Judge(const Case& c, const Event& event) {
 
   // The next use: the recovery, what it tells, and whether the run may go on.
   const std::multiset<std::string> before = BytesUnder(w.folder);
-  const std::vector<platform::RecoveredCommit> recovered = platform::RecoverFolder(w.folder.string());
-  const std::vector<platform::OrphanKeep> orphans = platform::OrphanKeepsIn(w.folder.string());
-  for (const auto& r : recovered) boxes.push_back(platform::RecoveredCommitText(r));
-  if (!orphans.empty()) boxes.push_back(platform::OrphanKeepsText(w.folder.string(), orphans));
+  const std::vector<platform::RecoveredCommit> all = platform::RecoverFolder(w.folder.string());
+  std::vector<platform::RecoveredCommit> recovered, orphans;  // settled journals; sets whose journal is gone
+  for (const auto& r : all) {
+    if (!r.quiet) boxes.push_back(platform::RecoveredCommitText(r));
+    (r.outcome == Outcome::JournalLost ? orphans : recovered).push_back(r);
+  }
   std::optional<CommitError> refusal;
   try {
     std::vector<std::string> names;
     for (const std::string& t : kTargets) names.push_back(t);
-    platform::RefuseOverUnsettled(w.folder.string(), names, recovered);
+    platform::RefuseOverUnsettled(w.folder.string(), "h", names, all);
   } catch (const CommitError& e) {
     refusal = e;
   }
   const std::multiset<std::string> after = BytesUnder(w.folder);
   const std::optional<Outcome> outcome = recovered.empty() ? std::nullopt : std::optional(recovered[0].outcome);
   ASSERT_LE(recovered.size(), 1u) << AdviceTrace(boxes);
+  ASSERT_LE(orphans.size(), 1u) << AdviceTrace(boxes);
 
   if (forwardEnded) {
     EXPECT_NE(outcome, Outcome::Undone) << "a complete set undone" << AdviceTrace(boxes);
@@ -504,10 +507,10 @@ void Judge(const Case& c, const Event& event) {
     };
     for (const std::string& f : r.files) {
       const Holds h = HoldsAt(w.folder, f);
-      if (listed(r.missing, f)) {
+      if (listed(r.goneSince, f)) {
         EXPECT_EQ(h, Holds::Absent) << f << AdviceTrace(boxes);
       }
-      if (listed(r.changed, f) || listed(r.missing, f) || listed(r.lost, f)) continue;
+      if (listed(r.changedSince, f) || listed(r.goneSince, f) || listed(r.earlierLost, f)) continue;
       if (r.outcome == Outcome::Completed) {
         EXPECT_EQ(h, IsMember(f) ? Holds::New : Holds::Absent) << "called new: " << f << AdviceTrace(boxes);
       }
@@ -515,20 +518,20 @@ void Judge(const Case& c, const Event& event) {
         EXPECT_EQ(h, HadEarlier(f) ? Holds::Earlier : Holds::Absent) << "called earlier: " << f << AdviceTrace(boxes);
       }
     }
-    for (const std::string& f : r.changed) {
+    for (const std::string& f : r.changedSince) {
       const Holds h = HoldsAt(w.folder, f);
       const Holds whole = r.outcome == Outcome::Completed ? (IsMember(f) ? Holds::New : Holds::Absent)
                                                           : (HadEarlier(f) ? Holds::Earlier : Holds::Absent);
       EXPECT_NE(h, whole) << "called changed: " << f << AdviceTrace(boxes);
     }
     // Nowhere in the folder (what the user moved elsewhere the recovery cannot know).
-    for (const std::string& f : r.lost)
+    for (const std::string& f : r.earlierLost)
       for (const auto& e : fs::directory_iterator(w.folder)) {
         if (IsRegular(e.path())) {
           EXPECT_NE(ReadBytes(e.path().string()), Bytes("old", f)) << "called lost: " << f << AdviceTrace(boxes);
         }
       }
-    for (const std::string& f : r.others) {
+    for (const std::string& f : r.inTheWay) {
       EXPECT_FALSE(IsOwnName(f)) << f << AdviceTrace(boxes);
       EXPECT_TRUE(fs::exists(fs::symlink_status(w.folder / f))) << f << AdviceTrace(boxes);
     }
@@ -537,7 +540,7 @@ void Judge(const Case& c, const Event& event) {
   if (!refusal && (!outcome || outcome == Outcome::Completed || outcome == Outcome::Undone)) {
     std::set<std::string> named(w.changedByUser);
     if (outcome) {
-      for (const auto* list : {&recovered[0].changed, &recovered[0].missing, &recovered[0].lost})
+      for (const auto* list : {&recovered[0].changedSince, &recovered[0].goneSince, &recovered[0].earlierLost})
         named.insert(list->begin(), list->end());
     }
     bool allNew = true, allEarlier = true;
@@ -552,7 +555,11 @@ void Judge(const Case& c, const Event& event) {
     if (w.journalRemoved && !allNew && !allEarlier) {
       for (const std::string& f : kEarlierFiles) {
         if (HoldsAt(w.folder, f) == Holds::Earlier || after.count(Bytes("old", f)) == 0) continue;
-        EXPECT_TRUE(std::any_of(orphans.begin(), orphans.end(), [&](const auto& o) { return o.target == f; }))
+        EXPECT_TRUE(std::any_of(orphans.begin(), orphans.end(),
+                                [&](const auto& o) {
+                                  return std::any_of(o.earlierInKeeps.begin(), o.earlierInKeeps.end(),
+                                                     [&](const std::string& l) { return l.rfind(f + " ← ", 0) == 0; });
+                                }))
             << "the earlier " << f << " untold" << AdviceTrace(boxes);
       }
     } else {
@@ -563,8 +570,8 @@ void Judge(const Case& c, const Event& event) {
   // What a box names to be moved away is moved; then the project runs, within a few tries.
   if (refusal) {
     EXPECT_TRUE(FollowAdvice(w, *refusal, boxes)) << "a refusal without advice" << AdviceTrace(boxes);
-  } else if (outcome == Outcome::Unsettled && !recovered[0].others.empty()) {
-    for (const std::string& f : recovered[0].others) MoveAway(w, f);
+  } else if (outcome == Outcome::Unsettled && !recovered[0].inTheWay.empty()) {
+    for (const std::string& f : recovered[0].inTheWay) MoveAway(w, f);
   }
   bool ran = false;
   for (int attempt = 0; attempt < 4 && !ran; ++attempt) {

@@ -253,7 +253,9 @@ TEST(KilledCommit, IsCompletedOrUndoneWhenTheFolderIsNextUsed) {
   std::vector<Case> cases;
   for (int k = 1; k <= HeatLikeSet::kRenames; ++k) {
     cases.push_back({FileCall::Rename, k, false, Outcome::Completed});
-    cases.push_back({FileCall::Rename, k, true, Outcome::Undone});
+    // Lost before the last rename, with every other member the new file itself: the folder
+    // shows that the temporary went by its rename, and the set is completed, h.qdt missing.
+    cases.push_back({FileCall::Rename, k, true, k == HeatLikeSet::kRenames ? Outcome::Completed : Outcome::Undone});
   }
   // The second folder sync follows the last rename: every file is new, the keeps still there.
   cases.push_back({FileCall::Fsync, 2, false, Outcome::Completed});
@@ -287,8 +289,12 @@ TEST(KilledCommit, IsCompletedOrUndoneWhenTheFolderIsNextUsed) {
     ASSERT_EQ(recovered.size(), 1u);
     EXPECT_EQ(recovered[0].outcome, c.outcome);
     EXPECT_EQ(recovered[0].files, (std::vector<std::string>{"h.mtp", "h.out", "h.tmp", "h.del", "h.qdt"}));
-    EXPECT_EQ(HeatLikeSet::Contents(dir),
-              c.outcome == Outcome::Completed ? HeatLikeSet::New() : HeatLikeSet::Earlier());
+    auto whole = c.outcome == Outcome::Completed ? HeatLikeSet::New() : HeatLikeSet::Earlier();
+    if (c.outcome == Outcome::Completed && c.loseATemporary) {
+      whole.erase("h.qdt");
+      EXPECT_EQ(recovered[0].goneSince, std::vector<std::string>{"h.qdt"});
+    }
+    EXPECT_EQ(HeatLikeSet::Contents(dir), whole);
     EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
     // The box names what was done and the set's files.
     const std::string text = platform::RecoveredCommitText(recovered[0]);
@@ -342,11 +348,14 @@ TEST(KilledCommit, ACommitGoingOnInAnotherProcessIsLeftAlone) {
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   fs::remove(dir.file(".vd2-" + dead + "-1.tmp"));  // its temporary file lost (a disk that dropped it)
+  // Its other keep name, of no journal, is then handed to the user, and told of once.
   const auto recovered = platform::RecoverFolder(dir.path().string());
-  ASSERT_EQ(recovered.size(), 1u);
+  ASSERT_EQ(recovered.size(), 2u);
   EXPECT_EQ(recovered[0].outcome, platform::RecoveredCommit::Outcome::Undone);
+  EXPECT_EQ(recovered[1].outcome, platform::RecoveredCommit::Outcome::JournalLost);
   EXPECT_EQ(ReadBytes(dir.file("h.out")), "old\r\n");
-  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{".vd2-keep-" + dead + "-8", ".vd2-lock-h", "h.out"}));
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"vd2-keep-" + dead + "-8.earlier", ".vd2-lock-h", "h.out"}));
+  EXPECT_TRUE(platform::RecoverFolder(dir.path().string()).empty());
   EXPECT_EQ(platform::RemoveStaleTemporaries((dir.path() / "no-such-folder").string()), 0);
 }
 

@@ -193,7 +193,7 @@ TEST(RecoveryCases, AForwardPlayThatHadEndedIsNeverUndoneWhateverWasRemovedSince
     const auto recovered = platform::RecoverFolder(dir.path().string());
     ASSERT_EQ(recovered.size(), 1u);
     EXPECT_EQ(recovered[0].outcome, Outcome::Completed);
-    EXPECT_EQ(recovered[0].missing, std::vector<std::string>{"wall.out"});
+    EXPECT_EQ(recovered[0].goneSince, std::vector<std::string>{"wall.out"});
     EXPECT_EQ(ReadBytes(dir.file("wall.tmp")), "new.tmp\r\n");
     EXPECT_EQ(ReadBytes(dir.file("wall.del")), "new.del\r\n");
     const std::string box = platform::RecoveredCommitText(recovered[0]);
@@ -206,8 +206,9 @@ TEST(RecoveryCases, AForwardPlayThatHadEndedIsNeverUndoneWhateverWasRemovedSince
 TEST(RecoveryCases, AFirstRunsSetIsCalledAllNewOnlyWhenItIs) {
   // No earlier files: killed once every file was in place, then one of them lost. The renames
   // are made in the journal's order: a later file that is new shows that the lost one had been
-  // put in place (the set is complete, and the box says which file is missing); the last one
-  // lost may never have been, and the set is undone, whole as it was before.
+  // put in place. The last one lost is shown so by the folder itself: every other file is the
+  // new one by its identity, so its temporary went by its rename. Either way the set is
+  // complete, and the box says which file is missing; the new files are never deleted.
   for (const bool last : {false, true}) {
     SCOPED_TRACE(last ? "the last file lost" : "a middle file lost");
     TempDir dir;
@@ -218,20 +219,19 @@ TEST(RecoveryCases, AFirstRunsSetIsCalledAllNewOnlyWhenItIs) {
     const auto recovered = platform::RecoverFolder(dir.path().string());
     ASSERT_EQ(recovered.size(), 1u);
     const std::string box = platform::RecoveredCommitText(recovered[0]);
-    if (last) {
-      EXPECT_EQ(recovered[0].outcome, Outcome::Undone);
-      for (const std::string& ext : kExts) EXPECT_FALSE(fs::exists(dir.file("wall" + ext))) << ext;
-      EXPECT_NE(box.find("書き込みを取り消しました。次のファイルはすべて前の内容のままです。"), std::string::npos)
-          << box;
-    } else {
-      EXPECT_EQ(recovered[0].outcome, Outcome::Completed);
-      EXPECT_EQ(ReadBytes(dir.file("wall.del")), "new.del\r\n");
-      EXPECT_EQ(box.find("すべて新しい内容"), std::string::npos) << box;
-      EXPECT_NE(box.find("次のファイルは新しい内容です。\rフォルダ：" + dir.path().string() + "\rwall.out\rwall.del"),
-                std::string::npos)
-          << box;
-      EXPECT_NE(box.find("見つかりませんでした。\rwall.tmp"), std::string::npos) << box;
+    EXPECT_EQ(recovered[0].outcome, Outcome::Completed);
+    EXPECT_EQ(recovered[0].goneSince, std::vector<std::string>{lost});
+    for (const std::string& ext : kExts) {
+      if ("wall" + ext != lost) {
+        EXPECT_EQ(ReadBytes(dir.file("wall" + ext)), "new" + ext + "\r\n");
+      }
     }
+    EXPECT_EQ(box.find("すべて新しい内容"), std::string::npos) << box;
+    EXPECT_NE(box.find(last ? "次のファイルは新しい内容です。\rフォルダ：" + dir.path().string() + "\rwall.out\rwall.tmp"
+                            : "次のファイルは新しい内容です。\rフォルダ：" + dir.path().string() + "\rwall.out\rwall.del"),
+              std::string::npos)
+        << box;
+    EXPECT_NE(box.find("見つかりませんでした。\r" + lost), std::string::npos) << box;
     EXPECT_EQ(OwnFiles(dir), std::set<std::string>{});
   }
 }

@@ -256,15 +256,16 @@ TEST_F(ProjectPrompt, OpeningAProjectSettlesWhatAKilledRunLeftInItsFolder) {
   EXPECT_EQ(model::Model().BasePath, dir.file("wall"));
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
-  // The keep file of no journal holds the only copy of an earlier file: it stays, and is told of.
-  EXPECT_EQ(names, (std::set<std::string>{".vd2-keep-" + dead + "-1", "wall.dat", "wall.del", "wall.out"}));
+  // The keep file of no journal holds the only copy of an earlier file: it is handed to the
+  // user under a name of its own, and told of once.
+  EXPECT_EQ(names, (std::set<std::string>{"vd2-keep-" + dead + "-1.earlier", "wall.dat", "wall.del", "wall.out"}));
   EXPECT_EQ(testsupport::ReadBytes(dir.file("wall.out")), "new out");
   EXPECT_EQ(testsupport::ReadBytes(dir.file("wall.del")), "new del");
   EXPECT_EQ(testsupport::ReadBytes(dir.file("wall.dat")), "deck");
   // The user is told, the set named; then the keep file, and what it holds.
   ASSERT_EQ(ui->messages.size(), 2u);
-  EXPECT_EQ(ui->messages[1].text, std::string(platform::kOrphanKeepsText) + "\rフォルダ：" + dir.path().string() +
-                                      "\r? ← .vd2-keep-" + dead + "-1");
+  EXPECT_EQ(ui->messages[1].text, std::string(platform::kJournalLostText) + "\rフォルダ：" + dir.path().string() +
+                                      "\r" + platform::kHandedOverText + "\r? ← vd2-keep-" + dead + "-1.earlier");
   EXPECT_EQ(ui->messages[0].text,
             "前回、ファイルの書き込みが途中で止まっていました。\r"
             "書き込みを完了しました。次のファイルはすべて新しい内容です。\r"
