@@ -69,7 +69,7 @@ int CreateHeldFile(const std::string& folder, const std::string& prefix, const s
     path = (fs::path(FolderName(folder)) /
             (prefix + std::to_string(::getpid()) + '-' + std::to_string(NextSerial()) + suffix))
                .string();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int fd = calls::OpenHeld(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
       if (errno == EEXIST && attempt < 100) continue;
       return -1;
@@ -119,7 +119,10 @@ namespace {
 int MakeKeep(const std::string& folder, const std::string& file, const std::string& keep) {
   if (calls::Link(file.c_str(), keep.c_str()) == 0) return 0;
   const int linkError = errno;
-  if (linkError != EPERM && linkError != EMLINK && linkError != ENOTSUP && linkError != EOPNOTSUPP) return linkError;
+  // A disk without links (or one that takes a link for a move across disks) gets a copy.
+  if (linkError != EPERM && linkError != EMLINK && linkError != ENOTSUP && linkError != EOPNOTSUPP &&
+      linkError != EXDEV)
+    return linkError;
   const int source = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (source < 0) return errno;
   std::string copy;

@@ -1,5 +1,7 @@
 #include "platform/digest.h"
 
+#include "platform/file_calls.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +40,7 @@ Digest DigestOf(std::string_view bytes) {
 }
 
 std::optional<Digest> DigestOfOpenFile(int fd) {
+  if (calls::Ask(FileCall::DigestRead) != 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   DigestState state;

@@ -34,8 +34,12 @@ namespace calls {
 
 int Rename(const char* from, const char* to) { return Refused(FileCall::Rename) ? -1 : ::rename(from, to); }
 int Link(const char* from, const char* to) { return Refused(FileCall::Link) ? -1 : ::link(from, to); }
-int Unlink(const char* path) { return Refused(FileCall::Unlink) ? -1 : ::unlink(path); }
-int Fsync(int fd) { return Refused(FileCall::Fsync) ? -1 : ::fsync(fd); }
+int Unlink(const char* path, FileCall kind) { return Refused(kind) ? -1 : ::unlink(path); }
+int Fsync(int fd, FileCall kind) { return Refused(kind) ? -1 : ::fsync(fd); }
+int OpenHeld(const char* path, int flags, mode_t mode) {
+  return Refused(FileCall::HeldCreate) ? -1 : ::open(path, flags, mode);
+}
+int Ask(FileCall kind) { return Refused(kind) ? errno : 0; }
 int Fchmod(int fd, mode_t mode) { return Refused(FileCall::Chmod) ? -1 : ::fchmod(fd, mode); }
 int OpenJournal(const char* path) {
   return Refused(FileCall::JournalRead) ? -1 : ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);

@@ -24,6 +24,12 @@ enum class FileCall {
   JournalRead,    // the opening of a journal found in a folder, to read it
   LockOpen,       // the opening (or making) of a project's lock file
   JournalRename,  // a journal, written whole, put under its journal's name
+  HeldCreate,     // the making of a file of the program's own (a temporary file, a journal)
+  TemporaryWrite, // a write of a new file's bytes under its temporary name
+  TemporarySync,  // the fsync of a new file under its temporary name
+  DigestRead,     // the reading of a file's bytes for its digest
+  TwinRemoval,    // the removal of this user's other-case twin of a file written
+  CleanupRemoval, // the removal of a file of the program's own that nothing needs
 };
 
 // Asked before each such call: 0 lets it be made, an errno fails it with that errno without
@@ -34,8 +40,12 @@ void SetFileCallHook(FileCallHook hook);
 namespace calls {
 int Rename(const char* from, const char* to);
 int Link(const char* from, const char* to);
-int Unlink(const char* path);
-int Fsync(int fd);
+int Unlink(const char* path, FileCall kind = FileCall::Unlink);
+int Fsync(int fd, FileCall kind = FileCall::Fsync);
+// Opens (making it) a file of the program's own: open(2) as it stands.
+int OpenHeld(const char* path, int flags, mode_t mode);
+// Asks the hook whether a call of kind may be made: 0, or the errno to fail it with (set).
+int Ask(FileCall kind);
 int Fchmod(int fd, mode_t mode);
 // Opens a journal for reading, without following a link or waiting on what is not a file.
 int OpenJournal(const char* path);

@@ -134,6 +134,17 @@ std::string DirOfJournal(const SurveyedJournal& j) {
 // names of its process, which carry their file's name. The lines of a text that failed its
 // check name nothing for sure; those of an earlier version's text (which has no check) are
 // taken where no keep name says.
+// The lines "<file> ← <keep name>" whose keep holds bytes found under no other name.
+std::vector<std::string> LinesOfUniqueKeeps(const std::string& dir, const std::vector<std::string>& lines) {
+  std::vector<std::string> unique;
+  for (const std::string& line : lines) {
+    const std::string keep = line.substr(line.find(" ← ") + std::string(" ← ").size());
+    const std::optional<struct stat> st = Lstat((fs::path(dir) / keep).string());
+    if (st && !BytesUnderAnotherName(dir, keep, *st)) unique.push_back(line);
+  }
+  return unique;
+}
+
 std::vector<std::string> KeepLinesOf(const SurveyedJournal& j) {
   std::vector<std::string> lines;
   const std::string dir = DirOfJournal(j);
@@ -148,7 +159,8 @@ std::vector<std::string> KeepLinesOf(const SurveyedJournal& j) {
   for (const std::string& name : KeepNamesOfProcess(dir, OwnerOfJournal(j)))
     if (const std::optional<std::string> target = TargetOfKeepName(name); target && seen.count(name) == 0)
       lines.push_back(*target + " ← " + name);
-  return lines;
+  // Only keep names whose bytes are nowhere else are worth the user's taking out.
+  return LinesOfUniqueKeeps(dir, lines);
 }
 
 // What a journal that cannot be carried out says, and what to do about it.
@@ -285,7 +297,7 @@ bool RemoveDeadLock(const std::string& path) {
   bool removed = false;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size == 0 &&
       ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path))
-    removed = ::unlink(path.c_str()) == 0;
+    removed = calls::Unlink(path.c_str(), FileCall::CleanupRemoval) == 0;
   ::close(fd);
   return removed;
 }
@@ -392,29 +404,42 @@ bool BytesUnderAnotherName(const std::string& folder, const std::string& keepNam
   const std::optional<std::string> target = TargetOfKeepName(keepName);
   if (!target) return false;
   const std::optional<Digest> mine = DigestAt((fs::path(dir) / keepName).string());
-  return mine && DigestAt((fs::path(dir) / *target).string()) == mine;
+  if (!mine) return false;
+  // The file it was, or the name it was handed over under already (a use cut short between
+  // the new name and the removal of the old, then a copy of the folder).
+  for (int n = 0; n <= 9; ++n) {
+    const std::string name = n == 0 ? *target : *target + kHandedOverSuffix + (n == 1 ? "" : std::to_string(n));
+    const std::string path = (fs::path(dir) / name).string();
+    if (n > 0 && !Lstat(path)) break;
+    if (DigestAt(path) == mine) return true;
+  }
+  return false;
 }
+
+namespace {
+
+// Gives a file a new name in its folder without replacing anything there; false when it
+// could not (the old name then stays).
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (calls::Link(from.c_str(), to.c_str()) == 0) {
+    if (calls::Unlink(from.c_str()) == 0) return true;
+    ::unlink(to.c_str());
+    return false;
+  }
+  // A disk without links: the name is taken where nothing stands under it.
+  return (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV) &&
+         !Lstat(to) && calls::Rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
 
 std::optional<std::string> HandOverKeep(const std::string& folder, const std::string& keepName,
                                         const std::string& target, const char* suffix) {
   const std::string dir = FolderName(folder);
-  const std::string from = (fs::path(dir) / keepName).string();
   for (int n = 1; n <= 99; ++n) {
     const std::string name = target + suffix + (n == 1 ? std::string() : std::to_string(n));
-    const std::string to = (fs::path(dir) / name).string();
-    // A second name first, then the keep name goes: nothing under the new name is replaced.
-    if (calls::Link(from.c_str(), to.c_str()) == 0) {
-      if (calls::Unlink(from.c_str()) != 0) {
-        ::unlink(to.c_str());
-        return std::nullopt;
-      }
-      return name;
-    }
-    if (errno == EEXIST) continue;
-    // A disk without links: the name is taken where nothing stands under it.
-    if ((errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK) && !Lstat(to) &&
-        calls::Rename(from.c_str(), to.c_str()) == 0)
-      return name;
+    if (Lstat((fs::path(dir) / name).string())) continue;
+    if (RenameWithoutReplacing((fs::path(dir) / keepName).string(), (fs::path(dir) / name).string())) return name;
     return std::nullopt;
   }
   return std::nullopt;
@@ -458,20 +483,36 @@ std::optional<RecoveredCommit> RecoverJournal(const std::string& dir, const Surv
   return commit.Settle();
 }
 
+// The first name "<base><suffix>", "<base><suffix>2" … that nothing stands under and no other
+// plan has taken.
+std::string FreeName(const std::string& dir, const std::string& base, const char* suffix,
+                     std::set<std::string>& taken) {
+  for (int n = 1;; ++n) {
+    const std::string name = base + suffix + (n == 1 ? std::string() : std::to_string(n));
+    if (taken.count(name) == 0 && !Lstat((fs::path(dir) / name).string())) {
+      taken.insert(name);
+      return name;
+    }
+  }
+}
+
 // The commits of dead processes whose journal is gone, told by their keep and temporary
-// files. A keep name whose bytes are under another name too goes; one that holds bytes found
-// nowhere else is handed to the user under a name beside its file, and told of once. Where
-// temporaries stand beside keep names, new files were not all in place: the set may be mixed,
-// and is said to be. Its temporaries go only at a later use (owners holds them back now).
+// files; nothing is changed yet. A keep name whose bytes are under another name too is to
+// go; one that holds bytes found nowhere else is to be handed to the user under a name beside
+// its file. The set may be mixed where temporaries stand beside keep names (new files not all
+// in place), or where some earlier files were replaced and others not. owners: the processes
+// told of, whose files the cleaning leaves until the user has been told
+// (FinishSetWhoseJournalIsGone).
 std::vector<RecoveredCommit> SetsWhoseJournalIsGone(const std::string& dir, std::set<std::string>& owners) {
   std::vector<RecoveredCommit> reports;
   const Needs needs = NeedsOf(dir);
+  std::set<std::string> taken;
   for (const auto& [owner, d] : DebrisOf(dir, needs)) {
     if (d.keeps.empty()) continue;
     RecoveredCommit r;
     r.outcome = RecoveredCommit::Outcome::JournalLost;
     r.folder = dir;
-    r.mixed = !d.temporaries.empty();
+    bool replaced = false, inPlace = false;
     for (const std::string& keep : d.keeps) {
       const std::string target = TargetOfKeepName(keep).value_or("");
       if (!target.empty() && std::find(r.files.begin(), r.files.end(), target) == r.files.end())
@@ -479,18 +520,21 @@ std::vector<RecoveredCommit> SetsWhoseJournalIsGone(const std::string& dir, std:
       const std::optional<struct stat> st = Lstat((fs::path(dir) / keep).string());
       if (!st) continue;
       if (BytesUnderAnotherName(dir, keep, *st)) {
-        (void)calls::Unlink((fs::path(dir) / keep).c_str());
+        inPlace = true;
+        r.handOver.emplace_back(keep, std::string());  // to go
         continue;
       }
+      replaced = true;
       // A keep name of an earlier version carries no file's name: its own, made visible.
-      const std::optional<std::string> handed = HandOverKeep(dir, keep, target.empty() ? keep.substr(1) : target, kHandedOverSuffix);
-      r.earlierInKeeps.push_back((target.empty() ? std::string("?") : target) + " ← " + handed.value_or(keep));
-      if (!handed) r.changedSince.push_back(keep);  // still a keep name: told again next time
+      const std::string name = FreeName(dir, target.empty() ? keep.substr(1) : target, kHandedOverSuffix, taken);
+      r.handOver.emplace_back(keep, name);
+      r.earlierInKeeps.push_back((target.empty() ? std::string("?") : target) + " ← " + name);
     }
     // Mixed: said of the files the keep names tell; where none does, nothing can be named.
-    r.mixed = r.mixed && !r.files.empty();
-    if (r.mixed) owners.insert(owner);
-    if (r.mixed || !r.earlierInKeeps.empty()) reports.push_back(std::move(r));
+    r.mixed = (!d.temporaries.empty() || (replaced && inPlace)) && !r.files.empty();
+    if (!r.mixed && !replaced) continue;  // nothing to tell: the cleaning drops the keep names
+    owners.insert(owner);
+    reports.push_back(std::move(r));
   }
   return reports;
 }
@@ -521,6 +565,8 @@ int RemoveStale(const std::string& folder, const std::set<std::string>& owners) 
       continue;
     }
     if (needs.MayNeed(name)) continue;
+    // The files of a set whose journal is gone stay until the user has been told of it.
+    if (owners.count(OwnerOfOwnFile(name)) != 0) continue;
     // Only this user's own files: another user's are theirs to clean. A keep name may hold
     // the link that stood in a target's place.
     const std::optional<struct stat> st = Lstat(path);
@@ -530,11 +576,11 @@ int RemoveStale(const std::string& folder, const std::set<std::string>& owners) 
       // names of its process may hold a new file of a set whose journal is gone: it stays
       // until that set has been told of.
       const std::string owner = OwnerOfOwnFile(name);
-      if (owners.count(owner) != 0 || (keepOwners.count(owner) != 0 && needs.ownersOfLive.count(owner) == 0)) continue;
+      if (keepOwners.count(owner) != 0 && needs.ownersOfLive.count(owner) == 0) continue;
       const Taken taken(path);
-      if (taken && ::unlink(path.c_str()) == 0) ++removed;
+      if (taken && calls::Unlink(path.c_str(), FileCall::CleanupRemoval) == 0) ++removed;
     } else if (!MadeByAnotherLiveProcess(name) && BytesUnderAnotherName(dir, name, *st) &&
-               ::unlink(path.c_str()) == 0) {
+               calls::Unlink(path.c_str(), FileCall::CleanupRemoval) == 0) {
       // A keep name whose journal is gone goes only where its bytes are under another name
       // too; one that holds the only copy of an earlier file is handed over and told of.
       ++removed;
@@ -565,28 +611,38 @@ std::vector<RecoveredCommit> RecoverFolder(const std::string& folder) {
 
 int RemoveStaleTemporaries(const std::string& folder) { return RemoveStale(folder, {}); }
 
+void FinishSetWhoseJournalIsGone(const RecoveredCommit& told) {
+  if (told.outcome != RecoveredCommit::Outcome::JournalLost) return;
+  for (const auto& [keep, name] : told.handOver) {
+    const std::string path = (fs::path(told.folder) / keep).string();
+    if (name.empty()) {
+      (void)calls::Unlink(path.c_str(), FileCall::CleanupRemoval);
+      continue;
+    }
+    // Under the name the box gave; where something took it meanwhile, the keep name stays
+    // and the next use tells of it again.
+    (void)RenameWithoutReplacing(path, (fs::path(told.folder) / name).string());
+  }
+  // The set's temporaries go too, now that it has been told of.
+  (void)RemoveStale(told.folder, {});
+}
+
 namespace {
 
 // A journal of an earlier version that cannot tell which files are whose: what the user is
 // told (at open, or as the refusal of a run), with its keep lines.
 std::string UndecidedJournalText(const RecoveredCommit& c, const char* heading) {
   std::string text = std::string(heading) + "\r" + kUndecidedJournalText + "\rジャーナル：" + c.journal;
-  if (c.earlierInKeeps.empty()) return text + "\r" + kRemoveDamagedJournalNoKeepsText;
-  return text + "\r" + kEarlierContentsInKeepsText + JoinLines(c.earlierInKeeps) + "\r" + kRemoveDamagedJournalText;
+  const std::vector<std::string> keeps = LinesOfUniqueKeeps(c.folder, c.earlierInKeeps);
+  if (keeps.empty()) return text + "\r" + kRemoveDamagedJournalNoKeepsText;
+  return text + "\r" + kEarlierContentsInKeepsText + JoinLines(keeps) + "\r" + kRemoveDamagedJournalText;
 }
 
 std::string JournalLostText(const RecoveredCommit& c) {
   std::string text = c.mixed ? kJournalLostMixedText : kJournalLostText;
   text += "\rフォルダ：" + c.folder;
   if (c.mixed) text += JoinLines(c.files);
-  std::vector<std::string> handed, stayed;
-  for (const std::string& line : c.earlierInKeeps) {
-    const std::string keep = line.substr(line.find(" ← ") + std::string(" ← ").size());
-    (std::find(c.changedSince.begin(), c.changedSince.end(), keep) == c.changedSince.end() ? handed : stayed)
-        .push_back(line);
-  }
-  if (!handed.empty()) text += std::string("\r") + kHandedOverText + JoinLines(handed);
-  if (!stayed.empty()) text += std::string("\r") + kEarlierContentsInKeepsText + JoinLines(stayed);
+  if (!c.earlierInKeeps.empty()) text += std::string("\r") + kHandedOverText + JoinLines(c.earlierInKeeps);
   return text;
 }
 
@@ -724,10 +780,9 @@ void RecoverFolderBeside(const std::string& path, const std::vector<std::string>
             : MsgIcon::Exclamation,
         {});
   }
-  // The new files of a set whose journal is gone have been told of: their temporaries go now.
-  if (std::any_of(recovered.begin(), recovered.end(),
-                  [](const RecoveredCommit& c) { return c.outcome == RecoveredCommit::Outcome::JournalLost; }))
-    (void)RemoveStaleTemporaries(folder);
+  // A set whose journal is gone has been told of: its keep names are handed over now, and its
+  // temporaries go.
+  for (const RecoveredCommit& c : recovered) FinishSetWhoseJournalIsGone(c);
   std::vector<std::string> names;
   for (const std::string& t : targets) names.push_back(fs::path(t).filename().string());
   if (names.empty()) {

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct RecoveredCommit {
   bool mixed = false;      // JournalLost: new files were not all in place
   bool quiet = false;      // Completed, where only the tidying after a whole forward play was
                            // left: nothing to tell
+  // JournalLost: each keep name, with the name it is handed over under (empty: its bytes are
+  // under another name too, and it goes), once the user has been told.
+  std::vector<std::pair<std::string, std::string>> handOver;
 };
 
 // One journal of a folder, as the survey found it.
@@ -88,8 +92,14 @@ std::vector<SurveyedJournal> SurveyJournals(const std::string& folder);
 // Settles every commit in folder that this user's process left unsettled and that no
 // process holds, each under its project's lock (taken without waiting: a journal whose
 // project another run holds is left to that run), then removes this user's temporary, keep
-// and lock files that no process holds and no journal needs. Never raises.
+// and lock files that no process holds and no journal needs. The sets of dead processes whose
+// journal is gone are reported (JournalLost) and their files left until the user has been told
+// (FinishSetWhoseJournalIsGone). Never raises.
 std::vector<RecoveredCommit> RecoverFolder(const std::string& folder);
+// Once the user has been told of a set whose journal is gone (JournalLost): hands its keep
+// names over as the box said, drops those whose bytes are elsewhere, and removes its
+// temporaries. Nothing for other reports.
+void FinishSetWhoseJournalIsGone(const RecoveredCommit& told);
 // The same for the folder of a project's base path (or of a file), telling the user of
 // every commit it settled or could not settle, of every keep file whose journal is gone, and
 // (when the project is opened: no targets) of every journal of the project that cannot be

@@ -238,7 +238,7 @@ void RemoveOwnCaseTwins(const std::string& path) {
     struct stat st;
     if (twin.filename().string() != name && ::lstat(twin.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
         st.st_uid == ::geteuid())
-      ::unlink(twin.c_str());
+      (void)calls::Unlink(twin.c_str(), FileCall::TwinRemoval);
   }
 }
 
@@ -470,7 +470,7 @@ void TextWriter::Open() {
 void TextWriter::WriteBytes(std::string_view bytes) {
   // The writer keeps its own buffer, so the bytes go straight to the file; a short write
   // (a signal, a nearly full disk) is continued until the disk refuses.
-  if (!WriteAll(fd_, bytes)) Fail(WriteFailureOf(errno));
+  if (!calls::Write(fd_, bytes, FileCall::TemporaryWrite)) Fail(WriteFailureOf(errno));
   digest_.Update(bytes);
 }
 
@@ -532,7 +532,7 @@ void TextWriter::Finish() {
   finalMode_ = replacing ? static_cast<int>(replaced.st_mode & 0777) : DefaultFileMode();
   // The data reach the disk before the new name does, so that a power cut leaves either the
   // old file or the whole new one, never an empty or partial file under the target's name.
-  if (::fsync(fd_) != 0) Fail(WriteFailureOf(errno));
+  if (calls::Fsync(fd_, FileCall::TemporarySync) != 0) Fail(WriteFailureOf(errno));
   // The descriptor stays open, and the file held, until the file is in place or dropped.
   finished_ = true;
 }
@@ -596,6 +596,10 @@ void FileSet::Commit() {
   if (committed_) return;
   std::vector<SetMember> members;
   try {
+    // Every other user's twin of the set's files is named at once, before any writer meets one.
+    std::vector<std::string> paths = removed_;
+    for (const auto& m : members_) paths.push_back(m->path());
+    RefuseForeignTwins(paths);
     for (auto& m : members_) {
       m->Finish();
       members.push_back({m->path(), m->temporaryPath(), FileIdOf(m->fd_), m->finalMode_, m->digest_.Final()});

@@ -1,14 +1,20 @@
 // The world after a crash, as it comes: every call of a set's commit and of a recovery (a
 // kill there, or a failure there), crossed with what may happen to the folder before it is
 // next used (a copy, a touch, an edit, a file in the way, a damaged journal, a lost keep
-// name, another user's twin). Every case is judged by the same invariants:
-//  - the recovery leaves the set whole (all new, or all as it was), or it is refused, and
-//    every box says what is so: the files it calls new or earlier are, and the files it
-//    names as changed, missing or in the way are;
+// name, other users' twins), with a second project's damaged journal always beside it. The
+// next use is an open of the project or a run, in turn. Every case is judged by the same
+// invariants, read off what the user is told:
+//  - every line of every box that names a file is true: a file called new, earlier, changed,
+//    missing, lost or in the way is so, a line "<file> ← <keep>" names a file that holds that
+//    file's earlier bytes and no other file of the folder does, a twin named is there;
+//  - no box is shown twice in one use, and once the advice is followed and the project has
+//    run, the next use shows none;
+//  - the recovery leaves the set whole (all new, or all as it was), or a box says it may be
+//    mixed; a forward play that had ended is never undone;
 //  - no bytes that were only in one file are lost: the user's own changes always stay, the
 //    earlier contents stay unless the set was completed, the new ones unless it was undone;
-//  - once the box's advice is followed, the next use settles and the project runs, leaving
-//    none of the program's own files but the keep files a box told of.
+//  - once the advice is followed, the project runs, and none of the program's own files is
+//    left but the second project's.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -92,11 +99,30 @@ std::set<std::string> OwnFilesIn(const fs::path& dir) {
   return own;
 }
 
+// The journal of project h (its name carries its project); the second project's is never it.
 std::string JournalIn(const fs::path& dir) {
   for (const std::string& n : OwnFilesIn(dir))
-    if (n.rfind(".vd2-journal-", 0) == 0) return n;
+    if (n.rfind(".vd2-journal-", 0) == 0 && n.size() > 2 && n.substr(n.size() - 2) == "-h") return n;
   return {};
 }
+
+// The second project of the folder, g: a run of it died with its journal damaged, and the only
+// copy of its earlier g.out under a keep name. Nothing of it is ever carried out, cleaned,
+// handed over, or told of for h.
+int GsProcess() {
+  static const int pid = testsupport::DeadProcessId();
+  return pid;
+}
+const std::string kGsEarlier = "old g.out\r\n";
+std::string GsKeep() { return platform::KeepNameFor(static_cast<unsigned long>(GsProcess()), 1, "g.out"); }
+std::string GsJournal() { return platform::JournalNameFor(static_cast<unsigned long>(GsProcess()), 2, "g"); }
+std::string GsJournalText() { return "vd2-journal 4\nproject\tg\nM\t.vd2-" + std::to_string(GsProcess()) + "-3.tmp\t"; }
+void WriteGsDamage(const fs::path& dir) {
+  WriteBytes((dir / "g.out").string(), "new g.out\r\n");
+  WriteBytes((dir / GsKeep()).string(), kGsEarlier);
+  WriteBytes((dir / GsJournal()).string(), GsJournalText());
+}
+bool IsGs(const std::string& name) { return name == GsKeep() || name == GsJournal(); }
 
 // What a target holds now.
 enum class Holds { Absent, Earlier, New, Run, Else };
@@ -170,6 +196,9 @@ fs::path Moved(const World& w) { return w.folder / "moved"; }
 void MoveAway(const World& w, const std::string& name) {
   fs::create_directories(Moved(w));
   const fs::path from = w.folder / fs::path(name).filename();
+  // Two boxes of one use may name the same file (the recovery's and the refusal's): moved once.
+  std::error_code ec;
+  if (fs::symlink_status(from, ec).type() == fs::file_type::not_found) return;
   fs::rename(from, Moved(w) / (fs::path(name).filename().string() + "." + std::to_string(std::rand())));
 }
 
@@ -246,7 +275,8 @@ std::string NameOf(const fs::path& folder, const std::string& role) {
 
 // The part a file plays, for the files a fault left; none for debris that no journal names.
 std::optional<std::string> RoleOf(const fs::path& folder, const std::string& name) {
-  if (!IsOwnName(name)) return name;
+  if (!IsOwnName(name))
+    return std::count(kTargets.begin(), kTargets.end(), name) != 0 ? std::optional(name) : std::nullopt;
   if (JournalIn(folder).empty()) return std::nullopt;
   if (name == JournalIn(folder)) return std::string("journal");
   const auto parsed = platform::ParseJournal(ReadBytes((folder / JournalIn(folder)).string()));
@@ -355,25 +385,51 @@ std::vector<Event> EventsFor(const fs::path& folder) {
                         }});
       events.push_back({"the journal emptied", [at](World& w) { fs::resize_file(at(w, "journal"), 0); }});
       const std::string text = ReadBytes((folder / JournalIn(folder)).string());
-      for (std::size_t cut = text.find('\n'); cut != std::string::npos && cut + 1 < text.size();
-           cut = text.find('\n', cut + 1)) {
+      for (std::size_t cut = text.find('\n'), start = 0; cut != std::string::npos && cut + 1 < text.size();
+           start = cut + 1, cut = text.find('\n', cut + 1)) {
         events.push_back({"the journal cut after byte " + std::to_string(cut + 1),
                           [cut, at](World& w) { fs::resize_file(at(w, "journal"), cut + 1); }});
+        const std::size_t inside = start + (cut - start) / 2;  // the middle of a line
+        events.push_back({"the journal cut inside a line at byte " + std::to_string(inside),
+                          [inside, at](World& w) { fs::resize_file(at(w, "journal"), inside); }});
       }
     }
   }
+  // Something at the name of a target that is not there at this point (a file the set adds
+  // or removes; every file of a first run).
+  for (const std::string& f : kTargets) {
+    std::error_code ec;
+    if (fs::symlink_status(folder / f, ec).type() != fs::file_type::not_found) continue;
+    for (const char* kind : {"a link", "a FIFO", "a folder"}) {
+      events.push_back({std::string(kind) + " at the absent " + f, [f, kind = std::string(kind)](World& w) {
+                          const fs::path p = w.folder / f;
+                          if (kind == "a link")
+                            fs::create_symlink("nowhere", p);
+                          else if (kind == "a FIFO")
+                            testsupport::MakeFifo(p.string());
+                          else
+                            fs::create_directory(p);
+                          w.changedByUser.insert(f);
+                        }});
+    }
+  }
   if (::geteuid() == 0) {
-    events.push_back({"another user's twin of h.out", [](World& w) {
-                        const fs::path twin = w.folder / "H.OUT";
-                        WriteBytes(twin.string(), "theirs\r\n");
-                        ASSERT_EQ(::chown(twin.c_str(), 65534, 65534), 0);
-                        w.precious.insert("theirs\r\n");
+    // Told all at once: followed once, the next run goes.
+    events.push_back({"another user's twins of every file", [](World& w) {
+                        for (const std::string& f : kTargets) {
+                          std::string upper = f;
+                          for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                          const fs::path twin = w.folder / upper;
+                          WriteBytes(twin.string(), "theirs " + f + "\r\n");
+                          ASSERT_EQ(::chown(twin.c_str(), 65534, 65534), 0);
+                          w.precious.insert("theirs " + f + "\r\n");
+                        }
                       }});
   }
   return events;
 }
 
-// ---------------------------------------------------------------- the judge
+// ---------------------------------------------------------------- the boxes
 
 std::string AdviceTrace(const std::vector<std::string>& boxes) {
   std::string t;
@@ -381,49 +437,141 @@ std::string AdviceTrace(const std::vector<std::string>& boxes) {
   return t;
 }
 
-// Follows what a refusal says to do; false when it says nothing that can be done.
-bool FollowAdvice(World& w, const platform::FileError& e, std::vector<std::string>& boxes) {
-  const std::string& d = e.description();
-  boxes.push_back("refused: " + e.path() + "\n" + d);
-  const auto linesAfter = [&](const std::string& heading) {
-    std::vector<std::string> lines;
-    std::size_t at = d.find(heading);
-    if (at == std::string::npos) return lines;
-    at += heading.size();
-    while (at < d.size() && d[at] == '\r') {
-      const std::size_t end = d.find('\r', at + 1);
-      lines.push_back(d.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
-      at = end == std::string::npos ? d.size() : end;
-    }
-    return lines;
-  };
-  if (d.find(platform::kMoveOthersAwayText) != std::string::npos) {
-    for (const std::string& name : linesAfter(platform::kMoveOthersAwayText)) {
-      EXPECT_FALSE(IsOwnName(name)) << "a box offers a file of the program's own: " << name << AdviceTrace(boxes);
-      MoveAway(w, name);
-    }
-    return true;
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\r', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
   }
-  if (d.find(platform::kJournalNotUnderstoodText) != std::string::npos) {
+}
+
+// What the boxes of one use say, line by line: each heading tells what the file lines after it
+// are.
+struct Said {
+  std::optional<Outcome> outcome;  // of the set's own settling
+  bool mayBeMixed = false;         // a box says the set may be mixed, or cannot be settled
+  std::vector<std::string> called[9];
+  enum List { New, Earlier, Changed, Missing, Lost, InTheWay, Keeps, Twins, Unsettled };
+  std::vector<std::string> journals;  // "ジャーナル：" lines: the journals a box asks to remove
+};
+
+void ReadBox(const std::string& text, Said& said) {
+  struct Heading {
+    std::string text;
+    int list;  // -1: lines after it are none of the lists
+    std::optional<Outcome> outcome = std::nullopt;
+    bool mixed = false;
+  };
+  const std::vector<Heading> headings = {
+      {"書き込みを完了しました", Said::New, Outcome::Completed},
+      {"書き込みを取り消しました", Said::Earlier, Outcome::Undone},
+      {"次のファイルを前の内容に戻せませんでした", Said::Keeps, Outcome::Failed, true},
+      {"書き込みを仕上げられませんでした", Said::Unsettled, Outcome::Unsettled, true},
+      {"前の内容は「←」の右のファイルに残っています", Said::Keeps},
+      {platform::kEarlierContentsInKeepsText, Said::Keeps},
+      {platform::kHandedOverText, Said::Keeps},
+      {platform::kMoveOthersAwayText, Said::InTheWay},
+      {"その後に変えられていたため", Said::Changed},
+      {"見つかりませんでした", Said::Missing},
+      {"前の内容がどこにも見つからないため", Said::Lost},
+      {platform::kJournalLostMixedText, Said::Unsettled, std::nullopt, true},
+      {platform::kJournalLostText, -1},
+      {platform::kUnsettledOnOpenText, Said::Unsettled, std::nullopt, true},
+      {platform::kJournalNotUnderstoodText, -1, std::nullopt, true},
+      {platform::kJournalNotUnderstoodOnOpenText, -1, std::nullopt, true},
+      {platform::kUnsettledSetText, Said::Unsettled, std::nullopt, true},
+      {platform::kForeignTwinText, Said::Twins},
+      {platform::kRemoveDamagedJournalText, -1},
+      {platform::kRemoveDamagedJournalNoKeepsText, -1},
+      {platform::kTryAgainText, -1},
+      {platform::kInTheWayText, -1},
+      {platform::kUndecidedJournalText, -1, std::nullopt, true},
+  };
+  int list = -1;
+  for (const std::string& line : LinesOf(text)) {
+    if (line.rfind("フォルダ：", 0) == 0) continue;
+    if (line.rfind("ジャーナル：", 0) == 0) {
+      const std::size_t owner = line.find("（所有者：");
+      said.journals.push_back(line.substr(std::string("ジャーナル：").size(),
+                                          owner == std::string::npos ? std::string::npos
+                                                                     : owner - std::string("ジャーナル：").size()));
+      list = -1;
+      continue;
+    }
+    bool heading = false;
+    for (const Heading& h : headings) {
+      if (line.find(h.text) == std::string::npos) continue;
+      heading = true;
+      list = h.list;
+      if (h.outcome) said.outcome = h.outcome;
+      said.mayBeMixed = said.mayBeMixed || h.mixed;
+    }
+    // A line of the failure itself ("書き込みできません。" and the like) names no file.
+    if (heading || list < 0 || line.find('\xe3') == 0) continue;
+    said.called[list].push_back(line);
+  }
+}
+
+// ---------------------------------------------------------------- following the advice
+
+// Follows what a box or a refusal says to do; false when it says nothing that can be done.
+bool FollowAdvice(World& w, const std::string& text, const std::string& refusedPath) {
+  Said said;
+  ReadBox(text, said);
+  bool done = false;
+  for (const std::string& name : said.called[Said::InTheWay]) {
+    EXPECT_FALSE(IsOwnName(name)) << "a box offers a file of the program's own: " << name;
+    MoveAway(w, name);
+    done = true;
+  }
+  if (text.find(platform::kRemoveDamagedJournalText) != std::string::npos ||
+      text.find(platform::kRemoveDamagedJournalNoKeepsText) != std::string::npos) {
     // What the earlier files' contents are in is taken out first, then the journal goes.
-    for (const std::string& line : linesAfter(platform::kEarlierContentsInKeepsText)) {
+    for (const std::string& line : said.called[Said::Keeps]) {
       const std::size_t arrow = line.find(" ← ");
-      if (arrow == std::string::npos) break;
+      if (arrow == std::string::npos) continue;
       const std::string keep = line.substr(arrow + std::string(" ← ").size());
       fs::create_directories(Moved(w));
       std::error_code ec;
       fs::copy(w.folder / keep, Moved(w) / ("taken-" + keep), ec);
+      EXPECT_FALSE(ec) << "the file a box names cannot be taken out: " << keep;
     }
-    const std::string journal = JournalIn(w.folder);
-    if (journal.empty()) return false;
-    fs::remove(w.folder / journal);
-    return true;
+    for (const std::string& journal : said.journals) {
+      EXPECT_NE(fs::path(journal).filename().string(), GsJournal()) << "another project's journal offered";
+      EXPECT_TRUE(fs::remove(journal)) << "the journal a box names is not there: " << journal;
+      done = true;
+    }
   }
-  if (d.find(platform::kForeignTwinText) != std::string::npos || d.find(platform::kInTheWayText) != std::string::npos) {
-    MoveAway(w, e.path());
-    return true;
+  for (const std::string& twin : said.called[Said::Twins]) {
+    MoveAway(w, twin.substr(0, twin.find("（所有者：")));
+    done = true;
   }
-  return d.find(platform::kTryAgainText) != std::string::npos;
+  if (text.find(platform::kInTheWayText) != std::string::npos && !refusedPath.empty()) {
+    MoveAway(w, refusedPath);
+    done = true;
+  }
+  // "Try again" is followed by trying again.
+  return done || text.find(platform::kTryAgainText) != std::string::npos;
+}
+
+// What a use cut short by the fault had told the user already: kept beside the folder, for it
+// outlives the process that showed it.
+fs::path ToldFile(const fs::path& dir) { return dir.string() + ".told"; }
+void TellBefore(const fs::path& dir, const std::string& box) {
+  WriteBytes(ToldFile(dir).string(),
+             (fs::exists(ToldFile(dir)) ? ReadBytes(ToldFile(dir).string()) : std::string()) + box + '\0');
+}
+std::vector<std::string> ToldBefore(const fs::path& dir) {
+  std::vector<std::string> boxes;
+  if (!fs::exists(ToldFile(dir))) return boxes;
+  const std::string all = ReadBytes(ToldFile(dir).string());
+  fs::remove(ToldFile(dir));
+  for (std::size_t start = 0, end; (end = all.find('\0', start)) != std::string::npos; start = end + 1)
+    boxes.push_back(all.substr(start, end - start));
+  return boxes;
 }
 
 struct Case {
@@ -431,185 +579,287 @@ struct Case {
   std::function<void(const fs::path&)> fault;  // leaves the folder as a fault does
 };
 
-// Plays one case and judges it; returns false (with the failures reported) when an
-// invariant does not hold.
+// ---------------------------------------------------------------- the judge
+
+// What the fault left: the set's journal and whether its forward play had ended (every
+// temporary gone and the keep names being dropped; or every member that is there the new file
+// itself, the folder being the one the play was made in).
+bool ForwardEnded(const fs::path& folder) {
+  const std::string j = JournalIn(folder);
+  if (j.empty()) return false;
+  const auto parsed = platform::ParseJournal(ReadBytes((folder / j).string()));
+  if (!parsed || parsed->undo) return false;
+  bool temporaries = false, dropped = false, byIdentity = true, anyByIdentity = false, earlier = false;
+  for (const platform::JournalEntry& e : parsed->entries) {
+    temporaries = temporaries || (!e.temporary.empty() && fs::exists(fs::symlink_status(folder / e.temporary)));
+    dropped = dropped || (!e.keep.empty() && !fs::exists(fs::symlink_status(folder / e.keep)));
+    earlier = earlier || HoldsAt(folder, e.target) == Holds::Earlier;
+    if (e.removal) continue;
+    const std::optional<platform::FileId> id = platform::FileIdAt((folder / e.target).string());
+    const bool isNew = id && *id == e.replacement;
+    byIdentity = byIdentity && (isNew || !id);
+    anyByIdentity = anyByIdentity || isNew;
+  }
+  return !temporaries && !earlier && (dropped || (byIdentity && anyByIdentity));
+}
+
+// The whole set as the outcome leaves it: what f holds then.
+Holds Whole(const std::string& f, Outcome outcome) {
+  if (outcome == Outcome::Completed) return IsMember(f) ? Holds::New : Holds::Absent;
+  return HadEarlier(f) ? Holds::Earlier : Holds::Absent;
+}
+
+// Every plain file's bytes right in the folder, by name.
+std::map<std::string, std::string> FilesIn(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (IsRegular(e.path())) files[e.path().filename().string()] = ReadBytes(e.path().string());
+  return files;
+}
+
+// Checks every line of what one use said against the folder as the use left it.
+void CheckWhatWasSaid(const World& w, const Said& said, const std::vector<std::string>& boxes) {
+  const std::string trace = AdviceTrace(boxes);
+  const auto files = FilesIn(w.folder);
+  const Outcome outcome = said.outcome.value_or(Outcome::Undone);
+  for (const std::string& f : said.called[Said::New]) {
+    EXPECT_EQ(HoldsAt(w.folder, f), IsMember(f) ? Holds::New : Holds::Absent) << "called new: " << f << trace;
+  }
+  for (const std::string& f : said.called[Said::Earlier]) {
+    EXPECT_EQ(HoldsAt(w.folder, f), HadEarlier(f) ? Holds::Earlier : Holds::Absent) << "called earlier: " << f << trace;
+  }
+  for (const std::string& f : said.called[Said::Changed]) {
+    // A file of the set not as the set would have it; or what the user wrote under a keep
+    // name, handed over beside its file.
+    if (std::count(kTargets.begin(), kTargets.end(), f) != 0) {
+      EXPECT_NE(HoldsAt(w.folder, f), Whole(f, outcome)) << "called changed: " << f << trace;
+    } else {
+      EXPECT_TRUE(fs::exists(fs::symlink_status(w.folder / f)) && !IsOwnName(f)) << "called changed: " << f << trace;
+    }
+  }
+  for (const std::string& f : said.called[Said::Missing]) {
+    EXPECT_EQ(HoldsAt(w.folder, f), Holds::Absent) << "called missing: " << f << trace;
+  }
+  for (const std::string& f : said.called[Said::Lost]) {
+    for (const auto& [name, bytes] : files) EXPECT_NE(bytes, Bytes("old", f)) << "called lost: " << f << trace;
+  }
+  for (const std::string& f : said.called[Said::InTheWay]) {
+    EXPECT_FALSE(IsOwnName(f)) << f << trace;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(w.folder / f))) << "called in the way: " << f << trace;
+  }
+  for (const std::string& f : said.called[Said::Unsettled]) {
+    EXPECT_TRUE(std::count(kTargets.begin(), kTargets.end(), f) != 0) << "no file of the set: " << f << trace;
+  }
+  for (const std::string& line : said.called[Said::Keeps]) {
+    // "<file> ← <keep>": the keep holds that file's earlier bytes, and no other file does.
+    const std::size_t arrow = line.find(" ← ");
+    ASSERT_NE(arrow, std::string::npos) << line << trace;
+    const std::string f = line.substr(0, arrow), keep = line.substr(arrow + std::string(" ← ").size());
+    EXPECT_TRUE(std::count(kTargets.begin(), kTargets.end(), f) != 0) << "no file of the set: " << line << trace;
+    EXPECT_FALSE(IsGs(keep)) << "another project's keep told of: " << line << trace;
+    const auto it = files.find(keep);
+    ASSERT_TRUE(it != files.end()) << "no such keep file: " << line << trace;
+    EXPECT_EQ(it->second, Bytes("old", f)) << "the keep does not hold the file's earlier bytes: " << line << trace;
+    const auto others = std::count_if(files.begin(), files.end(), [&](const auto& other) {
+      return other.first != keep && other.second == it->second;
+    });
+    EXPECT_EQ(others, 0) << "a keep told of whose bytes are in another file too: " << line << trace;
+  }
+  for (const std::string& twin : said.called[Said::Twins]) {
+    EXPECT_TRUE(fs::exists(twin.substr(0, twin.find("（所有者：")))) << "called a twin: " << twin << trace;
+  }
+  // No box twice in one use.
+  const std::set<std::string> unique(boxes.begin(), boxes.end());
+  EXPECT_EQ(unique.size(), boxes.size()) << "a box shown twice" << trace;
+}
+
+// One use of the folder: an open of the project, or a run's start. Returns its boxes (the
+// refusal's description last), the refusal's path, and whether it refused.
+struct Use {
+  std::vector<std::string> boxes;
+  std::optional<std::string> refusedPath;
+};
+Use UseTheFolder(const fs::path& folder, bool run) {
+  platform::ScopedFakeUI ui;
+  Use use;
+  std::vector<std::string> targets;
+  for (const std::string& t : kTargets) targets.push_back((folder / t).string());
+  try {
+    platform::RecoverFolderBeside((folder / "h").string(), run ? targets : std::vector<std::string>{});
+  } catch (const platform::FileError& e) {
+    use.refusedPath = e.path();
+    use.boxes.push_back(e.description());
+  }
+  std::vector<std::string> shown;
+  for (const auto& m : ui->messages) shown.push_back(m.text);
+  use.boxes.insert(use.boxes.begin(), shown.begin(), shown.end());
+  return use;
+}
+
 int g_cases = 0;  // cases played by this test program, told at the end of each table
 
 void Judge(const Case& c, const Event& event) {
-  ++g_cases;
-  SCOPED_TRACE(c.name + ", then " + event.name);
+  const bool openFirst = ++g_cases % 2 == 0;  // the next use: an open, or a run, in turn
+  SCOPED_TRACE(c.name + ", then " + event.name + (openFirst ? ", then the project opened" : ", then a run"));
   World w;
   w.root = std::make_unique<TempDir>();
   w.folder = w.root->path();
   WriteEarlier(w.folder);
+  WriteGsDamage(w.folder);
+  w.precious.insert(kGsEarlier);
   c.fault(w.folder);
-  // Every file put in place and the keep names being dropped: whatever happens next, a
-  // complete run's results are never undone.
-  bool forwardEnded = false;
-  if (const std::string j = JournalIn(w.folder); !j.empty()) {
-    if (const auto parsed = platform::ParseJournal(ReadBytes((w.folder / j).string()))) {
-      bool temporaries = false, dropped = false;
-      for (const platform::JournalEntry& e : parsed->entries) {
-        temporaries = temporaries || (!e.temporary.empty() && fs::exists(w.folder / e.temporary));
-        dropped = dropped || (!e.keep.empty() && !fs::exists(fs::symlink_status(w.folder / e.keep)));
-      }
-      forwardEnded = !temporaries && dropped && !parsed->undo;
-    }
-  }
+  const std::vector<std::string> toldBefore = ToldBefore(w.folder);
+  // Whatever happens next, a complete run's results are never undone.
+  const bool forwardEnded = ForwardEnded(w.folder);
+  // Before its journal, a commit's temporaries are only a dead writer's: no result yet.
+  const bool commitBegan = !JournalIn(w.folder).empty();
   event.happen(w);
   if (::testing::Test::HasFatalFailure()) return;
-  platform::ScopedFakeUI ui;
-  std::vector<std::string> boxes;
 
-  // The next use: the recovery, what it tells, and whether the run may go on.
+  // The next use, what it tells, and whether the run may go on.
   const std::multiset<std::string> before = BytesUnder(w.folder);
-  const std::vector<platform::RecoveredCommit> all = platform::RecoverFolder(w.folder.string());
-  std::vector<platform::RecoveredCommit> recovered, orphans;  // settled journals; sets whose journal is gone
-  for (const auto& r : all) {
-    if (!r.quiet) boxes.push_back(platform::RecoveredCommitText(r));
-    (r.outcome == Outcome::JournalLost ? orphans : recovered).push_back(r);
-  }
-  std::optional<CommitError> refusal;
-  try {
-    std::vector<std::string> names;
-    for (const std::string& t : kTargets) names.push_back(t);
-    platform::RefuseOverUnsettled(w.folder.string(), "h", names, all);
-  } catch (const CommitError& e) {
-    refusal = e;
-  }
+  const Use use = UseTheFolder(w.folder, !openFirst);
+  std::vector<std::string> boxes = use.boxes;
+  Said said;
+  for (const std::string& b : boxes) ReadBox(b, said);
   const std::multiset<std::string> after = BytesUnder(w.folder);
-  const std::optional<Outcome> outcome = recovered.empty() ? std::nullopt : std::optional(recovered[0].outcome);
-  ASSERT_LE(recovered.size(), 1u) << AdviceTrace(boxes);
-  ASSERT_LE(orphans.size(), 1u) << AdviceTrace(boxes);
+  const std::string trace = AdviceTrace(boxes);
+  const std::optional<Outcome> outcome = said.outcome;
 
   if (forwardEnded) {
-    EXPECT_NE(outcome, Outcome::Undone) << "a complete set undone" << AdviceTrace(boxes);
+    EXPECT_NE(outcome, Outcome::Undone) << "a complete set undone" << trace;
   }
   // No bytes that were only in one file are lost.
-  for (const std::string& b : w.precious)
-    EXPECT_NE(after.count(b), 0u) << "the user's bytes lost: " << b << AdviceTrace(boxes);
-  const bool newMayGo =
-      !(refusal || outcome == Outcome::Completed || outcome == Outcome::Unsettled || outcome == Outcome::Failed);
+  for (const std::string& b : w.precious) EXPECT_NE(after.count(b), 0u) << "the user's bytes lost: " << b << trace;
+  // The new bytes go only with an undoing, or once a box has said that a new run makes the
+  // set whole (its journal gone).
+  // A set with no journal left, all as it was, or all new (a whole forward play tidied up
+  // without a word).
+  const bool settled = JournalIn(w.folder).empty() || !IsRegular(w.folder / JournalIn(w.folder));
+  bool allEarlierNow = settled, allNewNow = settled;
+  for (const std::string& f : kTargets) {
+    allEarlierNow = allEarlierNow && HoldsAt(w.folder, f) == Whole(f, Outcome::Undone);
+    allNewNow = allNewNow && HoldsAt(w.folder, f) == Whole(f, Outcome::Completed);
+  }
+  // (A first run's set whose journal was removed from outside leaves no keep file: its
+  // temporaries cannot be told from a killed writer's, and are cleaned as such.)
+  std::vector<std::string> told = toldBefore;
+  told.insert(told.end(), boxes.begin(), boxes.end());
+  const bool newMayGo = outcome == Outcome::Undone || !commitBegan || allEarlierNow || (w.journalRemoved && g_firstRun) ||
+                        std::any_of(told.begin(), told.end(), [](const std::string& b) {
+                          return b.find(platform::kJournalLostMixedText) != std::string::npos;
+                        });
   for (const std::string& f : kTargets) {
     for (const char* generation : {"old", "new"}) {
       const std::string b = Bytes(generation, f);
-      const bool mayGo = std::string(generation) == "old" ? outcome == Outcome::Completed : newMayGo;
+      const bool mayGo = std::string(generation) == "old" ? outcome == Outcome::Completed || allNewNow : newMayGo;
       if (before.count(b) != 0 && !mayGo) {
-        EXPECT_NE(after.count(b), 0u) << generation << " " << f << " lost" << AdviceTrace(boxes);
+        EXPECT_NE(after.count(b), 0u) << generation << " " << f << " lost" << trace;
       }
     }
   }
-
-  // Every box says what is so.
-  for (const auto& r : recovered) {
-    const auto listed = [&](const std::vector<std::string>& list, const std::string& f) {
-      return std::count(list.begin(), list.end(), f) != 0;
-    };
-    for (const std::string& f : r.files) {
-      const Holds h = HoldsAt(w.folder, f);
-      if (listed(r.goneSince, f)) {
-        EXPECT_EQ(h, Holds::Absent) << f << AdviceTrace(boxes);
-      }
-      if (listed(r.changedSince, f) || listed(r.goneSince, f) || listed(r.earlierLost, f)) continue;
-      if (r.outcome == Outcome::Completed) {
-        EXPECT_EQ(h, IsMember(f) ? Holds::New : Holds::Absent) << "called new: " << f << AdviceTrace(boxes);
-      }
-      if (r.outcome == Outcome::Undone) {
-        EXPECT_EQ(h, HadEarlier(f) ? Holds::Earlier : Holds::Absent) << "called earlier: " << f << AdviceTrace(boxes);
-      }
-    }
-    for (const std::string& f : r.changedSince) {
-      const Holds h = HoldsAt(w.folder, f);
-      const Holds whole = r.outcome == Outcome::Completed ? (IsMember(f) ? Holds::New : Holds::Absent)
-                                                          : (HadEarlier(f) ? Holds::Earlier : Holds::Absent);
-      EXPECT_NE(h, whole) << "called changed: " << f << AdviceTrace(boxes);
-    }
-    // Nowhere in the folder (what the user moved elsewhere the recovery cannot know).
-    for (const std::string& f : r.earlierLost)
-      for (const auto& e : fs::directory_iterator(w.folder)) {
-        if (IsRegular(e.path())) {
-          EXPECT_NE(ReadBytes(e.path().string()), Bytes("old", f)) << "called lost: " << f << AdviceTrace(boxes);
-        }
-      }
-    for (const std::string& f : r.inTheWay) {
-      EXPECT_FALSE(IsOwnName(f)) << f << AdviceTrace(boxes);
-      EXPECT_TRUE(fs::exists(fs::symlink_status(w.folder / f))) << f << AdviceTrace(boxes);
-    }
-  }
-  // Settled and not refused: whole, but for what the user changed (and the box named).
-  if (!refusal && (!outcome || outcome == Outcome::Completed || outcome == Outcome::Undone)) {
+  CheckWhatWasSaid(w, said, boxes);
+  // Settled and nothing said to be mixed: whole, but for what the user changed (and a box named).
+  Said saidBefore;
+  for (const std::string& b : toldBefore) ReadBox(b, saidBefore);
+  if (!use.refusedPath && !said.mayBeMixed && !saidBefore.mayBeMixed) {
     std::set<std::string> named(w.changedByUser);
-    if (outcome) {
-      for (const auto* list : {&recovered[0].changedSince, &recovered[0].goneSince, &recovered[0].earlierLost})
-        named.insert(list->begin(), list->end());
-    }
+    for (const int list : {Said::Changed, Said::Missing, Said::Lost})
+      named.insert(said.called[list].begin(), said.called[list].end());
     bool allNew = true, allEarlier = true;
     for (const std::string& f : kTargets) {
       if (named.count(f) != 0) continue;
-      const Holds h = HoldsAt(w.folder, f);
-      allNew = allNew && h == (IsMember(f) ? Holds::New : Holds::Absent);
-      allEarlier = allEarlier && h == (HadEarlier(f) ? Holds::Earlier : Holds::Absent);
+      allNew = allNew && HoldsAt(w.folder, f) == Whole(f, Outcome::Completed);
+      allEarlier = allEarlier && HoldsAt(w.folder, f) == Whole(f, Outcome::Undone);
     }
-    // A set whose journal was removed from outside cannot be settled: the keep files that
-    // hold what is not in place are told of instead.
-    if (w.journalRemoved && !allNew && !allEarlier) {
-      for (const std::string& f : kEarlierFiles) {
-        if (HoldsAt(w.folder, f) == Holds::Earlier || after.count(Bytes("old", f)) == 0) continue;
-        EXPECT_TRUE(std::any_of(orphans.begin(), orphans.end(),
-                                [&](const auto& o) {
-                                  return std::any_of(o.earlierInKeeps.begin(), o.earlierInKeeps.end(),
-                                                     [&](const std::string& l) { return l.rfind(f + " ← ", 0) == 0; });
-                                }))
-            << "the earlier " << f << " untold" << AdviceTrace(boxes);
-      }
-    } else {
-      EXPECT_TRUE(allNew || allEarlier) << "a mixed set" << AdviceTrace(boxes);
+    // A first run's set whose journal was removed from outside leaves no keep file: its
+    // temporaries cannot be told from a killed writer's, and its partial set opens as one.
+    if (!(w.journalRemoved && g_firstRun)) {
+      EXPECT_TRUE(allNew || allEarlier) << "a mixed set, and no box says so" << trace;
     }
   }
 
-  // What a box names to be moved away is moved; then the project runs, within a few tries.
-  if (refusal) {
-    EXPECT_TRUE(FollowAdvice(w, *refusal, boxes)) << "a refusal without advice" << AdviceTrace(boxes);
-  } else if (outcome == Outcome::Unsettled && !recovered[0].inTheWay.empty()) {
-    for (const std::string& f : recovered[0].inTheWay) MoveAway(w, f);
+  // What the boxes say to do is done; then the project runs, within a few tries.
+  for (const std::string& b : use.boxes) (void)FollowAdvice(w, b, use.refusedPath.value_or(""));
+  // The user's bytes in a file other than the set's own outlive the run.
+  std::multiset<std::string> outsideTheSet;
+  {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(w.folder, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_regular_file(ec) && !it->is_symlink(ec) &&
+          !(it->path().parent_path() == w.folder &&
+            std::count(kTargets.begin(), kTargets.end(), it->path().filename().string()) != 0))
+        outsideTheSet.insert(ReadBytes(it->path().string()));
   }
   bool ran = false;
-  for (int attempt = 0; attempt < 4 && !ran; ++attempt) {
+  std::vector<std::string> runBoxes;
+  for (int attempt = 0; attempt < 3 && !ran; ++attempt) {
+    platform::ScopedFakeUI ui;
     try {
       CommitGeneration(w.folder, "run");
       ran = true;
     } catch (const platform::FileError& e) {
-      if (!FollowAdvice(w, e, boxes)) {
+      boxes.push_back("refused: " + e.path() + "\n" + e.description());
+      if (!FollowAdvice(w, e.description(), e.path())) {
         ADD_FAILURE() << "a refusal without advice" << AdviceTrace(boxes);
         return;
       }
     }
+    for (const auto& m : ui->messages) {
+      runBoxes.push_back(m.text);
+      boxes.push_back(m.text);
+    }
   }
-  for (const auto& m : ui->messages) boxes.push_back(m.text);
   ASSERT_TRUE(ran) << "the project never ran" << AdviceTrace(boxes);
   for (const std::string& f : kTargets) {
     // A file the run removes goes only where it is a plain file: what the user put there stays.
     if (!IsMember(f) && w.changedByUser.count(f) != 0) continue;
     EXPECT_EQ(HoldsAt(w.folder, f), IsMember(f) ? Holds::Run : Holds::Absent) << f << AdviceTrace(boxes);
   }
-  // (The run itself replaces its result files, the user's edits of them too, as it should.)
-  // Nothing of the program's own is left but keep files that a box told of.
+  // What the run's own uses said is true too (keep files handed over, say).
+  Said saidInTheRun;
+  for (const std::string& b : runBoxes) ReadBox(b, saidInTheRun);
+  for (const std::string& f : saidInTheRun.called[Said::Keeps]) {
+    const std::string keep = f.substr(f.find(" ← ") + std::string(" ← ").size());
+    EXPECT_EQ(ReadBytes((w.folder / keep).string()), Bytes("old", f.substr(0, f.find(" ← "))))
+        << f << AdviceTrace(boxes);
+  }
+  // The user's bytes outlive the advice and the run (but what they wrote into a result file,
+  // which the run replaces as it should).
+  const std::multiset<std::string> atTheEnd = BytesUnder(w.folder);
+  for (const std::string& b : w.precious) {
+    if (outsideTheSet.count(b) != 0) {
+      EXPECT_NE(atTheEnd.count(b), 0u) << "the user's bytes lost: " << b << AdviceTrace(boxes);
+    }
+  }
+  // Nothing of the program's own is left but the second project's, untouched.
   for (const std::string& own : OwnFilesIn(w.folder)) {
     if (w.inTheWayOfOwn.count(own) != 0) continue;  // not the program's to remove
-    const bool told =
-        std::any_of(boxes.begin(), boxes.end(), [&](const std::string& b) { return b.find(own) != std::string::npos; });
-    EXPECT_TRUE(own.rfind(".vd2-keep-", 0) == 0 && told) << "left behind: " << own << AdviceTrace(boxes);
+    EXPECT_TRUE(IsGs(own)) << "left behind: " << own << AdviceTrace(boxes);
   }
+  EXPECT_EQ(ReadBytes((w.folder / GsKeep()).string()), kGsEarlier) << AdviceTrace(boxes);
+  EXPECT_EQ(ReadBytes((w.folder / GsJournal()).string()), GsJournalText()) << AdviceTrace(boxes);
+  // Once the advice is followed and the project has run, the next use says nothing.
+  const Use later = UseTheFolder(w.folder, false);
+  EXPECT_TRUE(later.boxes.empty() && !later.refusedPath) << "a box after the advice" << AdviceTrace(later.boxes)
+                                                         << AdviceTrace(boxes);
 }
 
+int FailuresSoFar() { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
+
 // Plays every event over a fault's folder; folders that the faults leave alike are played once.
+// Every case is played, whatever failed before it; past a number of failing cases the rest
+// would only repeat them.
 void PlayTheWorld(const std::vector<Case>& cases) {
   const int before = g_cases;
+  int failing = 0;
   std::set<std::string> seen;
   for (const Case& c : cases) {
     TempDir probe;
     WriteEarlier(probe.path());
+    WriteGsDamage(probe.path());
     c.fault(probe.path());
+    (void)ToldBefore(probe.path());
     // What the folder holds, up to the process numbers in the program's own names.
     std::string shape;
     for (const auto& e : fs::directory_iterator(probe.path())) {
@@ -619,23 +869,38 @@ void PlayTheWorld(const std::vector<Case>& cases) {
       shape += std::to_string(fs::hard_link_count(e.path())) + "\n";
     }
     if (!seen.insert(shape).second) continue;
-    const std::vector<Event> events = EventsFor(probe.path());
-    for (const Event& e : events) {
+    for (const Event& e : EventsFor(probe.path())) {
+      const int failuresBefore = FailuresSoFar();
       Judge(c, e);
-      if (::testing::Test::HasFailure()) return;  // the first case that fails is enough to read
+      if (FailuresSoFar() != failuresBefore &&
+          ++failing >= 25) {
+        ADD_FAILURE() << "25 failing cases: the rest not played";
+        return;
+      }
     }
   }
   ::testing::Test::RecordProperty("cases", g_cases - before);
 }
 
+// The errors a failing call fails with: EIO for every call; a link also with EPERM and EXDEV
+// (a disk without links: the copy is taken instead), a write also with ENOSPC.
+std::vector<int> ErrorsOf(FileCall call) {
+  if (call == FileCall::Link) return {EIO, EPERM, EXDEV};
+  if (call == FileCall::JournalWrite || call == FileCall::MarkWrite || call == FileCall::TemporaryWrite)
+    return {EIO, ENOSPC};
+  return {EIO};
+}
+
 std::vector<Case> CommitFaults(Act act) {
   std::vector<Case> cases;
   for (const Point& p : CallsOfACommit()) {
-    cases.push_back({std::string(act == Act::Kill ? "killed at " : "failing ") + testsupport::CallName(p.call) + " " +
-                         std::to_string(p.n),
-                     [p, act](const fs::path& dir) {
-                       RunUnder({{p.call, p.n, act}}, [&] { CommitGeneration(dir, "new"); });
-                     }});
+    for (const int error : act == Act::Kill ? std::vector<int>{0} : ErrorsOf(p.call)) {
+      cases.push_back({std::string(act == Act::Kill ? "killed at " : "failing ") + testsupport::CallName(p.call) +
+                           " " + std::to_string(p.n) + (error != 0 && error != EIO ? " with " + std::string(strerrorname_np(error)) : ""),
+                       [p, act, error](const fs::path& dir) {
+                         RunUnder({{p.call, p.n, act, error == 0 ? EIO : error}}, [&] { CommitGeneration(dir, "new"); });
+                       }});
+    }
   }
   return cases;
 }
@@ -654,41 +919,76 @@ TEST(TheWorldAfterACrash, AKillAtEveryCallOfAFirstRunsCommitThenEveryEvent) {
   PlayTheWorld(CommitFaults(Act::Kill));
 }
 
-TEST(TheWorldAfterACrash, AKillOrAFailureAtEveryCallOfARecovery) {
-  // The commit killed midway forward (h.out new, the rest not), or with a new file lost too
-  // (to be undone); then the recovery meets a fault at each of its calls; then anything.
-  for (const bool loseATemporary : {false, true}) {
-    const auto killedCommit = [loseATemporary](const fs::path& dir) {
-      RunUnder({{FileCall::Rename, 2, Act::Kill}}, [&] { CommitGeneration(dir, "new"); });
-      if (!loseATemporary) return;
-      std::string last;
-      for (const std::string& n : OwnFilesIn(dir))
-        if (n.size() > 4 && n.substr(n.size() - 4) == ".tmp") last = std::max(last, n);
-      fs::remove(dir / last);
-    };
-    TempDir counted;
-    WriteEarlier(counted.path());
-    killedCommit(counted.path());
-    std::vector<Point> points;
-    {
-      const FileFaults counting;
-      (void)platform::RecoverFolder(counted.path().string());
-      std::map<FileCall, int> seen;
-      for (FileCall call : counting.calls()) points.push_back({call, ++seen[call]});
+// The folder as a commit left it: killed midway forward (h.out new, the rest not); with a new
+// file lost too (to be undone); with its journal removed from outside (nothing but the keep
+// and temporary files tell of it); or killed while its files were written (nothing to settle,
+// only temporaries to clean). Then the recovery meets a fault at each of its calls; then
+// anything.
+namespace {
+
+enum class Left { Midway, NewFileLost, JournalGone, WhileWriting };
+
+void PlayARecoveryOf(Left left) {
+  const auto leftBy = [left](const fs::path& dir) {
+    if (left == Left::WhileWriting) {
+      RunUnder({{FileCall::TemporaryWrite, 3, Act::Kill}}, [&] { CommitGeneration(dir, "new"); });
+      return;
     }
-    ASSERT_GE(points.size(), 3u);
-    std::vector<Case> cases;
-    for (const Point& p : points)
-      for (const Act act : {Act::Kill, Act::Fail})
-        cases.push_back({std::string(loseATemporary ? "a new file lost, " : "") + "the recovery " +
-                             (act == Act::Kill ? "killed at " : "failing at ") + testsupport::CallName(p.call) + " " +
-                             std::to_string(p.n),
-                         [killedCommit, p, act](const fs::path& dir) {
-                           killedCommit(dir);
-                           RunUnder({{p.call, p.n, act}}, [&] { (void)platform::RecoverFolder(dir.string()); });
-                         }});
-    PlayTheWorld(cases);
+    RunUnder({{FileCall::Rename, 2, Act::Kill}}, [&] { CommitGeneration(dir, "new"); });
+    if (left == Left::JournalGone) fs::remove(dir / JournalIn(dir));
+    if (left != Left::NewFileLost) return;
+    std::string last;
+    for (const std::string& n : OwnFilesIn(dir))
+      if (n.size() > 4 && n.substr(n.size() - 4) == ".tmp") last = std::max(last, n);
+    fs::remove(dir / last);
+  };
+  const char* what = left == Left::Midway        ? ""
+                     : left == Left::NewFileLost ? "a new file lost, "
+                     : left == Left::JournalGone ? "the journal removed, "
+                                                 : "killed while writing, ";
+  TempDir counted;
+  WriteEarlier(counted.path());
+  WriteGsDamage(counted.path());
+  leftBy(counted.path());
+  std::vector<Point> points;
+  {
+    // The recovery as a use of the folder runs it: told, then finished.
+    const FileFaults counting;
+    platform::ScopedFakeUI ui;
+    for (const auto& r : platform::RecoverFolder(counted.path().string())) platform::FinishSetWhoseJournalIsGone(r);
+    std::map<FileCall, int> seen;
+    for (FileCall call : counting.calls()) points.push_back({call, ++seen[call]});
   }
+  ASSERT_GE(points.size(), 1u) << what;
+  std::vector<Case> cases;
+  for (const Point& p : points)
+    for (const Act act : {Act::Kill, Act::Fail})
+      cases.push_back({std::string(what) + "the recovery " + (act == Act::Kill ? "killed at " : "failing at ") +
+                           testsupport::CallName(p.call) + " " + std::to_string(p.n),
+                       [leftBy, p, act](const fs::path& dir) {
+                         leftBy(dir);
+                         RunUnder({{p.call, p.n, act}}, [&] {
+                           // A use of the folder: what it tells is told before it finishes.
+                           for (const auto& r : platform::RecoverFolder(dir.string())) {
+                             if (!r.quiet) TellBefore(dir, platform::RecoveredCommitText(r));
+                             platform::FinishSetWhoseJournalIsGone(r);
+                           }
+                         });
+                       }});
+  PlayTheWorld(cases);
+}
+
+}  // namespace
+
+TEST(TheWorldAfterACrash, AKillOrAFailureAtEveryCallOfARecoveryMidway) { PlayARecoveryOf(Left::Midway); }
+TEST(TheWorldAfterACrash, AKillOrAFailureAtEveryCallOfARecoveryWithANewFileLost) {
+  PlayARecoveryOf(Left::NewFileLost);
+}
+TEST(TheWorldAfterACrash, AKillOrAFailureAtEveryCallOfARecoveryWithTheJournalGone) {
+  PlayARecoveryOf(Left::JournalGone);
+}
+TEST(TheWorldAfterACrash, AKillOrAFailureAtEveryCallOfARecoveryAfterAKilledWriter) {
+  PlayARecoveryOf(Left::WhileWriting);
 }
 
 TEST(TheWorldAfterACrash, OneBitFlippedAtEachByteOfAKilledCommitsJournal) {
@@ -701,7 +1001,9 @@ TEST(TheWorldAfterACrash, OneBitFlippedAtEachByteOfAKilledCommitsJournal) {
   const Case killed{"killed at rename 2", [](const fs::path& dir) {
                       RunUnder({{FileCall::Rename, 2, Act::Kill}}, [&] { CommitGeneration(dir, "new"); });
                     }};
+  int failing = 0;
   for (std::size_t at = 0; at < size; ++at) {
+    const int failuresBefore = FailuresSoFar();
     Judge(killed, {"bit " + std::to_string(at % 8) + " of byte " + std::to_string(at) + " flipped", [at](World& w) {
                      const std::string path = (w.folder / JournalIn(w.folder)).string();
                      std::string text = ReadBytes(path);
@@ -710,7 +1012,9 @@ TEST(TheWorldAfterACrash, OneBitFlippedAtEachByteOfAKilledCommitsJournal) {
                      ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
                      ::close(fd);
                    }});
-    if (::testing::Test::HasFailure()) return;
+    if (FailuresSoFar() != failuresBefore &&
+        ++failing >= 25)
+      return;
   }
   ::testing::Test::RecordProperty("cases", static_cast<int>(size));
 }

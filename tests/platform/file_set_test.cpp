@@ -348,12 +348,14 @@ TEST(KilledCommit, ACommitGoingOnInAnotherProcessIsLeftAlone) {
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   fs::remove(dir.file(".vd2-" + dead + "-1.tmp"));  // its temporary file lost (a disk that dropped it)
-  // Its other keep name, of no journal, is then handed to the user, and told of once.
+  // Its other keep name, of no journal, is then told of, and handed to the user once told.
   const auto recovered = platform::RecoverFolder(dir.path().string());
   ASSERT_EQ(recovered.size(), 2u);
   EXPECT_EQ(recovered[0].outcome, platform::RecoveredCommit::Outcome::Undone);
   EXPECT_EQ(recovered[1].outcome, platform::RecoveredCommit::Outcome::JournalLost);
   EXPECT_EQ(ReadBytes(dir.file("h.out")), "old\r\n");
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{".vd2-keep-" + dead + "-8", ".vd2-lock-h", "h.out"}));
+  platform::FinishSetWhoseJournalIsGone(recovered[1]);
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"vd2-keep-" + dead + "-8.earlier", ".vd2-lock-h", "h.out"}));
   EXPECT_TRUE(platform::RecoverFolder(dir.path().string()).empty());
   EXPECT_EQ(platform::RemoveStaleTemporaries((dir.path() / "no-such-folder").string()), 0);

@@ -119,7 +119,11 @@ TEST(RecoveryCases, ADamagedJournalRefusesOnlyItsOwnProjectAndSaysWhereTheEarlie
     const std::string& d = refused->description();
     EXPECT_NE(d.find(platform::kJournalNotUnderstoodText), std::string::npos) << d;
     EXPECT_NE(d.find(platform::kEarlierContentsInKeepsText), std::string::npos) << d;
-    for (const std::string& ext : kExts) EXPECT_NE(d.find("roof" + ext + " ← .vd2-keep-"), std::string::npos) << d;
+    // Killed at the second rename: roof.out's earlier contents are only under its keep name;
+    // the other earlier files are still in place, and their keep names are not worth telling.
+    for (const std::string& ext : kExts) {
+      EXPECT_EQ(d.find("roof" + ext + " ← .vd2-keep-") != std::string::npos, ext == ".out") << ext << d;
+    }
     EXPECT_EQ(d.find(platform::kMoveOthersAwayText), std::string::npos) << d;  // no keep file offered for deletion
     // Nothing of its was changed, and the earlier roof.tmp and roof.del are still in place.
     EXPECT_EQ(ReadBytes(journal), text);

@@ -105,6 +105,12 @@ const char* CallName(FileCall call) {
     case FileCall::JournalRead: return "journal read";
     case FileCall::LockOpen: return "lock open";
     case FileCall::JournalRename: return "journal rename";
+    case FileCall::HeldCreate: return "own file's making";
+    case FileCall::TemporaryWrite: return "temporary write";
+    case FileCall::TemporarySync: return "temporary fsync";
+    case FileCall::DigestRead: return "digest read";
+    case FileCall::TwinRemoval: return "twin removal";
+    case FileCall::CleanupRemoval: return "clean-up removal";
   }
   return "?";
 }
