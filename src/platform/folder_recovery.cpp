@@ -1,7 +1,6 @@
 #include "platform/folder_recovery.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -329,27 +328,18 @@ Needs NeedsOf(const std::string& dir) {
   Needs needs;
   for (SurveyedJournal& j : SurveyJournals(dir)) {
     if (j.live) needs.ownersOfLive.insert(OwnerOfJournal(j));
-    if (j.state == SurveyedJournal::State::Gone || j.state == SurveyedJournal::State::Unwritten) continue;
-    if (!j.journal) {
+    if (j.Unreadable()) {
       needs.ownersOfUnreadable.insert(OwnerOfJournal(j));
       needs.unreadable.push_back(std::move(j));
       continue;
     }
+    if (!j.journal) continue;  // gone, or never written: it needs nothing
     for (const JournalEntry& e : j.journal->entries) {
       if (!e.keep.empty()) needs.names.insert(e.keep);
       if (!e.temporary.empty()) needs.names.insert(e.temporary);
     }
   }
   return needs;
-}
-
-// Whether the process that made an own file (its name says) is alive, and is not this one.
-bool MadeByAnotherLiveProcess(const std::string& name) {
-  const std::string owner = OwnerOfOwnFile(name);
-  if (owner.size() < 2) return false;
-  const long pid = std::strtol(owner.c_str(), nullptr, 10);
-  if (pid <= 0 || pid == ::getpid()) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 // The program's own files of a folder that no live process holds and no journal needs, by the
@@ -367,7 +357,7 @@ std::map<std::string, Debris> DebrisOf(const std::string& dir, const Needs& need
     if (kind != OwnFileKind::Keep && kind != OwnFileKind::Temporary) continue;
     const std::optional<struct stat> st = Lstat(it->path().string());
     if (!(kind == OwnFileKind::Keep ? OwnKeepKind(st) : OwnRegular(st))) continue;
-    if (needs.MayNeed(name) || MadeByAnotherLiveProcess(name)) continue;
+    if (needs.MayNeed(name)) continue;
     Debris& d = debris[OwnerOfOwnFile(name)];
     (kind == OwnFileKind::Keep ? d.keeps : d.temporaries).push_back(name);
   }
@@ -579,7 +569,7 @@ int RemoveStale(const std::string& folder, const std::set<std::string>& owners) 
       if (keepOwners.count(owner) != 0 && needs.ownersOfLive.count(owner) == 0) continue;
       const Taken taken(path);
       if (taken && calls::Unlink(path.c_str(), FileCall::CleanupRemoval) == 0) ++removed;
-    } else if (!MadeByAnotherLiveProcess(name) && BytesUnderAnotherName(dir, name, *st) &&
+    } else if (BytesUnderAnotherName(dir, name, *st) &&
                calls::Unlink(path.c_str(), FileCall::CleanupRemoval) == 0) {
       // A keep name whose journal is gone goes only where its bytes are under another name
       // too; one that holds the only copy of an earlier file is handed over and told of.

@@ -482,10 +482,17 @@ TEST(CommitProtocol, AJournalThatCannotBeReadKeepsEveryKeepFile) {
   for (const std::string& name : own)
     if (name.rfind(".vd2-journal-", 0) == 0)
       fs::permissions(dir.file(name), fs::perms::owner_read | fs::perms::owner_write);
-  ASSERT_EQ(RecoverUnder(dir, {})->outcome, Outcome::Undone);
+  const auto recovered = platform::RecoverFolder(dir.path().string());
+  ASSERT_EQ(recovered.size(), 2u);
+  EXPECT_EQ(recovered[0].outcome, Outcome::Undone);
   EXPECT_EQ(HeatSet::Contents(dir), HeatSet::Earlier());
-  // The keep file that no journal names holds bytes that are nowhere else: it stays.
+  // The keep file that no journal names holds bytes that are nowhere else: it stays until the
+  // user is told, then is theirs under a name of its own.
+  EXPECT_EQ(recovered[1].outcome, Outcome::JournalLost);
   EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{".vd2-keep-1-1"});
+  platform::FinishSetWhoseJournalIsGone(recovered[1]);
+  EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
+  EXPECT_EQ(ReadBytes(dir.file("vd2-keep-1-1.earlier")), "a keep file of no journal, as far as anyone can tell");
 }
 
 TEST(CommitProtocol, AnotherUsersUnsettledSetIsNotWrittenOverEither) {

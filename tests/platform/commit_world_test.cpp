@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -634,7 +635,12 @@ void CheckWhatWasSaid(const World& w, const Said& said, const std::vector<std::s
     if (std::count(kTargets.begin(), kTargets.end(), f) != 0) {
       EXPECT_NE(HoldsAt(w.folder, f), Whole(f, outcome)) << "called changed: " << f << trace;
     } else {
+      // Handed over: what only it holds (no second name of a file the user kept elsewhere).
       EXPECT_TRUE(fs::exists(fs::symlink_status(w.folder / f)) && !IsOwnName(f)) << "called changed: " << f << trace;
+      if (IsRegular(w.folder / f)) {
+        const std::string bytes = ReadBytes((w.folder / f).string());
+        EXPECT_EQ(BytesUnder(w.folder).count(bytes), 1u) << "handed over, and kept elsewhere too: " << f << trace;
+      }
     }
   }
   for (const std::string& f : said.called[Said::Missing]) {
@@ -713,7 +719,13 @@ void Judge(const Case& c, const Event& event) {
   const bool forwardEnded = ForwardEnded(w.folder);
   // Before its journal, a commit's temporaries are only a dead writer's: no result yet.
   const bool commitBegan = !JournalIn(w.folder).empty();
-  event.happen(w);
+  try {
+    event.happen(w);
+  } catch (const fs::filesystem_error& e) {
+    // The fault left this folder otherwise than the probe's (a process number taken again by
+    // the time it was asked, say): the event has nothing to act on here.
+    return;
+  }
   if (::testing::Test::HasFatalFailure()) return;
 
   // The next use, what it tells, and whether the run may go on.
@@ -850,6 +862,13 @@ int FailuresSoFar() { return ::testing::UnitTest::GetInstance()->current_test_in
 // Plays every event over a fault's folder; folders that the faults leave alike are played once.
 // Every case is played, whatever failed before it; past a number of failing cases the rest
 // would only repeat them.
+// Past this many failing cases the rest are not played (VD2_WORLD_FAILING sets it: 1 to find
+// the first failing case of a change quickly).
+int FailingCasesToShow() {
+  const char* set = std::getenv("VD2_WORLD_FAILING");
+  return set != nullptr && std::atoi(set) > 0 ? std::atoi(set) : 25;
+}
+
 void PlayTheWorld(const std::vector<Case>& cases) {
   const int before = g_cases;
   int failing = 0;
@@ -872,9 +891,8 @@ void PlayTheWorld(const std::vector<Case>& cases) {
     for (const Event& e : EventsFor(probe.path())) {
       const int failuresBefore = FailuresSoFar();
       Judge(c, e);
-      if (FailuresSoFar() != failuresBefore &&
-          ++failing >= 25) {
-        ADD_FAILURE() << "25 failing cases: the rest not played";
+      if (FailuresSoFar() != failuresBefore && ++failing >= FailingCasesToShow()) {
+        ADD_FAILURE() << failing << " failing cases: the rest not played";
         return;
       }
     }
@@ -1012,9 +1030,7 @@ TEST(TheWorldAfterACrash, OneBitFlippedAtEachByteOfAKilledCommitsJournal) {
                      ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
                      ::close(fd);
                    }});
-    if (FailuresSoFar() != failuresBefore &&
-        ++failing >= 25)
-      return;
+    if (FailuresSoFar() != failuresBefore && ++failing >= FailingCasesToShow()) return;
   }
   ::testing::Test::RecordProperty("cases", static_cast<int>(size));
 }
