@@ -857,6 +857,14 @@ void Judge(const Case& c, const Event& event) {
                                                          << AdviceTrace(boxes);
 }
 
+// The table plays in memory where the machine has a tmpfs: the fsyncs, which the injector
+// plays anyway, then cost nothing, and the table stays well within the time of a loaded CI.
+std::unique_ptr<testsupport::ScopedEnv> InMemory() {
+  std::error_code ec;
+  if (!fs::is_directory("/dev/shm", ec) || ::access("/dev/shm", W_OK | X_OK) != 0) return nullptr;
+  return std::make_unique<testsupport::ScopedEnv>("TMPDIR", std::string("/dev/shm"));
+}
+
 int FailuresSoFar() { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); }
 
 // Plays every event over a fault's folder; folders that the faults leave alike are played once.
@@ -870,6 +878,7 @@ int FailingCasesToShow() {
 }
 
 void PlayTheWorld(const std::vector<Case>& cases) {
+  const auto inMemory = InMemory();
   const int before = g_cases;
   int failing = 0;
   std::set<std::string> seen;
@@ -960,6 +969,7 @@ void PlayARecoveryOf(Left left) {
       if (n.size() > 4 && n.substr(n.size() - 4) == ".tmp") last = std::max(last, n);
     fs::remove(dir / last);
   };
+  const auto inMemory = InMemory();
   const char* what = left == Left::Midway        ? ""
                      : left == Left::NewFileLost ? "a new file lost, "
                      : left == Left::JournalGone ? "the journal removed, "
@@ -1011,6 +1021,7 @@ TEST(TheWorldAfterACrash, AKillOrAFailureAtEveryCallOfARecoveryAfterAKilledWrite
 
 TEST(TheWorldAfterACrash, OneBitFlippedAtEachByteOfAKilledCommitsJournal) {
   // Killed midway forward; the journal then loses one bit, at each of its bytes in turn.
+  const auto inMemory = InMemory();
   TempDir probe;
   WriteEarlier(probe.path());
   RunUnder({{FileCall::Rename, 2, Act::Kill}}, [&] { CommitGeneration(probe.path(), "new"); });
