@@ -491,6 +491,67 @@ TEST(RecoveryCases, EachRuleOfWhatStandsAtATargetIsARow) {
   }
 }
 
+TEST(RecoveryCases, EachRuleOfThePreviousVersionIsARow) {
+  // The journals before digests: identities, then sizes and times, then the bytes of the
+  // temporary and of the keep name; where neither witness is left, nothing is decided.
+  using Kind = platform::TargetFacts::Kind;
+  using platform::Standing;
+  enum Bytes { No, Yes, Unasked };
+  struct Row {
+    const char* rule;
+    Kind kind;
+    bool isNew, isEarlier, likeNew, likeEarlier, linkedToKeep, newWitnessed, earlierWitnessed;
+    Bytes asTemporary, asKeep;
+    Standing standing;
+  };
+  const Row rows[] = {
+      {"nothing there", Kind::Absent, false, false, false, false, false, true, true, Unasked, Unasked,
+       Standing::Absent},
+      {"a folder", Kind::Folder, false, false, false, false, false, true, true, Unasked, Unasked, Standing::Other},
+      {"the new file itself", Kind::PlainFile, true, false, false, false, false, true, true, Unasked, Unasked,
+       Standing::New},
+      {"the earlier file itself", Kind::PlainFile, false, true, false, false, false, true, true, Unasked, Unasked,
+       Standing::Earlier},
+      {"the new size and time only", Kind::PlainFile, false, false, true, false, false, true, true, Unasked, Unasked,
+       Standing::New},
+      {"the earlier size and time only", Kind::PlainFile, false, false, false, true, false, true, true, Unasked,
+       Unasked, Standing::Earlier},
+      {"the keep name's file, touched", Kind::PlainFile, false, false, false, false, true, true, true, Unasked,
+       Unasked, Standing::Earlier},
+      {"the temporary's bytes", Kind::PlainFile, false, false, false, false, false, true, true, Yes, Unasked,
+       Standing::New},
+      {"the keep name's bytes", Kind::PlainFile, false, false, false, false, false, true, true, No, Yes,
+       Standing::Earlier},
+      {"both witnesses, neither's bytes", Kind::PlainFile, false, false, false, false, false, true, true, No, No,
+       Standing::Other},
+      {"the temporary gone: undecided", Kind::PlainFile, false, false, false, false, false, false, true, No, No,
+       Standing::Undecided},
+      {"the keep name not made: undecided", Kind::PlainFile, false, false, false, false, false, true, false, No, No,
+       Standing::Undecided},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.rule);
+    platform::LegacyTargetFacts f;
+    f.kind = r.kind;
+    f.isNewFile = r.isNew;
+    f.isEarlierFile = r.isEarlier;
+    f.likeNew = r.likeNew;
+    f.likeEarlier = r.likeEarlier;
+    f.linkedToKeepWithEarlierSize = r.linkedToKeep;
+    f.newWitnessed = r.newWitnessed;
+    f.earlierWitnessed = r.earlierWitnessed;
+    const auto answer = [](Bytes b, const char* what) {
+      return [b, what] {
+        EXPECT_NE(b, Unasked) << what << " read where no rule needs them";
+        return b == Yes;
+      };
+    };
+    f.sameBytesAsTemporary = answer(r.asTemporary, "the temporary's bytes");
+    f.sameBytesAsKeep = answer(r.asKeep, "the keep name's bytes");
+    EXPECT_EQ(platform::LegacyTargetStanding(f), r.standing);
+  }
+}
+
 namespace {
 // The bytes this process has read through read(2) and its kin so far.
 long long BytesReadSoFar() {
