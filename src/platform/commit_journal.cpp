@@ -172,8 +172,6 @@ int SetFinalMode(const std::string& temporary, const FileId& replacement, int mo
   return error;
 }
 
-
-
 bool SameTime(const struct stat& st, const FileId& id) {
   return st.st_mtim.tv_sec == id.seconds && st.st_mtim.tv_nsec == id.nanoseconds;
 }
@@ -343,8 +341,8 @@ FolderCommit::EntryState FolderCommit::Classify(const JournalEntry& e, bool renu
     return s;
   }
   if (JournalHasDigests(journal_)) {
-    s.ready =
-        temporary.regular() && temporary.own() && (temporary.IsFile(e.replacement) || temporary.Holds(e.replacementDigest));
+    s.ready = temporary.regular() && temporary.own() &&
+              (temporary.IsFile(e.replacement) || temporary.Holds(e.replacementDigest));
     TargetFacts facts;
     facts.kind = KindOf(target);
     facts.member = !e.removal;
@@ -675,7 +673,8 @@ int FolderCommit::Play() {
 bool FolderCommit::NewFileLost(const std::vector<EntryState>& states) const {
   for (std::size_t i = 0; i < journal_.entries.size(); ++i) {
     const Standing t = states[i].target;
-    if (!journal_.entries[i].removal && t != Standing::New && t != Standing::Either && t != Standing::Other && !states[i].ready)
+    if (!journal_.entries[i].removal && t != Standing::New && t != Standing::Either && t != Standing::Other &&
+        !states[i].ready)
       return true;
   }
   return false;
@@ -716,7 +715,10 @@ bool FolderCommit::DropKeeps(bool earlier) {
     if (!facts.present()) continue;
     if (KeepHolds(e, facts, NameFacts(Path(e.target)), digests, renumbered)) {
       // After an undoing, an earlier file still under its keep name was not put back.
-      if (earlier) drop(keep); else allGone = false;
+      if (earlier)
+        drop(keep);
+      else
+        allGone = false;
       continue;
     }
     // Journals of earlier versions cannot tell what else it holds: the cleaning looks at it.
@@ -891,8 +893,8 @@ SetPlace PlaceOfSet(const std::vector<SetMember>& members, const std::vector<std
 
 // The plan: every change the commit makes, what each file is, and the second names of the
 // earlier files. reportAs: the path each entry's failure names.
-Journal PlanOfSet(const SetPlace& place, const std::vector<SetMember>& members,
-                  const std::vector<std::string>& removed, std::vector<std::string>& reportAs) {
+Journal PlanOfSet(const SetPlace& place, const std::vector<SetMember>& members, const std::vector<std::string>& removed,
+                  std::vector<std::string>& reportAs) {
   Journal journal;
   journal.project = place.project;
   std::error_code ec;

@@ -77,10 +77,10 @@ std::optional<FileId> FileIdAt(const std::string& path);
 // What stands under a target's name, as the settling routine tells it.
 enum class Standing {
   Absent,
-  Earlier,  // the earlier file
-  New,      // the new file
-  Either,   // bytes that are both (a member whose new contents are the earlier ones)
-  Other,    // another file: not the commit's
+  Earlier,    // the earlier file
+  New,        // the new file
+  Either,     // bytes that are both (a member whose new contents are the earlier ones)
+  Other,      // another file: not the commit's
   Undecided,  // journals of earlier versions only: nothing left in the folder tells which
 };
 
@@ -114,13 +114,13 @@ Standing TargetStanding(const TargetFacts& facts);
 struct LegacyTargetFacts {
   TargetFacts::Kind kind = TargetFacts::Kind::Absent;
   bool member = true;
-  bool isNewFile = false;              // its inode, size and time are the new file's
-  bool isEarlierFile = false;          // ... the earlier file's
-  bool likeNew = false;                // a plain file with the new file's size and time
-  bool likeEarlier = false;            // ... the earlier file's
+  bool isNewFile = false;                    // its inode, size and time are the new file's
+  bool isEarlierFile = false;                // ... the earlier file's
+  bool likeNew = false;                      // a plain file with the new file's size and time
+  bool likeEarlier = false;                  // ... the earlier file's
   bool linkedToKeepWithEarlierSize = false;  // the keep name's file, of the earlier size
-  bool newWitnessed = false;           // the temporary holds the new file (a member's)
-  bool earlierWitnessed = false;       // the keep name holds the earlier file (or there was none)
+  bool newWitnessed = false;                 // the temporary holds the new file (a member's)
+  bool earlierWitnessed = false;             // the keep name holds the earlier file (or there was none)
   std::function<bool()> sameBytesAsTemporary;
   std::function<bool()> sameBytesAsKeep;
 };

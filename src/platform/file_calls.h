@@ -17,19 +17,19 @@ enum class FileCall {
   Rename,
   Link,
   Unlink,
-  Fsync,          // of a file or of a folder
-  JournalWrite,   // the journal's text
-  MarkWrite,      // the mark that turns a commit to its undoing
-  Chmod,          // the mode of a file this program makes or puts in place
-  JournalRead,    // the opening of a journal found in a folder, to read it
-  LockOpen,       // the opening (or making) of a project's lock file
-  JournalRename,  // a journal, written whole, put under its journal's name
-  HeldCreate,     // the making of a file of the program's own (a temporary file, a journal)
-  TemporaryWrite, // a write of a new file's bytes under its temporary name
-  TemporarySync,  // the fsync of a new file under its temporary name
-  DigestRead,     // the reading of a file's bytes for its digest
-  TwinRemoval,    // the removal of this user's other-case twin of a file written
-  CleanupRemoval, // the removal of a file of the program's own that nothing needs
+  Fsync,           // of a file or of a folder
+  JournalWrite,    // the journal's text
+  MarkWrite,       // the mark that turns a commit to its undoing
+  Chmod,           // the mode of a file this program makes or puts in place
+  JournalRead,     // the opening of a journal found in a folder, to read it
+  LockOpen,        // the opening (or making) of a project's lock file
+  JournalRename,   // a journal, written whole, put under its journal's name
+  HeldCreate,      // the making of a file of the program's own (a temporary file, a journal)
+  TemporaryWrite,  // a write of a new file's bytes under its temporary name
+  TemporarySync,   // the fsync of a new file under its temporary name
+  DigestRead,      // the reading of a file's bytes for its digest
+  TwinRemoval,     // the removal of this user's other-case twin of a file written
+  CleanupRemoval,  // the removal of a file of the program's own that nothing needs
 };
 
 // Asked before each such call: 0 lets it be made, an errno fails it with that errno without

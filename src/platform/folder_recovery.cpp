@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
-#include <set>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "platform/commit_journal.h"
@@ -202,7 +202,8 @@ bool SurveyedJournal::MayHoldFile(const std::string& fileName) const {
     // A long project's name is a hash: the file's project, with or without its one more
     // character.
     const std::string project = ProjectNameOf(fileName);
-    return ProjectTag(project) == *tag || (project.size() > 1 && ProjectTag(project.substr(0, project.size() - 1)) == *tag);
+    return ProjectTag(project) == *tag ||
+           (project.size() > 1 && ProjectTag(project.substr(0, project.size() - 1)) == *tag);
   }
   const std::string lower = AsciiLower(fileName);
   if (std::find(hints.targets.begin(), hints.targets.end(), lower) != hints.targets.end()) return true;
@@ -303,10 +304,10 @@ bool RemoveDeadLock(const std::string& path) {
 
 // What the folder's journals need, as the cleaning sees it.
 struct Needs {
-  std::set<std::string> names;                // keep and temporary names of whole journals
-  std::vector<SurveyedJournal> unreadable;    // journals that cannot be carried out
-  std::set<std::string> ownersOfUnreadable;   // "<pid>-" of their processes
-  std::set<std::string> ownersOfLive;         // "<pid>-" of commits going on now (their keep names)
+  std::set<std::string> names;               // keep and temporary names of whole journals
+  std::vector<SurveyedJournal> unreadable;   // journals that cannot be carried out
+  std::set<std::string> ownersOfUnreadable;  // "<pid>-" of their processes
+  std::set<std::string> ownersOfLive;        // "<pid>-" of commits going on now (their keep names)
 
   // Whether a file of the program's own may be needed by a journal that cannot be read: one
   // its process made, or a keep name of a file of its project. Journals of other projects
@@ -388,8 +389,7 @@ bool BytesUnderAnotherName(const std::string& folder, const std::string& keepNam
   const std::string dir = FolderName(folder);
   // A second name of a file that has a name which is no keep name (in this folder or, moved
   // away by the user, in another): its bytes stay when this name goes.
-  if (S_ISREG(st.st_mode) && st.st_nlink > 1 &&
-      static_cast<nlink_t>(KeepNamesOfFile(dir, st)) < st.st_nlink)
+  if (S_ISREG(st.st_mode) && st.st_nlink > 1 && static_cast<nlink_t>(KeepNamesOfFile(dir, st)) < st.st_nlink)
     return true;
   const std::optional<std::string> target = TargetOfKeepName(keepName);
   if (!target) return false;
@@ -569,8 +569,7 @@ int RemoveStale(const std::string& folder, const std::set<std::string>& owners) 
       if (keepOwners.count(owner) != 0 && needs.ownersOfLive.count(owner) == 0) continue;
       const Taken taken(path);
       if (taken && calls::Unlink(path.c_str(), FileCall::CleanupRemoval) == 0) ++removed;
-    } else if (BytesUnderAnotherName(dir, name, *st) &&
-               calls::Unlink(path.c_str(), FileCall::CleanupRemoval) == 0) {
+    } else if (BytesUnderAnotherName(dir, name, *st) && calls::Unlink(path.c_str(), FileCall::CleanupRemoval) == 0) {
       // A keep name whose journal is gone goes only where its bytes are under another name
       // too; one that holds the only copy of an earlier file is handed over and told of.
       ++removed;
@@ -676,7 +675,9 @@ std::string RecoveredCommitText(const RecoveredCommit& c) {
     case Outcome::JournalLost: break;
   }
   text += "\rフォルダ：" + c.folder;
-  text += JoinLines(c.outcome == Outcome::Failed ? c.earlierInKeeps : c.outcome == Outcome::Unsettled ? c.files : whole);
+  text += JoinLines(c.outcome == Outcome::Failed      ? c.earlierInKeeps
+                    : c.outcome == Outcome::Unsettled ? c.files
+                                                      : whole);
   if (c.outcome == Outcome::Unsettled && !c.earlierInKeeps.empty()) {
     text += "\r前の内容は「←」の右のファイルに残っています。";
     text += JoinLines(c.earlierInKeeps);
@@ -746,7 +747,8 @@ namespace {
 // A set of the project's that this use could not settle (another user's, or in a folder that
 // cannot be written), told when the project is opened: its pictures may draw a mixed set.
 std::string UnsettledOnOpenText(const SurveyedJournal& j, const std::string& folder) {
-  std::string text = std::string(kUnsettledOnOpenText) + "\rフォルダ：" + FolderName(folder) + JoinLines(j.FilesNamed());
+  std::string text =
+      std::string(kUnsettledOnOpenText) + "\rフォルダ：" + FolderName(folder) + JoinLines(j.FilesNamed());
   if (!j.own) return text + "\r" + kForeignUnsettledOnOpenText + "\r" + JournalLine(j);
   // Only a whole journal of this user's is promised to be carried out.
   if (::access(FolderName(folder).c_str(), W_OK) != 0) text += std::string("\r") + kSettledOnceWritableText;

@@ -11,8 +11,8 @@
 
 #include <optional>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/journal_text.h"
@@ -42,10 +42,10 @@ struct RecoveredCommit {
   std::vector<std::string> changedSince;    // files of the set changed by someone since: left as they are
   std::vector<std::string> goneSince;       // files of the set that are no longer there at all
   std::vector<std::string> earlierLost;     // Undone: files whose earlier contents are nowhere; left as they are
-  bool undecided = false;  // Unsettled: which files are whose cannot be told: refused as unreadable
-  bool mixed = false;      // JournalLost: new files were not all in place
-  bool quiet = false;      // Completed, where only the tidying after a whole forward play was
-                           // left: nothing to tell
+  bool undecided = false;                   // Unsettled: which files are whose cannot be told: refused as unreadable
+  bool mixed = false;                       // JournalLost: new files were not all in place
+  bool quiet = false;                       // Completed, where only the tidying after a whole forward play was
+                                            // left: nothing to tell
   // JournalLost: each keep name, with the name it is handed over under (empty: its bytes are
   // under another name too, and it goes), once the user has been told.
   std::vector<std::pair<std::string, std::string>> handOver;

@@ -163,8 +163,9 @@ ProjectLock::ProjectLock(const std::string& basePath) : path_(LockFileOf(basePat
         ErrorDescription(kErrPermissionDenied) + "\r" + kFolderNotWritableText + "\rフォルダ：" + folder;
     // The promise only of a journal that will be carried out: a damaged one never is.
     if (unsettled)
-      throw CommitError(CommitError::State::Unsettled, kErrPermissionDenied, folder, std::move(files), folder,
-                        description + "\r" + (playable ? kUnsettledOnReadOnlyText : kUnsettledUnreadableOnReadOnlyText));
+      throw CommitError(
+          CommitError::State::Unsettled, kErrPermissionDenied, folder, std::move(files), folder,
+          description + "\r" + (playable ? kUnsettledOnReadOnlyText : kUnsettledUnreadableOnReadOnlyText));
     RaiseOnFile(kErrPermissionDenied, folder, description);
   }
   // Every failure but "held by another run" refuses too, naming the lock file: a run that

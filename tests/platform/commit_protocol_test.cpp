@@ -413,7 +413,8 @@ TEST(CommitProtocol, NoSetIsCommittedOverAnUnsettledOneAndALaterFileIsNeverOverw
   ASSERT_EQ(third->earlierInKeeps.size(), 1u);
   EXPECT_EQ(third->earlierInKeeps[0].substr(0, 6), "h.out ");
   EXPECT_EQ(ReadBytes(dir.file("h.out")), "the user's own\r\n");
-  const std::string keep = third->earlierInKeeps[0].substr(third->earlierInKeeps[0].find(" ← ") + std::string(" ← ").size());
+  const std::string keep =
+      third->earlierInKeeps[0].substr(third->earlierInKeeps[0].find(" ← ") + std::string(" ← ").size());
   EXPECT_EQ(ReadBytes(dir.file(keep)), "old\r\n");
   EXPECT_EQ(ReadBytes(dir.file("h.mtp")), "old\r\n");
   // Once the user has taken the earlier file away, the set is settled and runs go on; the

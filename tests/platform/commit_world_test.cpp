@@ -496,9 +496,9 @@ void ReadBox(const std::string& text, Said& said) {
     if (line.rfind("フォルダ：", 0) == 0) continue;
     if (line.rfind("ジャーナル：", 0) == 0) {
       const std::size_t owner = line.find("（所有者：");
-      said.journals.push_back(line.substr(std::string("ジャーナル：").size(),
-                                          owner == std::string::npos ? std::string::npos
-                                                                     : owner - std::string("ジャーナル：").size()));
+      said.journals.push_back(
+          line.substr(std::string("ジャーナル：").size(),
+                      owner == std::string::npos ? std::string::npos : owner - std::string("ジャーナル：").size()));
       list = -1;
       continue;
     }
@@ -757,10 +757,10 @@ void Judge(const Case& c, const Event& event) {
   // temporaries cannot be told from a killed writer's, and are cleaned as such.)
   std::vector<std::string> told = toldBefore;
   told.insert(told.end(), boxes.begin(), boxes.end());
-  const bool newMayGo = outcome == Outcome::Undone || !commitBegan || allEarlierNow || (w.journalRemoved && g_firstRun) ||
-                        std::any_of(told.begin(), told.end(), [](const std::string& b) {
-                          return b.find(platform::kJournalLostMixedText) != std::string::npos;
-                        });
+  const bool newMayGo =
+      outcome == Outcome::Undone || !commitBegan || allEarlierNow || (w.journalRemoved && g_firstRun) ||
+      std::any_of(told.begin(), told.end(),
+                  [](const std::string& b) { return b.find(platform::kJournalLostMixedText) != std::string::npos; });
   for (const std::string& f : kTargets) {
     for (const char* generation : {"old", "new"}) {
       const std::string b = Bytes(generation, f);
@@ -853,8 +853,8 @@ void Judge(const Case& c, const Event& event) {
   EXPECT_EQ(ReadBytes((w.folder / GsJournal()).string()), GsJournalText()) << AdviceTrace(boxes);
   // Once the advice is followed and the project has run, the next use says nothing.
   const Use later = UseTheFolder(w.folder, false);
-  EXPECT_TRUE(later.boxes.empty() && !later.refusedPath) << "a box after the advice" << AdviceTrace(later.boxes)
-                                                         << AdviceTrace(boxes);
+  EXPECT_TRUE(later.boxes.empty() && !later.refusedPath)
+      << "a box after the advice" << AdviceTrace(later.boxes) << AdviceTrace(boxes);
 }
 
 // The table plays in memory where the machine has a tmpfs: the fsyncs, which the injector
@@ -922,11 +922,12 @@ std::vector<Case> CommitFaults(Act act) {
   std::vector<Case> cases;
   for (const Point& p : CallsOfACommit()) {
     for (const int error : act == Act::Kill ? std::vector<int>{0} : ErrorsOf(p.call)) {
-      cases.push_back({std::string(act == Act::Kill ? "killed at " : "failing ") + testsupport::CallName(p.call) +
-                           " " + std::to_string(p.n) + (error != 0 && error != EIO ? " with " + std::string(strerrorname_np(error)) : ""),
-                       [p, act, error](const fs::path& dir) {
-                         RunUnder({{p.call, p.n, act, error == 0 ? EIO : error}}, [&] { CommitGeneration(dir, "new"); });
-                       }});
+      cases.push_back(
+          {std::string(act == Act::Kill ? "killed at " : "failing ") + testsupport::CallName(p.call) + " " +
+               std::to_string(p.n) + (error != 0 && error != EIO ? " with " + std::string(strerrorname_np(error)) : ""),
+           [p, act, error](const fs::path& dir) {
+             RunUnder({{p.call, p.n, act, error == 0 ? EIO : error}}, [&] { CommitGeneration(dir, "new"); });
+           }});
     }
   }
   return cases;
@@ -1009,9 +1010,7 @@ void PlayARecoveryOf(Left left) {
 }  // namespace
 
 TEST(TheWorldAfterACrash, AKillOrAFailureAtEveryCallOfARecoveryMidway) { PlayARecoveryOf(Left::Midway); }
-TEST(TheWorldAfterACrash, AKillOrAFailureAtEveryCallOfARecoveryWithANewFileLost) {
-  PlayARecoveryOf(Left::NewFileLost);
-}
+TEST(TheWorldAfterACrash, AKillOrAFailureAtEveryCallOfARecoveryWithANewFileLost) { PlayARecoveryOf(Left::NewFileLost); }
 TEST(TheWorldAfterACrash, AKillOrAFailureAtEveryCallOfARecoveryWithTheJournalGone) {
   PlayARecoveryOf(Left::JournalGone);
 }

@@ -233,9 +233,10 @@ TEST(RecoveryCases, AFirstRunsSetIsCalledAllNewOnlyWhenItIs) {
       }
     }
     EXPECT_EQ(box.find("すべて新しい内容"), std::string::npos) << box;
-    EXPECT_NE(box.find(last ? "次のファイルは新しい内容です。\rフォルダ：" + dir.path().string() + "\rwall.out\rwall.tmp"
-                            : "次のファイルは新しい内容です。\rフォルダ：" + dir.path().string() + "\rwall.out\rwall.del"),
-              std::string::npos)
+    EXPECT_NE(
+        box.find(last ? "次のファイルは新しい内容です。\rフォルダ：" + dir.path().string() + "\rwall.out\rwall.tmp"
+                      : "次のファイルは新しい内容です。\rフォルダ：" + dir.path().string() + "\rwall.out\rwall.del"),
+        std::string::npos)
         << box;
     EXPECT_NE(box.find("見つかりませんでした。\r" + lost), std::string::npos) << box;
     EXPECT_EQ(OwnFiles(dir), std::set<std::string>{});
@@ -516,8 +517,8 @@ TEST(RecoveryCases, EachRuleOfThePreviousVersionIsARow) {
        Standing::New},
       {"the earlier size and time only", Kind::PlainFile, false, false, false, true, false, true, true, Unasked,
        Unasked, Standing::Earlier},
-      {"the keep name's file, touched", Kind::PlainFile, false, false, false, false, true, true, true, Unasked,
-       Unasked, Standing::Earlier},
+      {"the keep name's file, touched", Kind::PlainFile, false, false, false, false, true, true, true, Unasked, Unasked,
+       Standing::Earlier},
       {"the temporary's bytes", Kind::PlainFile, false, false, false, false, false, true, true, Yes, Unasked,
        Standing::New},
       {"the keep name's bytes", Kind::PlainFile, false, false, false, false, false, true, true, No, Yes,
@@ -713,14 +714,16 @@ TEST(UnsettledSets, ASetWhoseJournalWasRemovedIsToldMixedBeforeItsNewFilesGoAndT
   EXPECT_TRUE(reported[0].mixed);
   const std::set<std::string> before = Names(dir);
   EXPECT_EQ(std::count_if(before.begin(), before.end(),
-                          [](const std::string& n) { return n.size() > 4 && n.substr(n.size() - 4) == ".tmp" &&
-                                                            n.rfind(".vd2-", 0) == 0; }),
+                          [](const std::string& n) {
+                            return n.size() > 4 && n.substr(n.size() - 4) == ".tmp" && n.rfind(".vd2-", 0) == 0;
+                          }),
             2);
   // Told: the set may be mixed, its files, and where wall.out's earlier contents now are.
   const std::vector<std::string> boxes = Open(dir, "wall");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], std::string(platform::kJournalLostMixedText) + "\rフォルダ：" + dir.path().string() +
-                          "\rwall.out\rwall.tmp\rwall.del\r" + platform::kHandedOverText + "\rwall.out ← wall.out.earlier");
+                          "\rwall.out\rwall.tmp\rwall.del\r" + platform::kHandedOverText +
+                          "\rwall.out ← wall.out.earlier");
   EXPECT_EQ(ReadBytes(dir.file("wall.out.earlier")), "old.out\r\n");
   EXPECT_EQ(Names(dir), (std::set<std::string>{"wall.del", "wall.out", "wall.out.earlier", "wall.tmp"}));
   EXPECT_EQ(Open(dir, "wall"), std::vector<std::string>{});
@@ -887,7 +890,8 @@ TEST(UnsettledSets, EveryOtherUsersTwinOfTheSetIsNamedInOneRefusal) {
     set.Commit();
     ADD_FAILURE() << "went over another user's twins";
   } catch (const platform::FileError& e) {
-    EXPECT_TRUE(Has(e.description(), "WALL.OUT（所有者：nobody）") && Has(e.description(), "WALL.DEL（所有者：nobody）"))
+    EXPECT_TRUE(Has(e.description(), "WALL.OUT（所有者：nobody）") &&
+                Has(e.description(), "WALL.DEL（所有者：nobody）"))
         << e.description();
   }
 }
