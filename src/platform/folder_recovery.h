@@ -101,11 +101,13 @@ std::vector<RecoveredCommit> RecoverFolder(const std::string& folder);
 // temporaries. Nothing for other reports.
 void FinishSetWhoseJournalIsGone(const RecoveredCommit& told);
 // The same for the folder of a project's base path (or of a file), telling the user of
-// every commit it settled or could not settle, of every keep file whose journal is gone, and
-// (when the project is opened: no targets) of every journal of the project that cannot be
-// carried out. When a journal that stays names one of targets (paths, compared without
-// regard to case), or might (one that cannot be read or understood), raises CommitError
-// (Unsettled) naming it: no run may put its files there.
+// every commit it settled or could not settle, but for a whole set's mere tidying, and of
+// every set whose journal is gone (finished once told), each box once; and, when the project
+// is opened (no targets), of every set of the project that cannot be carried out or settled
+// now. The project is the base path's. When a journal that stays names one of targets (paths,
+// compared without regard to case), or might (one of the project's that cannot be read or
+// understood), raises CommitError (Unsettled) naming it: no run may put its files there.
+// Other users' twins of the targets are refused all at once (RefuseForeignTwins).
 void RecoverFolderBeside(const std::string& path, const std::vector<std::string>& targets = {});
 // The box text that tells of one recovered commit.
 std::string RecoveredCommitText(const RecoveredCommit& commit);
