@@ -895,3 +895,21 @@ TEST(UnsettledSets, EveryOtherUsersTwinOfTheSetIsNamedInOneRefusal) {
         << e.description();
   }
 }
+
+TEST(UnsettledSets, AnOwnTwinThatCannotBeRemovedLeavesTheSetWholeAndTheNextRunRemovesIt) {
+  // A twin of this user's in another case goes with the later write; where its removal fails,
+  // the set is in place all the same, nothing is told, and the next run takes the twin.
+  TempDir dir;
+  WriteEarlier(dir, "wall");
+  WriteBytes(dir.file("WALL.DEL"), "an earlier twin\r\n");
+  {
+    const FileFaults faults(
+        [](FileCall call, int, const std::vector<FileCall>&) { return call == FileCall::TwinRemoval; }, EIO);
+    ASSERT_NO_THROW(Commit(dir, "wall"));
+  }
+  for (const std::string& ext : kExts) EXPECT_EQ(ReadBytes(dir.file("wall" + ext)), "new" + ext + "\r\n");
+  EXPECT_TRUE(fs::exists(dir.file("WALL.DEL")));
+  EXPECT_EQ(Open(dir, "wall"), std::vector<std::string>{});
+  ASSERT_NO_THROW(Commit(dir, "wall"));
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"wall.del", "wall.out", "wall.tmp"}));
+}
