@@ -445,11 +445,20 @@ TEST(RecoveryCases, AFolderInThePlaceOfAFinishedSetsFileIsNamedWithWhatToDo) {
   EXPECT_NO_THROW(Commit(dir, "wall"));
 }
 
+namespace {
+// A rule's question about bytes: its answer; not to be asked: a failure if it is.
+enum Bytes { No, Yes, Unasked };
+std::function<bool()> Answer(Bytes b, const char* what) {
+  return [b, what] {
+    EXPECT_NE(b, Unasked) << what << " read where no rule needs them";
+    return b == Yes;
+  };
+}
+}  // namespace
+
 TEST(RecoveryCases, EachRuleOfWhatStandsAtATargetIsARow) {
   using Kind = platform::TargetFacts::Kind;
   using platform::Standing;
-  // Bytes asked for: their answer; not to be asked: a failure if they are.
-  enum Bytes { No, Yes, Unasked };
   struct Row {
     const char* rule;
     Kind kind;
@@ -480,14 +489,8 @@ TEST(RecoveryCases, EachRuleOfWhatStandsAtATargetIsARow) {
     f.member = r.member;
     f.isNewFile = r.isNew;
     f.isEarlierFile = r.isEarlier;
-    const auto answer = [](Bytes b, const char* what) {
-      return [b, what] {
-        EXPECT_NE(b, Unasked) << what << " read where no rule needs them";
-        return b == Yes;
-      };
-    };
-    f.holdsNewBytes = answer(r.holdsNew, "the new bytes");
-    f.holdsEarlierBytes = answer(r.holdsEarlier, "the earlier bytes");
+    f.holdsNewBytes = Answer(r.holdsNew, "the new bytes");
+    f.holdsEarlierBytes = Answer(r.holdsEarlier, "the earlier bytes");
     EXPECT_EQ(platform::TargetStanding(f), r.standing);
   }
 }
@@ -497,7 +500,6 @@ TEST(RecoveryCases, EachRuleOfThePreviousVersionIsARow) {
   // temporary and of the keep name; where neither witness is left, nothing is decided.
   using Kind = platform::TargetFacts::Kind;
   using platform::Standing;
-  enum Bytes { No, Yes, Unasked };
   struct Row {
     const char* rule;
     Kind kind;
@@ -541,14 +543,8 @@ TEST(RecoveryCases, EachRuleOfThePreviousVersionIsARow) {
     f.linkedToKeepWithEarlierSize = r.linkedToKeep;
     f.newWitnessed = r.newWitnessed;
     f.earlierWitnessed = r.earlierWitnessed;
-    const auto answer = [](Bytes b, const char* what) {
-      return [b, what] {
-        EXPECT_NE(b, Unasked) << what << " read where no rule needs them";
-        return b == Yes;
-      };
-    };
-    f.sameBytesAsTemporary = answer(r.asTemporary, "the temporary's bytes");
-    f.sameBytesAsKeep = answer(r.asKeep, "the keep name's bytes");
+    f.sameBytesAsTemporary = Answer(r.asTemporary, "the temporary's bytes");
+    f.sameBytesAsKeep = Answer(r.asKeep, "the keep name's bytes");
     EXPECT_EQ(platform::LegacyTargetStanding(f), r.standing);
   }
 }
