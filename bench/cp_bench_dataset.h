@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/format.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace cpbench {
 
@@ -46,7 +46,7 @@ struct Folder {
 };
 
 inline void Put(const std::string& path, const std::string& text) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   out.AsciiBuffer() = text;
   out.Close();
 }
@@ -170,7 +170,7 @@ inline std::unique_ptr<Folder> WriteDataSet(int steps, int crackWidthAnalysis, b
     Put(base + ".-pt", ages);
 
     // Temperatures of two decimals between 10 and 60, ten to a line.
-    platform::TextWriter po(base + ".-po");
+    resultfiles::TextWriter po(base + ".-po");
     std::string& t = po.AsciiBuffer();
     std::vector<std::string> fields;
     for (int k = 0; k < 5000; ++k) fields.push_back(model::FormatField(10 + k / 100.0, "##0.00", 8));

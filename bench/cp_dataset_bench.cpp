@@ -13,7 +13,7 @@
 
 #include "model/model.h"
 #include "platform/fake_ui.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "stressinput/cp_dataset.h"
 #include "stressinput/cp_derivation.h"
 
@@ -108,7 +108,7 @@ void BareWrite(benchmark::State& state, bool rebar) {
   for (const auto& f : files) bytes += f.text.size();
   for (auto _ : state)
     for (const auto& f : files) {
-      platform::TextWriter out(folder.base() + f.ext);
+      resultfiles::TextWriter out(folder.base() + f.ext);
       out.AsciiBuffer() = f.text;
       out.Close();
     }

@@ -26,6 +26,7 @@
 #include "platform/fake_ui.h"
 #include "platform/stream_reader.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ void BM_ListingBareWrite(benchmark::State& state) {
   const std::string path = DataSet().base() + ".bare";
   constexpr std::size_t kPiece = 1 << 20;
   for (auto _ : state) {
-    platform::TextWriter out(path);
+    resultfiles::TextWriter out(path);
     for (std::size_t at = 0; at < text.size(); at += kPiece) {
       out.Buffer().append(text, at, kPiece);
       out.MaybeFlush();

@@ -24,7 +24,7 @@
 #include "model/format.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void BM_BareWrite(benchmark::State& state) {
   const std::uintmax_t bytes = OutputBytes();
   const std::string line(99, '7');
   for (auto _ : state) {
-    platform::TextWriter out(DataSet().base() + ".bare");
+    resultfiles::TextWriter out(DataSet().base() + ".bare");
     std::string& b = out.AsciiBuffer();
     for (std::uintmax_t written = 0; written < bytes; written += 101) {
       b += line;

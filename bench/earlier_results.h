@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/digest.h"
+#include "resultfiles/digest.h"
 
 namespace benchsupport {
 
@@ -44,7 +44,7 @@ inline void DigestFiles(benchmark::State& state, const std::vector<std::string>&
   for (auto _ : state) {
     bytes = 0;
     for (const std::string& f : files) {
-      if (!platform::DigestAt(f)) state.SkipWithError("a result file could not be read");
+      if (!resultfiles::DigestAt(f)) state.SkipWithError("a result file could not be read");
       std::error_code ec;
       bytes += std::filesystem::file_size(f, ec);
     }

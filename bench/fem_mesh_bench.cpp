@@ -14,6 +14,7 @@
 #include "model/model.h"
 #include "platform/stream_reader.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace {
 
@@ -98,8 +99,8 @@ void BM_WriteSameBytes(benchmark::State& state) {
   const std::string mesh = platform::ReadTextFile(folder.base() + ".f15");
   const std::string header = platform::ReadTextFile(folder.base() + ".cns");
   for (auto _ : state) {
-    platform::WriteTextFile(folder.base() + ".f15", mesh);
-    platform::WriteTextFile(folder.base() + ".cns", header);
+    resultfiles::WriteTextFile(folder.base() + ".f15", mesh);
+    resultfiles::WriteTextFile(folder.base() + ".cns", header);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(mesh.size()));
 }

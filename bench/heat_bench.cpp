@@ -23,6 +23,7 @@
 #include "heat/result_files.h"
 #include "model/model.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 #ifdef VARDELO_LAPACK
 // LAPACK and BLAS (Fortran calling convention; the trailing lengths are those of the
@@ -90,7 +91,7 @@ void ForEachStage(const std::string& base, Stage&& stage) {
     (void)steps.ReadInt16();
   }
   platform::TextReader deck(base + ".dat");
-  platform::TextWriter listing(base + ".bare.out");  // never closed: nothing is left behind
+  resultfiles::TextWriter listing(base + ".bare.out");  // never closed: nothing is left behind
   const int stages = deck.ReadInt16();
   for (int k = 1; k <= stages && k <= lifts; ++k) {
     heat::ReadStageHeader(deck, listing);
@@ -300,7 +301,7 @@ const LargestStage& Largest() {
     model::InitConstants();
     heat::ResetEngine();
     platform::TextReader deck(DeckBase() + ".dat");
-    platform::TextWriter listing(DeckBase() + ".bench.out");
+    resultfiles::TextWriter listing(DeckBase() + ".bench.out");
     const int lifts = deck.ReadInt16();
     for (int k = 1; k <= lifts; ++k) {
       heat::ReadStageHeader(deck, listing);

@@ -16,8 +16,8 @@
 #include "histories/history_data.h"
 #include "model/format.h"
 #include "platform/stream_reader.h"
-#include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/text_writer.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string Base(const std::string& name) { return (Folder() / name).string(); }
 std::string TemperatureProject(int steps) {
   const std::string base = Base("t" + std::to_string(steps));
   if (std::filesystem::exists(base + ".tmp")) return base;
-  platform::TextWriter out(base + ".tmp");
+  resultfiles::TextWriter out(base + ".tmp");
   std::string& s = out.AsciiBuffer();
   for (int v : {1, steps}) {
     model::AppendField(s, v, "###0", 5);
@@ -60,7 +60,7 @@ std::string CPProject() {
   const std::string base = Base("cp");
   if (std::filesystem::exists(base + ".pss")) return base;
   auto small = [&](const char* ext, const std::string& text) {
-    platform::TextWriter out(base + ext);
+    resultfiles::TextWriter out(base + ext);
     out.Put(text);
     out.Close();
   };
@@ -80,7 +80,7 @@ std::string CPProject() {
   };
   for (const File& f : {File{".pst", kNodes, "##0.000"}, File{".pci", kNodes, "0.00E+00"},
                         File{".pwd", kBars, "##0.000"}, File{".pss", kBars, "##0.000"}}) {
-    platform::TextWriter out(base + f.ext);
+    resultfiles::TextWriter out(base + f.ext);
     std::string& s = out.AsciiBuffer();
     for (int r = 1; r <= kCPRecords; ++r) {
       model::AppendField(s, 1.0 + r * 0.25, "##0.00", 7);

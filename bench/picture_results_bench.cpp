@@ -20,6 +20,7 @@
 #include "pictures/thermal_results.h"
 #include "platform/stream_reader.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::filesystem::path Folder() {
 std::string History(int steps) {
   const std::string path = (Folder() / ("h" + std::to_string(steps) + ".tmp")).string();
   if (std::filesystem::exists(path)) return path;
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   std::string& s = out.AsciiBuffer();
   model::AppendField(s, 1, "###0", 5);
   s += "\r\n";

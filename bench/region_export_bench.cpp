@@ -16,7 +16,7 @@
 #include "model/format.h"
 #include "model/model.h"
 #include "platform/stream_reader.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void WriteRun() {
   const std::string base = Base();
   if (std::filesystem::exists(base + ".tmp") && std::filesystem::exists(base + ".stp")) return;
   {
-    platform::TextWriter stp(base + ".stp");
+    resultfiles::TextWriter stp(base + ".stp");
     std::string& s = stp.AsciiBuffer();
     for (int v : {2, kSteps, kNodes, kElements}) Line(s, {v});
     Line(s, {0, kFirstStageNodes, kFirstStageElements});
@@ -58,7 +58,7 @@ void WriteRun() {
     }
     stp.Close();
   }
-  platform::TextWriter tmp(base + ".tmp");
+  resultfiles::TextWriter tmp(base + ".tmp");
   std::string& s = tmp.AsciiBuffer();
   Line(s, {2});
   Line(s, {kSteps});
@@ -131,7 +131,7 @@ void BM_BareReadAndWrite(benchmark::State& state) {
       }
     }
     benchmark::DoNotOptimize(sum);
-    platform::TextWriter out(Base() + ".bare");
+    resultfiles::TextWriter out(Base() + ".bare");
     std::string& s = out.AsciiBuffer();
     for (int k = 0; k <= kSteps; ++k) {
       for (int j = 1; j <= kNodes; ++j) {

@@ -13,9 +13,12 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/commit_journal.h"
-#include "platform/file_calls.h"
-#include "platform/textfile.h"
+#include "platform/regular_file.h"
+#include "resultfiles/digest.h"
+#include "resultfiles/folder_names.h"
+#include "resultfiles/journal_text.h"
+#include "resultfiles/recovery.h"
+#include "resultfiles/settling.h"
 
 namespace fs = std::filesystem;
 
@@ -27,30 +30,30 @@ const char* const kExts[] = {".out", ".tmp", ".del", ".qdt"};
 // the new ones under their temporary names, the keep names and the journal.
 void LeaveSetUnsettled(const fs::path& dir, long long bytes) {
   fs::create_directories(dir);
-  platform::Journal journal;
+  resultfiles::Journal journal;
   journal.project = "wall";
   for (const char* ext : kExts) {
     const std::string target = (dir / (std::string("wall") + ext)).string();
     std::string earlier(static_cast<std::size_t>(bytes), 'e'), fresh(static_cast<std::size_t>(bytes), 'n');
     std::string temporary;
-    const int tfd = platform::CreateHeldFile(dir.string(), ".vd2-", ".tmp", temporary);
+    const int tfd = resultfiles::CreateHeldFile(dir.string(), ".vd2-", ".tmp", temporary);
     (void)platform::WriteAll(tfd, fresh);
     const int efd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     (void)platform::WriteAll(efd, earlier);
     ::close(efd);
-    platform::JournalEntry e;
+    resultfiles::JournalEntry e;
     e.target = fs::path(target).filename().string();
     e.temporary = fs::path(temporary).filename().string();
-    e.replacement = platform::FileIdOf(tfd);
+    e.replacement = resultfiles::FileIdOf(tfd);
     e.mode = 0644;
-    e.keep = platform::KeepNameFor(static_cast<unsigned long>(::getpid()), platform::NextSerial(), e.target);
-    e.earlier = *platform::FileIdAt(target);
-    e.replacementDigest = platform::DigestOf(fresh);
-    e.earlierDigest = platform::DigestOf(earlier);
+    e.keep = resultfiles::KeepNameFor(static_cast<unsigned long>(::getpid()), resultfiles::NextSerial(), e.target);
+    e.earlier = *resultfiles::FileIdAt(target);
+    e.replacementDigest = resultfiles::DigestOf(fresh);
+    e.earlierDigest = resultfiles::DigestOf(earlier);
     journal.entries.push_back(e);
     ::close(tfd);
   }
-  platform::FolderCommit commit(dir.string(), journal);
+  resultfiles::FolderCommit commit(dir.string(), journal);
   (void)commit.Prepare();  // the journal and the keep names; nothing replaced
 }
 
@@ -77,8 +80,8 @@ void Recover(benchmark::State& state, bool copied) {
     }
     ::sync();  // the copy's own writing is not the recovery's
     state.ResumeTiming();
-    const auto recovered = platform::RecoverFolder(folder.string());
-    if (recovered.size() != 1 || recovered[0].outcome != platform::RecoveredCommit::Outcome::Completed) std::abort();
+    const auto recovered = resultfiles::RecoverFolder(folder.string());
+    if (recovered.size() != 1 || recovered[0].outcome != resultfiles::RecoveredCommit::Outcome::Completed) std::abort();
   }
   state.SetBytesProcessed(state.iterations() * state.range(0) * 4);
   std::error_code ignored;

@@ -19,7 +19,7 @@
 #include "pictures/picture_data.h"
 #include "pictures/stress_results.h"
 #include "platform/stream_reader.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::string Base() { return (Folder() / "b").string(); }
 void MakeCP() {
   if (std::filesystem::exists(Base() + ".pci")) return;
   for (const bool index : {false, true}) {
-    platform::TextWriter out(Base() + (index ? ".pci" : ".pst"));
+    resultfiles::TextWriter out(Base() + (index ? ".pci" : ".pst"));
     std::string& s = out.AsciiBuffer();
     for (int k = 2; k <= kCPSteps + 1; ++k) {
       model::AppendField(s, k * 0.25, "##0.00", 7);
@@ -59,7 +59,7 @@ void MakeCP() {
 std::string MakeSre() {
   const std::string path = Base() + ".sre";
   if (std::filesystem::exists(path)) return path;
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   std::string& s = out.AsciiBuffer();
   s += "1 " + std::to_string(kSreSteps) + " " + std::to_string(kNodes) + " " + std::to_string(kElements) + "\r\n";
   s += "0 " + std::to_string(kNodes) + " " + std::to_string(kElements) + "\r\n";

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ void BM_ReplaceTextFile(benchmark::State& state) {
   const long long bytes = state.range(0);
   const std::string line = "    12  1.234E+01  2.345E+01  3.456E+01  4.567E+01";  // 50 bytes + CRLF
   for (auto _ : state) {
-    platform::TextWriter w(path);
+    resultfiles::TextWriter w(path);
     for (long long written = 0; written < bytes; written += static_cast<long long>(line.size()) + 2) {
       w.Buffer().append(line).append("\r\n");
       w.MaybeFlush();

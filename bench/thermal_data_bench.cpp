@@ -14,7 +14,7 @@
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "platform/stream_reader.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ struct Project {
                   kLower, 0, kNodes + kJoints})
       Field(cns, v, 5);
     cns += "\r\n  1\r\n  2\r\n";
-    platform::WriteTextFile(base + ".cns", cns);
+    resultfiles::WriteTextFile(base + ".cns", cns);
 
     std::string f15;
     for (int n = 1; n <= kNodes; ++n) {
@@ -75,7 +75,7 @@ struct Project {
     f15 += "\r\n";
     Field(f15, kSteps, 5);
     f15 += "\r\n";
-    platform::WriteTextFile(base + ".f15", f15);
+    resultfiles::WriteTextFile(base + ".f15", f15);
 
     std::string stp;
     for (int v : {1, kSteps, kNodes, kQuads}) {
@@ -86,9 +86,9 @@ struct Project {
     Field(stp, kNodes, 5);
     Field(stp, kQuads, 5);
     stp += "\r\n";
-    platform::WriteTextFile(base + ".stp", stp);
+    resultfiles::WriteTextFile(base + ".stp", stp);
 
-    platform::TextWriter del(base + ".del");
+    resultfiles::TextWriter del(base + ".del");
     std::string& out = del.AsciiBuffer();
     for (int s = 1; s <= kSteps; ++s) {
       Field(out, s, 10);
@@ -152,7 +152,7 @@ void BM_ReadIncrementsWriteBytes(benchmark::State& state) {
       left -= static_cast<long long>(got);
     }
     benchmark::DoNotOptimize(sum);
-    platform::TextWriter dt(base + ".bare");
+    resultfiles::TextWriter dt(base + ".bare");
     std::string& out = dt.AsciiBuffer();
     for (int s = 1; s <= kSteps; ++s) {
       for (int k = 0; k < (kQuads + kBars) / 10; ++k) out.append(line).append("\r\n");

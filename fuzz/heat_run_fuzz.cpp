@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "model/thermal_deck.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   heat::ResetEngine();
   fuzz::Tolerate([&] {
     platform::TextReader deck(path);
-    platform::TextWriter listing(project.base() + heat::kListingExt);
+    resultfiles::TextWriter listing(project.base() + heat::kListingExt);
     m.LiftCount = deck.ReadInt16();
     for (int k = 1; k <= m.LiftCount; ++k) {
       heat::ReadStageHeader(deck, listing);

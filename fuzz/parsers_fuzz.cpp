@@ -18,11 +18,12 @@
 
 #include "fuzz_support.h"
 #include "model/format.h"
-#include "platform/commit_journal.h"
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
 #include "platform/textfile.h"
+#include "resultfiles/journal_text.h"
+#include "resultfiles/recovery.h"
 
 namespace {
 
@@ -139,22 +140,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 #elif defined(FUZZ_COMMIT_JOURNAL)
   const std::string_view text = AsText(data, size);
-  if (const auto journal = platform::ParseJournal(text)) {
+  if (const auto journal = resultfiles::ParseJournal(text)) {
     // A journal of this version is read only as it is written: what is parsed writes back
     // the same text. Those of earlier versions are settled as they are, never written again.
-    if (text.substr(0, 14) == "vd2-journal 4\n" && platform::JournalText(*journal) != text)
+    if (text.substr(0, 14) == "vd2-journal 4\n" && resultfiles::JournalText(*journal) != text)
       Mismatch("journal text", std::string(text));
   }
   // What can be told of any text is bounded by it.
-  if (platform::HintsOfJournal(text).targets.size() > text.size()) Mismatch("journal hints", std::string(text));
+  if (resultfiles::HintsOfJournal(text).targets.size() > text.size()) Mismatch("journal hints", std::string(text));
   // The names of the program's own files, read off a folder's listing: the text as a name.
   const std::string_view name = text.substr(0, std::min<std::size_t>(text.size(), 255));
-  (void)platform::OwnFileKindOf(name);
-  if (const auto target = platform::TargetOfKeepName(name); target && target->size() >= name.size())
+  (void)resultfiles::OwnFileKindOf(name);
+  if (const auto target = resultfiles::TargetOfKeepName(name); target && target->size() >= name.size())
     Mismatch("keep name's file", std::string(text));
-  if (const auto tag = platform::ProjectTagOfJournalName(name); tag && tag->size() >= name.size())
+  if (const auto tag = resultfiles::ProjectTagOfJournalName(name); tag && tag->size() >= name.size())
     Mismatch("journal name's project", std::string(text));
-  (void)platform::OwnerOfOwnFile(name);
+  (void)resultfiles::OwnerOfOwnFile(name);
   // The folder holds the journal, a file of the project, and one beside the folder that the
   // recovery must never reach.
   fuzz::Project project(false);
@@ -171,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   project.Write(".out", "project file");
   const std::string outside = project.folder() + "-outside";
   put(outside, "");
-  (void)platform::RecoverFolder(project.folder());
+  (void)resultfiles::RecoverFolder(project.folder());
   std::FILE* f = std::fopen(outside.c_str(), "rb");
   if (!f) Mismatch("the recovery reached outside its folder", std::string(text));
   std::fclose(f);

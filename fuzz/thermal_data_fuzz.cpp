@@ -13,6 +13,7 @@
 #include "fuzz_support.h"
 #include "model/model.h"
 #include "platform/textfile.h"
+#include "resultfiles/folder_names.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     project.WriteBundle(".del", data, size);
     ThermalSection();
     const std::string dt = project.base() + editors::kElementTemperaturesExt;
-    platform::RemoveFile(dt);
+    resultfiles::RemoveFile(dt);
     if (editors::CreateThermalData(mode))
       CheckWritten(dt);
     else if (platform::FileExists(dt))

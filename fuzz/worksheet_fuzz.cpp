@@ -2,6 +2,7 @@
 // every row changed and the file saved back, as the review window lets the user do.
 #include "fuzz_support.h"
 #include "platform/worksheet.h"
+#include "resultfiles/text_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Project project(false);
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)sheet.FindProblem();
     (void)sheet.Text();
     (void)sheet.ChangedOnDisk();
-    sheet.Save();
+    sheet.Save(resultfiles::WriteTextFile);
   });
   return 0;
 }

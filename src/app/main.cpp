@@ -10,6 +10,7 @@
 #include "pictures/qt_picture_menu.h"
 #include "platform/qt_desktop.h"
 #include "platform/qt_ui.h"
+#include "resultfiles/text_writer.h"
 #include "stressinput/qt_cp_menu.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   ApplyApplicationFont(app);
   platform::InstallJapaneseTranslations(app);
   platform::InstallDialogKeys(app);
-  platform::QtUI ui;
+  platform::QtUI ui(resultfiles::WriteTextFile);
   platform::SetUI(&ui);
 
   // Creating the main window runs the start-up: splash and charts, capacities

@@ -14,6 +14,7 @@
 #include "platform/numtext.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/text_writer.h"
 #include "workflow/menu_chain.h"
 
 namespace conditions {
@@ -80,7 +81,7 @@ bool ReadAnalysisEndDate(DateTime& out) {
 void WriteAnalysisEndDate(const std::string& basePath, DateTime endDate) {
   ThermalMesh& m = Model();
   m.WorkFileName = basePath + kAnalysisEndDateExt;
-  platform::WriteTextFile(m.WorkFileName, model::DateFileText(endDate) + "\r\n");
+  resultfiles::WriteTextFile(m.WorkFileName, model::DateFileText(endDate) + "\r\n");
 }
 
 bool CheckAnalysisEndDate(DateTime endDate) {

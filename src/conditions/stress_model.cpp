@@ -5,7 +5,7 @@
 
 #include "model/format.h"
 #include "model/model.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "workflow/menu_chain.h"
 #include "workflow/project_prompt.h"
 
@@ -81,7 +81,7 @@ void AppendStage(std::string& out, const Stage& s) {
 
 void WriteStressModel() {
   model::ThermalMesh& m = model::Model();
-  platform::TextWriter file(m.BasePath + kStressModelExt);
+  resultfiles::TextWriter file(m.BasePath + kStressModelExt);
   std::string& out = file.AsciiBuffer();
   AppendField(out, m.LiftCount, "##0", 5);
   out += "\r\n";

@@ -15,8 +15,8 @@
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
-#include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/text_writer.h"
 
 namespace cp {
 namespace {
@@ -46,7 +46,7 @@ int CountAt(const Array2<int16>& a, int i, int j) {
 // written in place.
 class Listing {
  public:
-  explicit Listing(platform::TextWriter& out) : out_(out), t_(out.Cp932Buffer()) {}
+  explicit Listing(resultfiles::TextWriter& out) : out_(out), t_(out.Cp932Buffer()) {}
 
   void Head(const ListingTime& when) {
     Put("ＣＰ法温度応力、ひび割れ幅解析　入力データ    " + std::to_string(when.year) + "年" +
@@ -267,7 +267,7 @@ class Listing {
   }
 
   const CPEngine& E = Engine();
-  platform::TextWriter& out_;
+  resultfiles::TextWriter& out_;
   std::string& t_;
   Cp932Text text_;
 };
@@ -286,7 +286,7 @@ void WriteCPInputListing() { WriteCPInputListing(CurrentListingTime()); }
 void WriteCPInputListing(const ListingTime& when) {
   std::optional<platform::FileError> failure;
   try {
-    platform::TextWriter out(model::Model().BasePath + kCPInputListingExt);
+    resultfiles::TextWriter out(model::Model().BasePath + kCPInputListingExt);
     Listing listing(out);
     listing.Head(when);
     listing.Conditions();

@@ -26,6 +26,10 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "resultfiles/commit_error.h"
+#include "resultfiles/project_lock.h"
+#include "resultfiles/recovery.h"
+#include "resultfiles/text_writer.h"
 
 // No fused multiply-adds, whatever flags the file is built with: every product and sum
 // rounds as written, so the results do not change with the processor or the build.
@@ -92,8 +96,8 @@ class TemperatureWindow {
 // before it are the partial result. Nothing reads the report back: a value that fills its
 // field there stays as written, run into the one before, and the run goes on.
 struct RunFiles {
-  platform::FileSet set;
-  platform::TextWriter *pst = nullptr, *pci = nullptr, *pss = nullptr, *pwd = nullptr, *report = nullptr;
+  resultfiles::FileSet set;
+  resultfiles::TextWriter *pst = nullptr, *pci = nullptr, *pss = nullptr, *pwd = nullptr, *report = nullptr;
   std::string crackState;
   std::string base;
   int step = 0;
@@ -104,8 +108,8 @@ struct RunFiles {
   static constexpr const char* kExtensions[kFiles] = {kCPStressHistoryExt, kCPCrackIndexHistoryExt,
                                                       kCPSteelStressHistoryExt, kCPCrackWidthHistoryExt,
                                                       kCPResultReportExt};
-  platform::TextWriter* Writer(int k) const {
-    platform::TextWriter* const writers[kFiles] = {pst, pci, pss, pwd, report};
+  resultfiles::TextWriter* Writer(int k) const {
+    resultfiles::TextWriter* const writers[kFiles] = {pst, pci, pss, pwd, report};
     return writers[k];
   }
   std::size_t marks[kFiles] = {};
@@ -1012,8 +1016,8 @@ std::string CPRunFaultText(const std::vector<CPFileFault>& faults) {
 
 // Puts the results in place and reads the crack state back. Returns the set's failure when
 // it is in place but could not be made sure of on the disk.
-std::optional<platform::CommitError> FinishCPRun(RunFiles& files) {
-  std::optional<platform::CommitError> notMadeSure = model::CommitRunResults([&] { files.Commit(); });
+std::optional<resultfiles::CommitError> FinishCPRun(RunFiles& files) {
+  std::optional<resultfiles::CommitError> notMadeSure = model::CommitRunResults([&] { files.Commit(); });
   ReadCPDataFile(kCPCrackStateIndex);
   platform::UI().Progress().Close();
   return notMadeSure;
@@ -1023,7 +1027,7 @@ CPRunOutcome Run(const ListingTime& when) {
   model::ThermalMesh& m = model::Model();
   platform::ProgressWindow& progress = platform::UI().Progress();
   // The project is this run's until its files are in place; the lock goes with the process.
-  std::optional<platform::ProjectLock> lock;
+  std::optional<resultfiles::ProjectLock> lock;
   RunFiles files;
   g_files = &files;
   struct Detach {
@@ -1034,7 +1038,7 @@ CPRunOutcome Run(const ListingTime& when) {
   std::exception_ptr failure;
   bool partial = false;
   // The results are in place but could not be made sure of on the disk.
-  std::optional<platform::CommitError> notMadeSure;
+  std::optional<resultfiles::CommitError> notMadeSure;
   // Whether the box of a run that wrote nothing may say that the earlier results stay.
   bool earlierResults = model::EarlierResultsExist(ResultPaths(m.BasePath));
   try {
@@ -1053,7 +1057,7 @@ CPRunOutcome Run(const ListingTime& when) {
     // A commit in the project's folder that a killed process left unfinished is settled
     // before this run writes there, and what no live process holds goes; one that cannot be
     // settled refuses the run when it names the run's files.
-    platform::RecoverFolderBeside(m.BasePath, ResultPaths(m.BasePath));
+    resultfiles::RecoverFolderBeside(m.BasePath, ResultPaths(m.BasePath));
     earlierResults = model::EarlierResultsExist(ResultPaths(m.BasePath));  // as the recovery left them
     for (int row = 2; row <= 3; ++row) progress.SetLabelVisible(row, false);
     for (int row = 1; row <= 3; ++row) progress.SetBarVisible(row, false);

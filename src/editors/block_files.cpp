@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/numtext.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace editors {
 namespace {
@@ -15,7 +16,7 @@ std::string ProjectFile(const char* extension) { return model::Model().BasePath 
 }  // namespace
 
 void WriteBlockCount() {
-  platform::TextWriter w(ProjectFile(kBlockCountExtension));
+  resultfiles::TextWriter w(ProjectFile(kBlockCountExtension));
   w.PutLine(platform::PlainNumber(static_cast<int>(model::Model().MeshBlockCount)));
   w.Close();
 }
@@ -41,7 +42,7 @@ void AllocateBlockCorners() {
 
 void WriteBlockCorners() {
   const model::ThermalMesh& m = model::Model();
-  platform::TextWriter w(ProjectFile(kBlockCornersExtension));
+  resultfiles::TextWriter w(ProjectFile(kBlockCornersExtension));
   w.PutLine(platform::PlainNumber(static_cast<int>(m.MeshBlockCount)));
   for (int b = 1; b <= m.MeshBlockCount; ++b) {
     for (int c = 1; c <= 4; ++c) {
@@ -94,7 +95,7 @@ void AllocateDivisionTables() {
 
 void WriteBlockDivisions() {
   const model::ThermalMesh& m = model::Model();
-  platform::TextWriter w(ProjectFile(kBlockDivisionsExtension));
+  resultfiles::TextWriter w(ProjectFile(kBlockDivisionsExtension));
   w.PutLine(platform::PlainNumber(static_cast<int>(m.MeshBlockCount)));
   for (int b = 1; b <= m.MeshBlockCount; ++b)
     for (int d = 1; d <= 2; ++d) {

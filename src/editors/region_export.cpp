@@ -21,6 +21,7 @@
 #include "platform/stream_reader.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/text_writer.h"
 
 namespace editors {
 namespace {
@@ -334,7 +335,7 @@ std::string RegionAgesText(const StepTable& t, const RegionSteps& s) {
 }
 
 // One record per region step, ten values to a line.
-void AppendRegionTemperatures(platform::TextWriter& file, const RegionTemperatures& temps, std::size_t width,
+void AppendRegionTemperatures(resultfiles::TextWriter& file, const RegionTemperatures& temps, std::size_t width,
                               int steps) {
   std::string& out = file.AsciiBuffer();
   model::TemperatureFieldCache fields;
@@ -416,8 +417,8 @@ bool ExportRegion() {
   const bool written = WriteFiles([&](std::string& current) {
     const platform::BusyCursor busy;
     // The region's four files are one set: all of them are replaced, or none.
-    platform::FileSet set;
-    platform::TextWriter& po = set.Add(current = base + model::kRegionTemperaturesExt);
+    resultfiles::FileSet set;
+    resultfiles::TextWriter& po = set.Add(current = base + model::kRegionTemperaturesExt);
     AppendRegionTemperatures(po, temps, region.nodes.size(), steps.count);
     set.Add(base + model::kRegionStepsExt).AsciiBuffer() = RegionStepsText(table, steps);
     set.Add(base + model::kRegionStepAgesExt).AsciiBuffer() = RegionAgesText(table, steps);
@@ -529,7 +530,7 @@ SurfaceExport ExportWholeMesh() {
       AppendField(ages, m.StepHours(s) / 24, "###0.00", 10);
       EndLine(ages);
     }
-    platform::FileSet set;  // both replaced, or neither
+    resultfiles::FileSet set;  // both replaced, or neither
     set.Add(base + model::kRegionStepAgesExt).AsciiBuffer() = std::move(ages);
     set.Add(base + model::kRegionMeshExt).AsciiBuffer() = std::move(mesh);
     set.Commit();

@@ -17,8 +17,8 @@
 #include "model/thermal_deck.h"
 #include "platform/errors.h"
 #include "platform/stream_reader.h"
-#include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/text_writer.h"
 #include "workflow/menu_chain.h"
 
 namespace editors {
@@ -231,7 +231,7 @@ class IncrementWriter {
   }
 
   // Steps 1..steps of the increments file into the element file.
-  void Write(platform::StreamReader& del, platform::TextWriter& dt, int steps) {
+  void Write(platform::StreamReader& del, resultfiles::TextWriter& dt, int steps) {
     std::string& out = dt.AsciiBuffer();
     int lift = 1;
     for (int s = 1; s <= steps; ++s) {
@@ -343,7 +343,7 @@ bool Export(ThermalDataMode mode) {
   }
   // Written beside the old file and put in its place only when complete: a short
   // increments file found half-way leaves the old ".dt" as it was.
-  platform::TextWriter dt(base + kElementTemperaturesExt);
+  resultfiles::TextWriter dt(base + kElementTemperaturesExt);
   IncrementWriter(mode, stages, thermal, levels, elements).Write(*del, dt, m.CrackStepCount);
   del->Close();
   try {

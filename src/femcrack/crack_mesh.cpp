@@ -14,6 +14,8 @@
 #include "platform/regular_file.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/folder_names.h"
+#include "resultfiles/text_writer.h"
 
 // No fused multiply-adds, whatever flags the file is built with: every product and sum
 // rounds as written, so the results do not change with the processor or the build.
@@ -284,7 +286,7 @@ std::string ControlHeaderText(const ThermalMesh& m, const Counts& c) {
 }
 
 void WriteAscii(const std::string& path, const std::string& text) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   out.AsciiBuffer() = text;
   out.Close();
 }
@@ -309,11 +311,11 @@ void WriteFiles(const std::string& base, const std::string& mesh, const std::str
   } catch (const platform::PlatformError&) {
     try {
       if (oldMesh) {
-        platform::TextWriter back(meshPath);
+        resultfiles::TextWriter back(meshPath);
         back.Buffer() = platform::Cp932ToUtf8(*oldMesh);
         back.Close();
       } else {
-        platform::RemoveFile(meshPath);
+        resultfiles::RemoveFile(meshPath);
       }
     } catch (const platform::PlatformError&) {
       // The header's failure is the one to report.

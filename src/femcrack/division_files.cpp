@@ -8,6 +8,7 @@
 #include "platform/numtext.h"
 #include "platform/stream_reader.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 // No fused multiply-adds, whatever flags the file is built with: every product and sum
 // rounds as written, so the results do not change with the processor or the build.
@@ -43,8 +44,8 @@ namespace {
 
 constexpr int kHeightRows = 15, kWidthRows = 15, kRebarRowBoxes = 10, kSectionRows = 12;
 
-void PutCount(platform::TextWriter& out, int value) { out.PutLine(model::FormatField(value, "0", 5)); }
-void PutLength(platform::TextWriter& out, double value) { out.PutLine(model::FormatField(value, "0.000", 10)); }
+void PutCount(resultfiles::TextWriter& out, int value) { out.PutLine(model::FormatField(value, "0", 5)); }
+void PutLength(resultfiles::TextWriter& out, double value) { out.PutLine(model::FormatField(value, "0.000", 10)); }
 
 // The values of a prefill, read one at a time as texts: a value that cannot be read
 // repeats the last one read (empty before the first) and marks the reading incomplete.
@@ -91,7 +92,7 @@ Text ReadFile(const std::string& path, Read read) {
 // ---------------------------------------------------------------- .f03
 
 void WriteVerticalDivision(const std::string& path, const VerticalDivision& v) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   PutCount(out, v.RockLayerCount);
   PutCount(out, v.OldConcreteLayerCount);
   PutCount(out, v.NewConcreteLayerCount);
@@ -127,7 +128,7 @@ VerticalDivisionText ReadVerticalDivision(const std::string& path) {
 // ---------------------------------------------------------------- .f04
 
 void WriteHorizontalDivision(const std::string& path, const HorizontalDivision& h) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   PutCount(out, h.HalfWidthDivisions);
   const int m = h.HalfWidthDivisions / 2;
   for (int i = 0; i < m && i < static_cast<int>(h.DivisionWidths.size()); ++i) PutLength(out, h.DivisionWidths[i]);
@@ -166,7 +167,7 @@ HorizontalDivisionText ReadHorizontalDivision(const std::string& path) {
 // ---------------------------------------------------------------- .f05
 
 void WriteCrackPriorities(const std::string& path, const CrackPriorityFile& f) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   const CrackPriorities& p = f.priorities;
   PutCount(out, p.SectionCount);
   PutCount(out, p.CrackCount);

@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/stream_reader.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace femcrack {
 namespace {
@@ -33,14 +34,14 @@ void ReadInFile(platform::StreamReader& in, const char* const& part, F&& steps) 
   }
 }
 
-void PutField(platform::TextWriter& out, double value, const char* pattern, int width) {
+void PutField(resultfiles::TextWriter& out, double value, const char* pattern, int width) {
   std::string& b = out.AsciiBuffer();
   model::AppendField(b, value, pattern, width);
   b += "\r\n";
   out.MaybeFlush();
 }
 
-void PutField(platform::TextWriter& out, float value, const char* pattern, int width) {
+void PutField(resultfiles::TextWriter& out, float value, const char* pattern, int width) {
   std::string& b = out.AsciiBuffer();
   model::AppendField(b, value, pattern, width);
   b += "\r\n";
@@ -62,7 +63,7 @@ std::string ConditionsText(int16_t planeStress, int16_t externalLoad) {
 }
 
 void WriteFEMConditions(const std::string& path, int16_t planeStress, int16_t externalLoad) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   out.AsciiBuffer() += ConditionsText(planeStress, externalLoad) + "\r\n";
   out.Close();
 }
@@ -86,7 +87,7 @@ void ReadFEMConditionsPrefill(const std::string& path, int16_t& planeStress, int
 // ---------------------------------------------------------------- .ek
 
 void WriteFEMCrossSection(const std::string& path, const std::vector<double>& values) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   PutField(out, static_cast<double>(values.size()), "0", 5);
   for (const double v : values) PutField(out, v, "0.000", 10);
   out.Close();
@@ -123,7 +124,7 @@ std::vector<float> ReadFEMCrossSection(const std::string& path) {
 
 void WriteFEMPoissonExpansion(const std::string& path, const float (&poisson)[kMaterialCount],
                               const float (&expansion)[kMaterialCount]) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   PutField(out, static_cast<double>(kMaterialCount), "0", 5);
   for (const float v : poisson) PutField(out, v, "0.000", 10);
   for (const float v : expansion) PutField(out, v, "0.000000", 10);
@@ -147,7 +148,7 @@ PoissonExpansion ReadFEMPoissonExpansion(const std::string& path) {
 // ---------------------------------------------------------------- .em
 
 void WriteFEMYoungModuli(const std::string& path, int steps, const std::function<double(int, int)>& young) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   PutField(out, static_cast<double>(kMaterialCount), "0", 5);
   for (int m = 1; m <= kMaterialCount; ++m)
     for (int s = 1; s <= steps; ++s) PutField(out, static_cast<float>(young(m, s)), "0.00", 15);
@@ -173,13 +174,13 @@ std::vector<std::vector<float>> ReadFEMYoungModuli(const std::string& path, int 
 // ---------------------------------------------------------------- .ten
 
 void WriteFEMTensileStrengths(const std::string& path, int steps, const std::function<double(int)>& strength) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   for (int s = 1; s <= steps; ++s) PutField(out, strength(s), "0.000", 10);
   out.Close();
 }
 
 void WriteFEMNewConcretePlacing(const std::string& path, int step) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   out.AsciiBuffer() += model::FormatField(step, "0", 5) + "\r\n";
   out.Close();
 }
@@ -198,7 +199,7 @@ std::vector<float> ReadFEMTensileStrengths(const std::string& path, int steps) {
 // ---------------------------------------------------------------- .ti
 
 void WriteFEMStepAges(const std::string& path, const std::vector<double>& days) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   for (const double d : days) PutField(out, d, "0.000", 7);
   out.Close();
 }

@@ -21,8 +21,11 @@
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
-#include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/commit_error.h"
+#include "resultfiles/project_lock.h"
+#include "resultfiles/recovery.h"
+#include "resultfiles/text_writer.h"
 
 // No fused multiply-adds, whatever flags the file is built with: every product and sum
 // rounds as written, so the results do not change with the processor or the build.
@@ -53,9 +56,9 @@ constexpr int kElementBarRow = 2;  // "Element No.", ProgressBar1
 
 // The run's result files: one set, put in place together when the run ends.
 struct RunFiles {
-  platform::FileSet set;
-  platform::TextWriter *listing = nullptr, *displacements = nullptr, *stresses = nullptr, *widths = nullptr,
-                       *echo = nullptr;
+  resultfiles::FileSet set;
+  resultfiles::TextWriter *listing = nullptr, *displacements = nullptr, *stresses = nullptr, *widths = nullptr,
+                          *echo = nullptr;
   std::string base;
   // Every file of the set, in the order it is put in place.
   static std::vector<std::string> Paths(const std::string& basePath) {
@@ -461,9 +464,9 @@ void Run::WriteCrackingNodes() {
 // can be read back. The step's values are then taken out again and the run ends as a
 // failure of the computation, the steps before it being its partial result.
 void Run::WriteStepResults() {
-  platform::TextWriter& listing = *files_.listing;
-  platform::TextWriter& stresses = *files_.stresses;
-  platform::TextWriter* const writers[] = {&listing, &stresses, files_.widths, files_.displacements};
+  resultfiles::TextWriter& listing = *files_.listing;
+  resultfiles::TextWriter& stresses = *files_.stresses;
+  resultfiles::TextWriter* const writers[] = {&listing, &stresses, files_.widths, files_.displacements};
   std::size_t marks[std::size(writers)];
   for (std::size_t k = 0; k < std::size(writers); ++k) marks[k] = writers[k]->AsciiBuffer().size();
   std::string fault;
@@ -531,7 +534,7 @@ void Run::WriteStepResults() {
     for (std::size_t k = 0; k < std::size(writers); ++k) writers[k]->AsciiBuffer().resize(marks[k]);
     throw FEMRunError(fault);
   }
-  for (platform::TextWriter* w : writers) w->MaybeFlush();
+  for (resultfiles::TextWriter* w : writers) w->MaybeFlush();
 }
 
 void Run::Steps() {
@@ -574,13 +577,13 @@ void Run::Steps() {
   }
 }
 
-void WriteEcho(platform::TextWriter& echo, const FEMRunModel& m) {
+void WriteEcho(resultfiles::TextWriter& echo, const FEMRunModel& m) {
   echo.AsciiBuffer() += m.echo;
   AppendTemperatureEcho(echo.AsciiBuffer(), m);
   echo.MaybeFlush();
 }
 
-void WriteCoordinates(platform::TextWriter& out, const FEMRunModel& m) {
+void WriteCoordinates(resultfiles::TextWriter& out, const FEMRunModel& m) {
   std::string& b = out.AsciiBuffer();
   for (int k = 1; k <= m.compNodeCount; ++k) {
     model::AppendField(b, m.compX[k], "0.0000E+00", 12);
@@ -598,10 +601,10 @@ FEMRunOutcome RunProject(const std::string& base) {
   progress.SetCaption(kFEMRunCaption);
   const auto start = Clock::now();
   // The project is this run's until its files are in place; the lock goes with the process.
-  std::optional<platform::ProjectLock> lock;
+  std::optional<resultfiles::ProjectLock> lock;
   RunFiles files;
   // The results are in place but could not be made sure of on the disk.
-  std::optional<platform::CommitError> notMadeSure;
+  std::optional<resultfiles::CommitError> notMadeSure;
   // Whether the box of a run that wrote nothing may say that the earlier results stay.
   bool earlierResults = model::EarlierResultsExist(RunFiles::Paths(base));
   // The box of the failure that ended the run; a missing input has a box of its own.
@@ -634,7 +637,7 @@ FEMRunOutcome RunProject(const std::string& base) {
     // A commit in the project's folder that a killed process left unfinished is settled
     // before this run writes there, and what no live process holds goes; one that cannot be
     // settled refuses the run when it names the run's files.
-    platform::RecoverFolderBeside(base, RunFiles::Paths(base));
+    resultfiles::RecoverFolderBeside(base, RunFiles::Paths(base));
     earlierResults = model::EarlierResultsExist(RunFiles::Paths(base));  // as the recovery left them
     {
       auto model = std::make_unique<FEMRunModel>();

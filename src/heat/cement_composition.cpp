@@ -6,6 +6,7 @@
 #include "platform/numtext.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/text_writer.h"
 
 namespace heat {
 
@@ -70,7 +71,7 @@ int ReadCompositionFile(const std::string& path, CementComposition& values) {
 }
 
 void WriteCompositionFile(const std::string& path, const CementComposition& values, int kind) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   for (int i = 1; i <= kCompositionValueCount; ++i) out.PutLine(platform::PlainNumber(values.Value(i)));
   out.PutLine(platform::PlainNumber(kind));
   out.Close();

@@ -7,7 +7,7 @@
 #include "model/format.h"
 #include "model/model.h"
 #include "platform/numtext.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 // No fused multiply-adds, whatever flags the file is built with: every product and sum
 // rounds as written, so the results do not change with the processor or the build.

@@ -24,8 +24,10 @@
 
 namespace platform {
 class TextReader;
-class TextWriter;
 }  // namespace platform
+namespace resultfiles {
+class TextWriter;
+}  // namespace resultfiles
 
 namespace heat {
 
@@ -164,9 +166,9 @@ struct HeatEngine {
   bool FormedProductReady = false;
 
   // ---- run infrastructure
-  platform::TextWriter* Listing = nullptr;  // the open ThermalListing, for the halt lines
-  int CurrentElement = 0;                   // element (or edge's element) being integrated
-  std::function<void()> StepObserver;       // called after every step's solution (tests)
+  resultfiles::TextWriter* Listing = nullptr;  // the open ThermalListing, for the halt lines
+  int CurrentElement = 0;                      // element (or edge's element) being integrated
+  std::function<void()> StepObserver;          // called after every step's solution (tests)
   SolverStatistics Statistics;
 };
 
@@ -209,9 +211,9 @@ void AddHeatTransferLoads();              // AddHeatTransfer's loads from them w
 void AddHeatTransferMatrices();           // AddHeatTransfer's matrices from them with StepFilm
 
 // ---- stage input and listing (read from the open deck, listed to the open listing)
-void ReadStageHeader(platform::TextReader& deck, platform::TextWriter& listing);
+void ReadStageHeader(platform::TextReader& deck, resultfiles::TextWriter& listing);
 void ReadStageBody(platform::TextReader& deck);
-void PrintStageData(platform::TextWriter& listing);
+void PrintStageData(resultfiles::TextWriter& listing);
 // A count of the deck or the step table that the run cannot take: failure 9 naming the
 // line of the value (the index-th value of the file at path, from 0; no line when the file
 // cannot tell), what it counts, its value and its range.

@@ -19,6 +19,10 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/commit_error.h"
+#include "resultfiles/project_lock.h"
+#include "resultfiles/recovery.h"
+#include "resultfiles/text_writer.h"
 
 namespace heat {
 
@@ -48,15 +52,15 @@ struct RunContext {
   bool partial = false;         // the run failed in computation and its results so far were put in place
   bool earlierResults = false;  // some of the run's result files were there when it started
   // Those results, or a finished run's, are in place but could not be made sure of on the disk.
-  std::optional<platform::CommitError> notMadeSure;
+  std::optional<resultfiles::CommitError> notMadeSure;
 };
 RunContext g_context;
 
 // The run's result files: one set, put in place together at the end of the run. The
 // maxima are made lift by lift and read back at the next lift from the text itself.
 struct RunFiles {
-  platform::FileSet set;
-  platform::TextWriter *listing = nullptr, *history = nullptr, *increments = nullptr, *placeholder = nullptr;
+  resultfiles::FileSet set;
+  resultfiles::TextWriter *listing = nullptr, *history = nullptr, *increments = nullptr, *placeholder = nullptr;
   std::string maxima;  // the latest maxima file's text; empty until a lift is done
   std::string maximaPath;
 
@@ -290,7 +294,7 @@ void RunThermalAnalysis() {
   g_context = {};
   g_context.earlierResults = model::EarlierResultsExist(RunFiles::Paths(m.BasePath));
   // The project is this run's until its files are in place; the lock goes with the process.
-  std::optional<platform::ProjectLock> lock;
+  std::optional<resultfiles::ProjectLock> lock;
   RunFiles files;
   platform::ProgressWindow& progress = platform::UI().Progress();
   CompositeHeatSource* source = nullptr;
@@ -301,7 +305,7 @@ void RunThermalAnalysis() {
     // A commit in the project's folder that a killed process left unfinished is settled
     // before this run writes there, and what no live process holds goes; one that cannot be
     // settled refuses the run when it names the run's files.
-    platform::RecoverFolderBeside(m.BasePath, RunFiles::Paths(m.BasePath));
+    resultfiles::RecoverFolderBeside(m.BasePath, RunFiles::Paths(m.BasePath));
     g_context.earlierResults = model::EarlierResultsExist(RunFiles::Paths(m.BasePath));  // as the recovery left them
     model::CheckCompositeHeat(m.CompositeHeatModel);
     SelectLiftHeatModels();

@@ -10,6 +10,7 @@
 #include "platform/numtext.h"
 #include "platform/textfile.h"
 #include "platform/vector_units.h"
+#include "resultfiles/text_writer.h"
 
 #if VARDELO_X86_UNITS
 #include <immintrin.h>
@@ -282,7 +283,7 @@ std::string MaximumTemperaturesText(int nodeCount, int elementCount, const model
 
 void WriteMaximumTemperatures(const std::string& path, int nodeCount, int elementCount,
                               const model::Array2<double>& maxima) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   out.AsciiBuffer() = MaximumTemperaturesText(nodeCount, elementCount, maxima);
   out.Close();
 }

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/stream_reader.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace heat {
 
@@ -54,7 +55,7 @@ void AppendWholeNumber(std::string& out, int value, const char* pattern, int wid
 
 }  // namespace
 
-void ReadStageHeader(platform::TextReader& deck, platform::TextWriter& listing) {
+void ReadStageHeader(platform::TextReader& deck, resultfiles::TextWriter& listing) {
   model::ThermalMesh& m = model::Model();
   int16_t* targets[10] = {&m.StageNodeCount,       &m.StageElementCount,     &m.NodesPerElement,
                           &m.DofPerNode,           &m.GaussPointsPerAxis,    &m.GaussPointCount,
@@ -192,7 +193,7 @@ void RefuseCount(const std::string& path, long long index, const std::string& wh
                                                "～" + std::to_string(high) + " の範囲にありません。");
 }
 
-void PrintStageData(platform::TextWriter& listing) {
+void PrintStageData(resultfiles::TextWriter& listing) {
   HeatEngine& E = Engine();
   const model::ThermalMesh& m = model::Model();
   std::string line;

@@ -9,9 +9,9 @@
 #include "model/errorbox.h"
 #include "model/format.h"
 #include "platform/errors.h"
-#include "platform/file_calls.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/text_writer.h"
 #include "workflow/project_prompt.h"
 
 namespace histories {
@@ -82,7 +82,7 @@ std::vector<std::string> HistoryExportLines(const HistoryData& data, const Histo
 }
 
 void WriteHistoryExport(const std::string& fileName, const HistoryData& data, const HistorySeries& series) {
-  platform::TextWriter out(fileName);
+  resultfiles::TextWriter out(fileName);
   std::string line;
   AppendHeader(line, series);
   out.PutLine(line);

@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/numtext.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace model {
 
@@ -129,7 +130,7 @@ void ReadAmbientTemperatures(const std::string& path, int stepCount) {
 
 void WriteInitialTemperatures(const std::string& path) {
   const ThermalMesh& m = Model();
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   out.PutLine("節点番号,初期温度,温度固定");
   for (int i = 1; i <= m.NodeCount; ++i) {
     out.PutLine(platform::CommaRecord(i, m.NodeInitialTemperature(i), m.NodeFixedTemperature(i)));
@@ -140,9 +141,9 @@ void WriteInitialTemperatures(const std::string& path) {
 
 void WriteLiftFiles(const std::string& basePath) {
   ThermalMesh& m = Model();
-  platform::FileSet set;  // the two files are replaced together, or neither
-  platform::TextWriter& lifts = set.Add(basePath + kElementLiftsExt);
-  platform::TextWriter& parameters = set.Add(basePath + kLiftParametersExt);
+  resultfiles::FileSet set;  // the two files are replaced together, or neither
+  resultfiles::TextWriter& lifts = set.Add(basePath + kElementLiftsExt);
+  resultfiles::TextWriter& parameters = set.Add(basePath + kLiftParametersExt);
   lifts.PutLine("要素番号,リフト番号");
   for (int e = 1; e <= m.ElementCount; ++e) {
     lifts.PutLine(platform::CommaRecord(e, m.ElementLiftNo(e)));
@@ -160,7 +161,7 @@ void WriteLiftFiles(const std::string& basePath) {
 
 void WriteHeatGenerationFlags(const std::string& path) {
   const ThermalMesh& m = Model();
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   for (int e = 1; e <= m.ElementCount; ++e) {
     out.PutLine(platform::PlainNumber(static_cast<int>(m.ElementHeatGeneration(e))));
     out.MaybeFlush();
@@ -170,7 +171,7 @@ void WriteHeatGenerationFlags(const std::string& path) {
 
 void WriteThermalMaterials(const std::string& path) {
   const ThermalMesh& m = Model();
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   out.PutLine("要素番号,熱伝導率,密度,比熱,数字の１");
   for (int e = 1; e <= m.ElementCount; ++e) {
     out.PutLine(platform::CommaRecord(e, m.ElementProperty(e, 1), m.ElementProperty(e, 2), m.ElementProperty(e, 3),
@@ -182,7 +183,7 @@ void WriteThermalMaterials(const std::string& path) {
 
 void WriteHeatTransferBoundaries(const std::string& path) {
   const ThermalMesh& m = Model();
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   for (int l = 1; l <= m.LiftCount; ++l) {
     const int count = m.BoundaryEdgeCount(l);
     out.PutLine(platform::PlainNumber(count));
@@ -199,7 +200,7 @@ void WriteHeatTransferBoundaries(const std::string& path) {
 
 void WriteAmbientTemperatures(const std::string& path) {
   const ThermalMesh& m = Model();
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   out.PutLine(platform::PlainNumber(static_cast<int>(m.StepCount)));
   for (int k = 0; k <= m.StepCount; ++k) {
     out.Put(platform::PlainNumber(k)).Zone();

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/project_lock.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/commit_error.h"
+#include "resultfiles/project_lock.h"
 
 namespace model {
 namespace {
@@ -44,15 +45,15 @@ void ShowErrorMessage(const platform::PlatformError& error, const std::string& t
 }
 
 namespace {
-using State = platform::CommitError::State;
+using State = resultfiles::CommitError::State;
 
-std::string KeptLines(const platform::CommitError& e) {
+std::string KeptLines(const resultfiles::CommitError& e) {
   std::string text = kEarlierFilesNotBackNote;
   for (const std::string& line : e.kept()) text += "\r" + line;
   return text;
 }
 
-std::string PendingLines(const platform::CommitError& e) {
+std::string PendingLines(const resultfiles::CommitError& e) {
   std::string text = kPendingFilesNote;
   for (const std::string& file : e.files()) text += "\r" + file;
   return text;
@@ -70,14 +71,14 @@ constexpr UnsettledNotes kSaveUnsettled{kUnsettledSaveNote, kUnsettledSaveFolder
 // The refusal's description says why; that nothing was written, the folder and the files
 // of the unsettled set follow. A set whose journal names no file is told by its folder
 // alone, and the note promises no list.
-std::string UnsettledLines(const platform::CommitError& e, const UnsettledNotes& notes) {
+std::string UnsettledLines(const resultfiles::CommitError& e, const UnsettledNotes& notes) {
   std::string text = std::string(e.files().empty() ? notes.folderOnly : notes.files) + "\rフォルダ：" + e.folder();
   for (const std::string& file : e.files()) text += "\r" + file;
   return text;
 }
 
 // What a commit that did not put its set wholly in place left; empty for one that did.
-std::string LeftLines(const platform::CommitError& e, const UnsettledNotes& unsettledNotes) {
+std::string LeftLines(const resultfiles::CommitError& e, const UnsettledNotes& unsettledNotes) {
   switch (e.state()) {
     case State::Mixed: return KeptLines(e);
     case State::Pending: return PendingLines(e);
@@ -97,19 +98,19 @@ std::string LeftLines(const platform::CommitError& e, const UnsettledNotes& unse
 // results so far are in place (partial), or nothing was written and the earlier results,
 // where there are any, stay.
 std::string ResultFilesNote(const std::exception& failure, bool partial, bool earlierResults) {
-  if (const auto* commit = dynamic_cast<const platform::CommitError*>(&failure))
+  if (const auto* commit = dynamic_cast<const resultfiles::CommitError*>(&failure))
     return LeftLines(*commit, kRunUnsettled);
   if (partial) return kPartialResultsNote;
   // While a set of the project's files is being settled elsewhere, the earlier results may
   // be changing: nothing is said of them.
-  if (const auto* busy = dynamic_cast<const platform::ProjectBusy*>(&failure); busy && busy->settling()) return "";
+  if (const auto* busy = dynamic_cast<const resultfiles::ProjectBusy*>(&failure); busy && busy->settling()) return "";
   return earlierResults ? kEarlierResultsKeptNote : "";
 }
 
 // The same for any other set of files: empty unless the failure came after the set had
 // begun to replace the earlier files, or was refused over an unsettled earlier one.
 std::string CommitNote(const std::exception& failure) {
-  const auto* commit = dynamic_cast<const platform::CommitError*>(&failure);
+  const auto* commit = dynamic_cast<const resultfiles::CommitError*>(&failure);
   if (!commit) return {};
   if (commit->state() == State::InPlace) return kNewFilesInPlaceNote;
   return LeftLines(*commit, kSaveUnsettled);
@@ -170,7 +171,7 @@ RunBox RunFailureBox(const RunEnd& end) {
     number = platform::kErrOutOfMemory;
     description = platform::ErrorDescription(number);
   }
-  const auto* commit = dynamic_cast<const platform::CommitError*>(&failure);
+  const auto* commit = dynamic_cast<const resultfiles::CommitError*>(&failure);
   const auto* file = dynamic_cast<const platform::FileError*>(&failure);
   const std::string path = file ? file->path() : std::string();
 
@@ -218,21 +219,21 @@ bool EarlierResultsExist(const std::vector<std::string>& paths) {
   return std::any_of(paths.begin(), paths.end(), [](const std::string& p) { return platform::FileExists(p); });
 }
 
-std::optional<platform::CommitError> CommitRunResults(const std::function<void()>& commit) {
+std::optional<resultfiles::CommitError> CommitRunResults(const std::function<void()>& commit) {
   try {
     commit();
-  } catch (const platform::CommitError& e) {
+  } catch (const resultfiles::CommitError& e) {
     if (e.state() != State::InPlace) throw;
     return e;
   }
   return std::nullopt;
 }
 
-std::string ResultsNotMadeSureText(const platform::CommitError& inPlace) {
+std::string ResultsNotMadeSureText(const resultfiles::CommitError& inPlace) {
   return std::string(kResultsNotMadeSureNote) + "\rフォルダ：" + inPlace.folder();
 }
 
-void ShowResultsNotMadeSure(const platform::CommitError& inPlace) {
+void ShowResultsNotMadeSure(const resultfiles::CommitError& inPlace) {
   platform::UI().MessageBox(ResultsNotMadeSureText(inPlace), platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
                             {});
 }

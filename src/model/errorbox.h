@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/textfile.h"
+#include "resultfiles/commit_error.h"
 
 namespace model {
 
@@ -73,7 +73,7 @@ struct RunEnd {
   // The failure was one of the computation and the run's results so far were put in place.
   bool partial = false;
   // Those results are in place but could not be made sure of on the disk.
-  const platform::CommitError* notMadeSure = nullptr;
+  const resultfiles::CommitError* notMadeSure = nullptr;
   // The line that places a failure that names no file (the input being read, the step).
   std::string where;
   // What the run could tell of the cause, a line of its own.
@@ -103,10 +103,10 @@ bool EarlierResultsExist(const std::vector<std::string>& paths);
 // Puts a run's result set in place (commit does it). A set wholly in place whose durability
 // could not be made sure of is the run's result all the same: that failure is returned, for
 // the run to tell, instead of raised. Every other failure of the commit is raised.
-std::optional<platform::CommitError> CommitRunResults(const std::function<void()>& commit);
+std::optional<resultfiles::CommitError> CommitRunResults(const std::function<void()>& commit);
 // The text and the box that tell of such a set, naming its folder.
-std::string ResultsNotMadeSureText(const platform::CommitError& inPlace);
-void ShowResultsNotMadeSure(const platform::CommitError& inPlace);
+std::string ResultsNotMadeSureText(const resultfiles::CommitError& inPlace);
+void ShowResultsNotMadeSure(const resultfiles::CommitError& inPlace);
 
 // The platform's text for an error number, or "コード<n>のエラーが発生しました" when it has
 // none (the code being the failure being handled, when the caller passes one, else number).

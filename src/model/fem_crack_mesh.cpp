@@ -10,7 +10,7 @@
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/stream_reader.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace model {
 namespace {
@@ -248,7 +248,7 @@ void WriteRestrainedMesh() {
   m.ElementCount = static_cast<int16>(s.quadrilaterals);
   const std::string path = m.BasePath + kRestrainedMeshExt;
   InFile(path, [&] {
-    platform::TextWriter out(path);
+    resultfiles::TextWriter out(path);
     std::string& text = out.AsciiBuffer();
     for (int n = 1; n <= s.nodes; ++n) {
       AppendCrackNodeRecord(text, m, n);

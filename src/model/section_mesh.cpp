@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/numtext.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 // No fused multiply-adds, whatever flags the file is built with: every product and sum
 // rounds as written, so the results do not change with the processor or the build.
@@ -170,7 +171,7 @@ void GenerateSectionMesh() {
   const std::string nodeFile = m.BasePath + ".wno";
   const std::string elementFile = m.BasePath + ".wel";
   {
-    platform::TextWriter wno(nodeFile), wel(elementFile);
+    resultfiles::TextWriter wno(nodeFile), wel(elementFile);
     wno.PutLine(FormatField(rawNodes, "###", 5));
     wel.PutLine(FormatField(rawElements, "###", 5));
     int nodeOffset = 0, elementOffset = 0;
@@ -242,7 +243,7 @@ void GenerateSectionMesh() {
   m.ElementCount = static_cast<int16>(e);
 
   if (kept > 0 && e > 0) {
-    platform::TextWriter wme(m.BasePath + ".wme");
+    resultfiles::TextWriter wme(m.BasePath + ".wme");
     std::string& out = wme.Buffer();
     AppendField(out, kept, "###", 5);
     AppendField(out, e, "###", 5);

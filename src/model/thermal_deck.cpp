@@ -14,12 +14,13 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/text_writer.h"
 
 namespace model {
 namespace {
 
 using platform::TextReader;
-using platform::TextWriter;
+using resultfiles::TextWriter;
 
 constexpr const char* kSectionMeshExt = ".wme";
 constexpr const char* kLiftDatesExt = ".wk4";
@@ -337,7 +338,7 @@ bool WriteThermalDeck() {
   }
 
   // The deck and its step tables are one set: all of them are replaced, or none.
-  platform::FileSet set;
+  resultfiles::FileSet set;
   TextWriter& deck = set.Add(base + kThermalDeckExt);
   std::string& d = deck.Buffer();
   AppendField(d, stageCount, "###", 5);

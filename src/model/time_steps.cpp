@@ -11,6 +11,8 @@
 #include "platform/numtext.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/commit_error.h"
+#include "resultfiles/text_writer.h"
 
 namespace model {
 namespace {
@@ -191,14 +193,14 @@ bool CreateTimeSteps(DateTime analysisEndDate) {
 
   // LiftDates (.wk4): plain printing, one item a line.
   // The lift dates and the schedule are one set: both are replaced, or neither.
-  platform::FileSet set;
-  platform::TextWriter& wk4 = set.Add(m.BasePath + ".wk4");
+  resultfiles::FileSet set;
+  resultfiles::TextWriter& wk4 = set.Add(m.BasePath + ".wk4");
   wk4.PutLine(platform::PlainNumber(lifts));
   for (int i = 1; i <= lifts + 1; ++i) wk4.PutLine(DateFileText(placing[static_cast<std::size_t>(i)]));
   for (int e = 1; e <= m.ElementCount; ++e) wk4.PutLine(platform::PlainNumber(static_cast<int>(m.ElementLiftNo(e))));
 
   // StepSchedule (.wk5): fixed-width fields.
-  platform::TextWriter& wk5 = set.Add(m.BasePath + ".wk5");
+  resultfiles::TextWriter& wk5 = set.Add(m.BasePath + ".wk5");
   {
     std::string& out = wk5.Buffer();
     AppendField(out, lifts, "###0", 5);
@@ -220,8 +222,8 @@ bool CreateTimeSteps(DateTime analysisEndDate) {
   // made sure of, leaves the new calendar in memory as well.
   try {
     set.Commit();
-  } catch (const platform::CommitError& e) {
-    if (e.state() == platform::CommitError::State::InPlace) TakeCalendar(pattern, lifts, placing, firstStep, hours);
+  } catch (const resultfiles::CommitError& e) {
+    if (e.state() == resultfiles::CommitError::State::InPlace) TakeCalendar(pattern, lifts, placing, firstStep, hours);
     throw;
   }
   TakeCalendar(pattern, lifts, placing, firstStep, hours);

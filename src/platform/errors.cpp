@@ -1,5 +1,7 @@
 #include "platform/errors.h"
 
+#include <cerrno>
+
 namespace platform {
 namespace {
 
@@ -86,5 +88,22 @@ std::string ErrorNumberText(const PlatformError& failure) {
   if (!file.empty()) text += "\r" + file;
   return text;
 }
+
+int FileFailureOf(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return kErrPermissionDenied;
+    case ENOENT:
+    case ENOTDIR: return kErrPathNotFound;
+    case ENOSPC:
+    case EDQUOT: return kErrDiskFull;
+    case EIO:
+    case EFBIG: return kErrDeviceIO;
+    default: return kErrPathFileAccess;
+  }
+}
+
+int WriteFailureOf(int error) { return error == ENOSPC || error == EDQUOT ? kErrDiskFull : kErrDeviceIO; }
 
 }  // namespace platform

@@ -68,4 +68,13 @@ std::string FileLineOf(const std::exception& failure);
 // failure met on one file, the line that names the file.
 std::string ErrorNumberText(const PlatformError& failure);
 
+// The failure the platform reports for a file system error (errno) met while creating or
+// replacing a file: 70 (permission denied) for a folder or file that may not be written,
+// 76 (path not found) for a missing folder, 61 (disk full) for a disk or quota without room,
+// 57 (device I/O error) for a failing disk, 75 (path/file access error) for anything else,
+// such as a name that is too long.
+int FileFailureOf(int error);
+// The failure of a write or sync of a file's data (errno): 61 for a full disk or quota, else 57.
+int WriteFailureOf(int error);
+
 }  // namespace platform

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/file_calls.h"
+#include "platform/regular_file.h"
 #include "platform/textfile.h"
 
 namespace platform {

@@ -18,7 +18,7 @@
 
 namespace platform {
 
-QtUI::QtUI() = default;
+QtUI::QtUI(WholeFileWriter writeBack) : writeBack_(std::move(writeBack)) {}
 QtUI::~QtUI() {
   if (progress_ && !progress_->parent()) delete progress_.data();
 }
@@ -205,7 +205,7 @@ bool QtUI::StartProgram(const std::string& program, const std::string& arguments
 void QtUI::ReviewInWorksheet(const std::string& path) {
   // The review belongs to the window whose item asked for it, as a box would: an editor's
   // review stays above the editor when its mesh is clicked.
-  ShowWorksheetWindow(path, Asker());
+  ShowWorksheetWindow(path, Asker(), writeBack_);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ui.h"
+#include "platform/worksheet.h"
 
 class QUrl;
 class QWidget;
@@ -15,7 +16,8 @@ namespace platform {
 
 class QtUI : public UserInterface {
  public:
-  QtUI();
+  // writeBack: how the worksheet review saves a project file (the program's writer).
+  explicit QtUI(WholeFileWriter writeBack);
   ~QtUI() override;
   MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) override;
   MsgResult MessageBoxWithDefault(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title,
@@ -35,6 +37,7 @@ class QtUI : public UserInterface {
  private:
   QWidget* Asker() const;
 
+  WholeFileWriter writeBack_;
   QPointer<QWidget> parent_;
   // Made with the main window as its parent, so that it stays above it while a run asks
   // questions; owned by that window, or by this object when there is none.

@@ -146,7 +146,8 @@ class SheetDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-WorksheetWindow::WorksheetWindow(Worksheet sheet, QWidget* parent) : QMainWindow(parent), sheet_(std::move(sheet)) {
+WorksheetWindow::WorksheetWindow(Worksheet sheet, WholeFileWriter writeBack, QWidget* parent)
+    : QMainWindow(parent), sheet_(std::move(sheet)), writeBack_(std::move(writeBack)) {
   setObjectName(QStringLiteral("frmWorksheet"));
   setWindowFlag(Qt::Window);
   setWindowTitle(QFileInfo(Q(sheet_.path())).fileName() + QStringLiteral("[*] - 確認と修正"));
@@ -232,7 +233,7 @@ bool WorksheetWindow::Save() {
     return false;
   Worksheet saved = sheet_;
   try {
-    saved.Save();
+    saved.Save(writeBack_);
   } catch (const PlatformError& e) {
     UI().MessageBox("ファイルを保存できませんでした。\r" + ErrorNumberText(e), MsgButtons::OK, MsgIcon::Exclamation,
                     Title());
@@ -269,7 +270,7 @@ void WorksheetWindow::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-WorksheetWindow* ShowWorksheetWindow(const std::string& path, QWidget* owner) {
+WorksheetWindow* ShowWorksheetWindow(const std::string& path, QWidget* owner, const WholeFileWriter& writeBack) {
   Worksheet sheet = Worksheet::Load(path);
   WorksheetWindow* window = nullptr;
   OpenWindows().removeAll(QPointer<WorksheetWindow>());
@@ -281,7 +282,7 @@ WorksheetWindow* ShowWorksheetWindow(const std::string& path, QWidget* owner) {
     // Asked for again, it belongs to the window that asks now, where it stands.
     OwnWindowWhileOpen(window, owner);
   } else {
-    window = new WorksheetWindow(std::move(sheet));
+    window = new WorksheetWindow(std::move(sheet), writeBack);
     window->setAttribute(Qt::WA_DeleteOnClose);
     OwnWindowWhileOpen(window, owner);
     OpenWindows().append(window);

@@ -17,7 +17,8 @@ class SheetModel;
 class WorksheetWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit WorksheetWindow(Worksheet sheet, QWidget* parent = nullptr);
+  // Saves through writeBack.
+  WorksheetWindow(Worksheet sheet, WholeFileWriter writeBack, QWidget* parent = nullptr);
 
   const Worksheet& sheet() const { return sheet_; }
   QTableView* grid() const { return grid_; }
@@ -40,6 +41,7 @@ class WorksheetWindow : public QMainWindow {
   std::string Title() const;
 
   Worksheet sheet_;
+  WholeFileWriter writeBack_;
   SheetModel* model_ = nullptr;
   QTableView* grid_ = nullptr;
   QLabel* lblLayout_ = nullptr;
@@ -49,6 +51,7 @@ class WorksheetWindow : public QMainWindow {
 // when the file does not exist. The review belongs to `owner`'s window (the editor whose
 // item asked for it), so that it stays above that window, and passes to the main window
 // when that window closes (see OwnWindowWhileOpen); without an owner, to the main window.
-WorksheetWindow* ShowWorksheetWindow(const std::string& path, QWidget* owner = nullptr);
+// A new review saves through writeBack.
+WorksheetWindow* ShowWorksheetWindow(const std::string& path, QWidget* owner, const WholeFileWriter& writeBack);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -23,5 +24,9 @@ bool ReadOpenFile(int fd, std::string& bytes, std::size_t limit = static_cast<st
 // Reads a whole regular file into bytes; false when OpenRegularFile refuses it or it cannot
 // be read to its end.
 bool ReadRegularFile(const std::string& path, std::string& bytes);
+
+// Writes all of bytes, going on after short writes and signals; false with errno set (EIO
+// for a write that takes nothing) when the disk refuses.
+bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace platform

@@ -1,11 +1,23 @@
 #include "platform/ui.h"
 
 #include "platform/errors.h"
-#include "platform/fake_ui.h"
-#include "platform/textfile.h"
 
 namespace platform {
 namespace {
+// A progress window that shows nothing.
+class NoProgress : public ProgressWindow {
+ public:
+  void Show() override {}
+  void Close() override {}
+  bool IsShown() const override { return false; }
+  void SetCaption(const std::string&) override {}
+  void SetLabelText(int, const std::string&) override {}
+  void SetLabelVisible(int, bool) override {}
+  void SetBarVisible(int, bool) override {}
+  void SetBarMaximum(int, int) override {}
+  void SetBarValue(int, int) override {}
+};
+
 class SilentUI : public UserInterface {
  public:
   MsgResult MessageBox(const std::string&, MsgButtons b, MsgIcon, const std::string&) override {
@@ -30,7 +42,7 @@ class SilentUI : public UserInterface {
   }
 
  private:
-  FakeProgress progress_;
+  NoProgress progress_;
 };
 
 SilentUI& Silent() {
@@ -42,64 +54,5 @@ UserInterface* g_ui = nullptr;
 
 UserInterface& UI() { return g_ui ? *g_ui : Silent(); }
 void SetUI(UserInterface* ui) { g_ui = ui; }
-
-MsgResult FakeUI::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
-  messages.push_back({text, buttons, icon, title});
-  if (!messageAnswers.empty()) {
-    MsgResult r = messageAnswers.front();
-    messageAnswers.pop_front();
-    return r;
-  }
-  switch (buttons) {
-    case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgResult::Yes;
-    case MsgButtons::RetryCancel: return MsgResult::Retry;
-    default: return MsgResult::OK;
-  }
-}
-
-MsgResult FakeUI::MessageBoxWithDefault(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                                        const std::string& title, MsgDefault defaultButton) {
-  const MsgResult answer = MessageBox(text, buttons, icon, title);
-  if (!messages.empty()) messages.back().defaultButton = defaultButton;
-  return answer;
-}
-
-std::string FakeUI::InputBox(const std::string& prompt, const std::string& title, const std::string& def) {
-  inputPrompts.push_back(prompt);
-  inputTitles.push_back(title);
-  inputDefaults.push_back(def);
-  if (inputAnswers.empty()) return def;
-  std::string a = inputAnswers.front();
-  inputAnswers.pop_front();
-  return a;
-}
-
-std::string FakeUI::FileDialog(FileDialogRequest& request) {
-  fileRequests.push_back(request);
-  if (!fileFilterChoices.empty()) {
-    request.filterIndex = fileFilterChoices.front();
-    fileFilterChoices.pop_front();
-  }
-  if (fileAnswers.empty()) Raise(kErrFileDialogCancelled);
-  std::string a = fileAnswers.front();
-  fileAnswers.pop_front();
-  if (a.empty()) Raise(kErrFileDialogCancelled);
-  return a;
-}
-
-bool FakeUI::StartProgram(const std::string& program, const std::string& arguments) {
-  startedPrograms.push_back(arguments.empty() ? program : program + " " + arguments);
-  return programsFound;
-}
-
-void FakeUI::ReviewInWorksheet(const std::string& path) {
-  if (!FileExists(path)) Raise(kErrFileNotFound);
-  reviewedFiles.push_back(path);
-}
-
-ScopedFakeUI::ScopedFakeUI() : previous_(g_ui) { SetUI(&fake_); }
-ScopedFakeUI::~ScopedFakeUI() { SetUI(previous_); }
 
 }  // namespace platform

@@ -246,11 +246,11 @@ bool Worksheet::ChangedOnDisk() const {
   return !ReadBytes(path_, now) || now != bytes_;
 }
 
-void Worksheet::Save() {
+void Worksheet::Save(const WholeFileWriter& write) {
   if (!writable_) Raise(kErrInvalidCall, "このファイルには変換できない文字があるため、書き込めません。");
   if (std::optional<Problem> problem = FindProblem()) Raise(kErrInvalidCall, problem->message);
   const std::string text = Text();
-  WriteTextFile(path_, text);
+  write(path_, text);
   *this = FromBytes(Utf8ToCp932(text), path_);
 }
 

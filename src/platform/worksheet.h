@@ -10,13 +10,19 @@
 // written right-aligned in those columns, so the other values keep their columns and a
 // free-format reader reads them as before. A line without a changed value is written back
 // byte for byte; a changed line keeps its line end. Text is CP932 on disk, UTF-8 here.
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
 enum class WorksheetLayout { CommaSeparated, FixedWidth };
+
+// How a saved sheet's text is written to its file: whole (UTF-8 in, CP932 CRLF out), as the
+// program writes every project file. The program gives its writer of project files.
+using WholeFileWriter = std::function<void(const std::string& path, std::string_view utf8WithCrlf)>;
 
 // The spreadsheet name of a column counted from 0: A, B, ..., Z, AA, AB, ...
 std::string WorksheetColumnName(int col);
@@ -56,11 +62,10 @@ class Worksheet {
   std::string Text() const;
   // True when the file on disk no longer holds what was loaded or last saved.
   bool ChangedOnDisk() const;
-  // Writes the file through the platform's text writer (a temporary file renamed over
-  // it) and takes the written text as the new starting point. Raises 5 with the reason
-  // when the sheet is read-only or a value cannot be carried; the file then stays as it
-  // was.
-  void Save();
+  // Writes the file through write (a temporary file renamed over it) and takes the written
+  // text as the new starting point. Raises 5 with the reason when the sheet is read-only or
+  // a value cannot be carried; the file then stays as it was.
+  void Save(const WholeFileWriter& write);
 
  private:
   struct Field {

@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/numtext.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace stressinput {
 namespace {
@@ -28,7 +29,7 @@ float Single(const std::string& text) {
 std::string CrackIndexThresholdText(double limit) { return platform::PlainNumber(limit); }
 
 void WriteCrackIndexThreshold(const std::string& path, double limit) {
-  platform::TextWriter w(path);
+  resultfiles::TextWriter w(path);
   w.PutLine(CrackIndexThresholdText(limit));
   w.Close();
 }
@@ -50,7 +51,7 @@ std::string SurfaceConditionsText(const SurfaceConditions& c) {
 }
 
 void WriteSurfaceConditions(const std::string& path, const SurfaceConditions& c) {
-  platform::TextWriter w(path);
+  resultfiles::TextWriter w(path);
   w.AsciiBuffer() += SurfaceConditionsText(c);
   w.Close();
 }

@@ -13,8 +13,8 @@
 #include "model/thermal_deck.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/text_writer.h"
 #include "stressinput/cpm_window.h"
 #include "workflow/project_prompt.h"
 
@@ -114,7 +114,7 @@ bool StartSurfaceProgram(const std::string& folderLink) {
     m.ProjectFolder = project.folder;
     // A file that cannot be made raises here and the program is not started.
     platform::WritePrivateTextFile(folderLink, project.folder + "\r\n");
-    platform::TextWriter title(project.folder + "/" + kSurfaceTitleFile);
+    resultfiles::TextWriter title(project.folder + "/" + kSurfaceTitleFile);
     title.PutLine(project.name);
     title.Close();
     if (!platform::UI().StartProgram(kSurfaceProgram, {})) {

@@ -10,7 +10,7 @@
 #include "model/region_mesh.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "stressinput/strength_files.h"
 #include "stressinput/strength_model.h"
 
@@ -628,9 +628,9 @@ std::vector<DataSetFile> DeriveStrengthPass(const ThermalMesh& m) {
 bool WriteDataSet(const std::string& basePath, std::vector<DataSetFile> files) {
   try {
     // The pass's files are one set: all of them are replaced, or none.
-    platform::FileSet set;
+    resultfiles::FileSet set;
     for (DataSetFile& f : files) {
-      platform::TextWriter& out = set.Add(basePath + f.ext);
+      resultfiles::TextWriter& out = set.Add(basePath + f.ext);
       (f.ascii ? out.AsciiBuffer() : out.Buffer()) = std::move(f.text);
     }
     set.Commit();

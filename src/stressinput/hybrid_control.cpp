@@ -11,6 +11,7 @@
 #include "platform/numtext.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/text_writer.h"
 
 namespace stressinput {
 namespace {
@@ -150,7 +151,7 @@ std::string HybridControlText(const HybridSectionA& a, const std::vector<HybridB
 }
 
 void WriteHybridControl(const std::string& path, const HybridSectionA& a, const std::vector<HybridBarPair>& bars) {
-  platform::TextWriter w(path);
+  resultfiles::TextWriter w(path);
   w.AsciiBuffer() += HybridControlText(a, bars);
   w.Close();
 }

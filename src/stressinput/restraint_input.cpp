@@ -8,6 +8,7 @@
 #include "platform/numtext.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/text_writer.h"
 
 namespace stressinput {
 namespace {
@@ -49,7 +50,7 @@ std::vector<SurfaceBar> ReadBars(platform::TextReader& in) {
 }
 
 void WriteText(const std::string& path, const std::string& text) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   out.AsciiBuffer() = text;
   out.Close();
 }

@@ -6,6 +6,7 @@
 #include "model/format.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace stressinput {
 namespace {
@@ -41,7 +42,7 @@ ManualStrengthTable ReadManualStrengthTable(const std::string& path, int rows) {
 }
 
 void WriteYoungCorrection(const std::string& path, const YoungAgeFactors& factors) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   for (int j = 1; j <= 7; ++j)
     out.PutLine(model::FormatField(j, "###", 5) +
                 model::FormatField(factors[static_cast<std::size_t>(j)], " 0.000", 10));
@@ -64,7 +65,7 @@ void ReadYoungCorrection(const std::string& path, YoungAgeFactors& factors) {
 void WriteManualStrengthHistory(const std::string& path, int rows, const model::Array2<double>& table) {
   CheckRows(rows);
   if (rows > 0 && (table.UBound1() < rows || table.UBound2() < 2)) platform::Raise(platform::kErrSubscript);
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   std::string& text = out.AsciiBuffer();
   for (int i = 1; i <= rows; ++i) {
     model::AppendField(text, i, "###", 5);
@@ -97,7 +98,7 @@ int ReadManualStrengthHistory(const std::string& path, int rows, model::Array2<d
 }
 
 void WriteSurfaceStrengthParameters(const std::string& path, const SurfaceStrengthParameters& p) {
-  platform::TextWriter out(path);
+  resultfiles::TextWriter out(path);
   out.PutLine(model::FormatField(p.designStrength, "0.0", 10));
   out.PutLine(model::FormatField(p.a, "0.0", 10));
   out.PutLine(model::FormatField(p.b, "0.00", 10));

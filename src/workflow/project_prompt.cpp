@@ -6,7 +6,7 @@
 
 #include "model/model.h"
 #include "platform/errors.h"
-#include "platform/textfile.h"
+#include "resultfiles/recovery.h"
 #include "workflow/menu_chain.h"
 
 namespace workflow {
@@ -124,7 +124,7 @@ void Prompt(const PromptRow& row, FileDialogState& dialog, const char* title) {
   m.BasePath = BasePathOf(chosen);
   // A commit in the project's folder that a killed process left unfinished is settled now,
   // and what no live process holds goes.
-  platform::RecoverFolderBeside(m.BasePath);
+  resultfiles::RecoverFolderBeside(m.BasePath);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 
 using app::LoadRestraintCharts;
@@ -120,7 +121,7 @@ TEST(RestraintCharts, BadFilesLeaveNoChartsAndAreReportedOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.file(std::string(c.name) + ".dat");
-    if (!c.content.empty()) platform::WriteTextFile(path, c.content);
+    if (!c.content.empty()) resultfiles::WriteTextFile(path, c.content);
     ThermalMesh m;
     m.RestraintChartsLoaded = true;
     const app::RestraintChartLoad load = LoadRestraintCharts(path, m);
@@ -141,7 +142,7 @@ TEST(RestraintCharts, BadFilesLeaveNoChartsAndAreReportedOnce) {
 
 TEST(RestraintCharts, GoodFileIsNotReported) {
   testsupport::TempDir dir;
-  platform::WriteTextFile(dir.file("rnrm.dat"), Numbers(5130, "\r\n"));
+  resultfiles::WriteTextFile(dir.file("rnrm.dat"), Numbers(5130, "\r\n"));
   ThermalMesh m;
   const app::RestraintChartLoad load = LoadRestraintCharts(dir.file("rnrm.dat"), m);
   EXPECT_TRUE(load.loaded);

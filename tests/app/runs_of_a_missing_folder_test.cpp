@@ -11,7 +11,7 @@
 #include "heat/heat_run.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
-#include "platform/project_lock.h"
+#include "resultfiles/texts.h"
 #include "support/test_support.h"
 
 namespace {
@@ -25,10 +25,10 @@ TEST(RunsOfAMissingFolder, EachRunNamesTheFolderAndWhatToDoAndNeverClaimsAnother
   model::Model().BasePath = base;
   const auto check = [&](const std::string& text) {
     // The box ends with what happened, the folder, and what to do, a line each.
-    const std::string tail = std::string(platform::kProjectFolderMissingText) + "\rフォルダ：" + folder +
+    const std::string tail = std::string(resultfiles::kProjectFolderMissingText) + "\rフォルダ：" + folder +
                              "\rフォルダを元に戻すか、「ファイル」→「開く」でデータを選び直してください。";
     EXPECT_TRUE(text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) << text;
-    EXPECT_EQ(text.find(platform::kRunInProgressText), std::string::npos) << text;
+    EXPECT_EQ(text.find(resultfiles::kRunInProgressText), std::string::npos) << text;
     EXPECT_EQ(text.find("前回の結果ファイル"), std::string::npos) << text;
   };
   {

@@ -13,9 +13,10 @@
 #include "femcrack/fem_conditions.h"
 #include "heat/cement_composition.h"
 #include "model/model.h"
-#include "platform/commit_journal.h"
 #include "platform/dates.h"
 #include "platform/fake_ui.h"
+#include "resultfiles/file_calls.h"
+#include "resultfiles/texts.h"
 #include "stressinput/conditions_input.h"
 #include "stressinput/cp_chain.h"
 #include "stressinput/hybrid_control.h"
@@ -166,7 +167,7 @@ TEST_F(SaveFailureBoxes, ASaveSettlesAnUnsettledSetFirstAndWhenItCannotSaysItWro
   // The save settles the project's set first; when that fails once more, it writes nothing.
   {
     const testsupport::FileFaults putBackFails(
-        [](platform::FileCall call, int n, const auto&) { return call == platform::FileCall::Rename && n == 1; });
+        [](resultfiles::FileCall call, int n, const auto&) { return call == resultfiles::FileCall::Rename && n == 1; });
     EXPECT_FALSE(conditions::BuildTimeSteps(platform::DateSerial(2004, 5, 11)));
   }
   ASSERT_EQ(ui->messages.size(), 2u);
@@ -174,7 +175,7 @@ TEST_F(SaveFailureBoxes, ASaveSettlesAnUnsettledSetFirstAndWhenItCannotSaysItWro
   EXPECT_EQ(ui->messages[1].text,
             "Error Number =  70\r書き込みできません。\r"
             "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。\r" +
-                std::string(platform::kTryAgainText) + "\rファイル：" + base +
+                std::string(resultfiles::kTryAgainText) + "\rファイル：" + base +
                 ".wk4\rファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。"
                 "\rフォルダ：" +
                 dir.path().string() + "\rp.wk4\rp.wk5");

@@ -37,6 +37,7 @@
 #include "platform/qt_gridcelleditor.h"
 #include "platform/qt_worksheet.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
 #include "workflow/qt_window_registry.h"
@@ -198,7 +199,7 @@ class TestThermalChain : public QObject {
     ExpectChainUpTo("mnuLift");
     if (!qEnvironmentVariableIsEmpty("VARDELO_SCREENSHOT_DIR")) {
       // The worksheet check of the file just written, as "入力値の確認と修正" opens it.
-      QWidget* sheet = platform::ShowWorksheetWindow(File(".ini"), main.get());
+      QWidget* sheet = platform::ShowWorksheetWindow(File(".ini"), main.get(), resultfiles::WriteTextFile);
       Shot(sheet, "05b_worksheet_ini");
       sheet->close();
     }

@@ -46,6 +46,7 @@
 #include "platform/qt_ui.h"
 #include "platform/qt_window.h"
 #include "platform/qt_worksheet.h"
+#include "resultfiles/text_writer.h"
 #include "stressinput/frmCPM.h"
 #include "stressinput/frmCoefficient.h"
 #include "stressinput/frmR_Bar.h"
@@ -83,7 +84,7 @@ class ReviewingUI : public platform::FakeUI {
  public:
   void ReviewInWorksheet(const std::string& path) override {
     FakeUI::ReviewInWorksheet(path);
-    platform::QtUI().ReviewInWorksheet(path);
+    platform::QtUI(resultfiles::WriteTextFile).ReviewInWorksheet(path);
   }
 };
 
@@ -152,7 +153,7 @@ class TestWindowOwnership : public QObject {
   }
 
   void boxesBelongToTheWindowThatAsksAndGiveItTheFocusBack() {
-    platform::QtUI ui;
+    platform::QtUI ui{resultfiles::WriteTextFile};
     ui.SetParentWindow(main.get());
     auto* picture = new PlainWindow;
     picture->setAttribute(Qt::WA_DeleteOnClose);

@@ -189,13 +189,13 @@ TEST_F(AmbientInput, StoredListIsTakenOnlyForTheCurrentStepCount) {
 
   // a list of another step count is not used
   for (int k = 0; k <= 4; ++k) m.StepAmbientTemperature(k) = 5;
-  platform::WriteTextFile(dir.file("p.wk8"), " 3 \r\n 0  1 \r\n 1  2 \r\n 2  3 \r\n 3  4 \r\n");
+  resultfiles::WriteTextFile(dir.file("p.wk8"), " 3 \r\n 0  1 \r\n 1  2 \r\n 2  3 \r\n 3  4 \r\n");
   LoadStoredAmbientList();
   EXPECT_EQ(m.AmbientMode, 2);
   EXPECT_EQ(m.StepAmbientTemperature(1), 5);
 
   // a short file: what is there is taken, the rest stays
-  platform::WriteTextFile(dir.file("p.wk8"), " 4 \r\n 0  1 \r\n 1  2 \r\n");
+  resultfiles::WriteTextFile(dir.file("p.wk8"), " 4 \r\n 0  1 \r\n 1  2 \r\n");
   LoadStoredAmbientList();
   EXPECT_EQ(m.AmbientMode, 1);
   EXPECT_EQ(m.StepAmbientTemperature(1), 2);

@@ -7,7 +7,7 @@
 //   1---2      nodes 1 and 2 fixed at 15 degrees
 #include <string>
 
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 
 namespace testsupport {
@@ -19,7 +19,7 @@ struct ColumnProject {
   // Writes p.* into the folder; returns the base path.
   std::string WriteTo(const TempDir& dir) const {
     auto put = [&](const char* ext, const std::string& text) {
-      platform::WriteTextFile(dir.file(std::string("p") + ext), text);
+      resultfiles::WriteTextFile(dir.file(std::string("p") + ext), text);
     };
     put(".wme",
         "    6    2\r\n"

@@ -15,6 +15,7 @@
 #include "platform/dates.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 #include "workflow/menu_chain.h"
 
@@ -206,24 +207,24 @@ TEST_F(StepInput, TheDialogTakesEveryLiftEvenWhenTheLiftDatesAreOlder) {
   model::ThermalMesh& m = model::Model();
   m.ElementCount = 3;
   for (int e = 1; e <= 3; ++e) m.ElementLiftNo(e) = static_cast<model::int16>(e);
-  platform::WriteTextFile(dir.file("wall.lf2"),
-                          "リフト番号,年,月,日,Ｋ(Ｑ∞),α\r\n"
-                          " 1 , 2004 , 5 , 10 , 45.3 , 1.2 \r\n"
-                          " 2 , 2004 , 5 , 17 , 47 , 1.1 \r\n"
-                          " 3 , 2004 , 5 , 24 , 999 , 999 \r\n");
-  platform::WriteTextFile(dir.file("wall.wk4"), " 2 \r\n2004/05/10\r\n2004/05/17\r\n2004/06/01\r\n");
+  resultfiles::WriteTextFile(dir.file("wall.lf2"),
+                             "リフト番号,年,月,日,Ｋ(Ｑ∞),α\r\n"
+                             " 1 , 2004 , 5 , 10 , 45.3 , 1.2 \r\n"
+                             " 2 , 2004 , 5 , 17 , 47 , 1.1 \r\n"
+                             " 3 , 2004 , 5 , 24 , 999 , 999 \r\n");
+  resultfiles::WriteTextFile(dir.file("wall.wk4"), " 2 \r\n2004/05/10\r\n2004/05/17\r\n2004/06/01\r\n");
   LoadStepDialogLifts();
   EXPECT_EQ(m.LiftCount, 3);
   EXPECT_EQ(LiftDateCaption(3), " 5月24日");
   EXPECT_EQ(m.CompositeHeatModel, 1);
 
   // Up to date lift dates: the lifts as they are, no composite lift.
-  platform::WriteTextFile(dir.file("wall.lf2"),
-                          "リフト番号,年,月,日,Ｋ(Ｑ∞),α\r\n"
-                          " 1 , 2004 , 5 , 10 , 45.3 , 1.2 \r\n"
-                          " 2 , 2004 , 5 , 17 , 47 , 1.1 \r\n"
-                          " 3 , 2004 , 5 , 24 , 47 , 1.1 \r\n");
-  platform::WriteTextFile(dir.file("wall.wk4"), " 3 \r\n2004/05/10\r\n2004/05/17\r\n2004/05/24\r\n2004/06/01\r\n");
+  resultfiles::WriteTextFile(dir.file("wall.lf2"),
+                             "リフト番号,年,月,日,Ｋ(Ｑ∞),α\r\n"
+                             " 1 , 2004 , 5 , 10 , 45.3 , 1.2 \r\n"
+                             " 2 , 2004 , 5 , 17 , 47 , 1.1 \r\n"
+                             " 3 , 2004 , 5 , 24 , 47 , 1.1 \r\n");
+  resultfiles::WriteTextFile(dir.file("wall.wk4"), " 3 \r\n2004/05/10\r\n2004/05/17\r\n2004/05/24\r\n2004/06/01\r\n");
   LoadStepDialogLifts();
   EXPECT_EQ(m.LiftCount, 3);
   EXPECT_EQ(LiftDateCaption(2), " 5月17日");

@@ -13,7 +13,6 @@
 #include "conditions/column_project.h"
 #include "heat/heat_run.h"
 #include "model/model.h"
-#include "platform/commit_journal.h"
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"

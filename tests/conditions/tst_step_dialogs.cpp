@@ -21,6 +21,7 @@
 #include "platform/fake_ui.h"
 #include "platform/qt_gridcelleditor.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
 #include "workflow/menu_chain.h"
@@ -59,11 +60,11 @@ class TestStepDialogs : public QObject {
 
   // The lifts' parameters with lift 3 on the composite hydration-heat model.
   void MakeLiftThreeComposite() const {
-    platform::WriteTextFile(File(".lf2"),
-                            "リフト番号,年,月,日,Ｋ(Ｑ∞),α\r\n"
-                            " 1 , 2004 , 5 , 10 , 45.3 , 1.2 \r\n"
-                            " 2 , 2004 , 5 , 17 , 47 , 1.1 \r\n"
-                            " 3 , 2004 , 5 , 24 , 999 , 999 \r\n");
+    resultfiles::WriteTextFile(File(".lf2"),
+                               "リフト番号,年,月,日,Ｋ(Ｑ∞),α\r\n"
+                               " 1 , 2004 , 5 , 10 , 45.3 , 1.2 \r\n"
+                               " 2 , 2004 , 5 , 17 , 47 , 1.1 \r\n"
+                               " 3 , 2004 , 5 , 24 , 999 , 999 \r\n");
   }
 
  private slots:
@@ -201,7 +202,7 @@ class TestStepDialogs : public QObject {
   void aStepFileThatCannotBeWrittenIsReportedAndNothingMovesOn() {
     frmStep* w = OpenStep();
     SetEnd(w, QDate(2004, 6, 1));
-    platform::WriteTextFile(File(".wk5"), "old\r\n");
+    resultfiles::WriteTextFile(File(".wk5"), "old\r\n");
     std::filesystem::permissions(File(".wk5"), std::filesystem::perms::owner_read);
     Click(w, QStringLiteral("cmdAuto_2"));
     QCOMPARE(ui->messages.size(), std::size_t{1});

@@ -17,9 +17,10 @@
 #include "cp/cp_run_dataset.h"
 #include "cp/cp_section.h"
 #include "model/model.h"
-#include "platform/commit_journal.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "resultfiles/project_lock.h"
+#include "resultfiles/texts.h"
 #include "support/file_faults.h"
 #include "support/result_set_faults.h"
 #include "support/test_support.h"
@@ -233,14 +234,14 @@ TEST_F(CPRunTest, ARunOfAProjectThatAnotherRunHoldsIsRefused) {
   for (const char* ext : results) Write(ext, std::string("earlier ") + ext + "\r\n");
   platform::ScopedFakeUI ui;
   {
-    platform::ProjectLock other(model::Model().BasePath);
+    resultfiles::ProjectLock other(model::Model().BasePath);
     EXPECT_EQ(Run(ui), cp::CPRunOutcome::NotRun);
   }
   for (const char* ext : results)
     EXPECT_EQ(testsupport::ReadBytes(Path(ext)), std::string("earlier ") + ext + "\r\n") << ext;
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages.back().text, std::string("ファイルは既に開かれています。\r") + platform::kRunInProgressText +
-                                          "\rファイル：" + model::Model().BasePath +
+  EXPECT_EQ(ui->messages.back().text, std::string("ファイルは既に開かれています。\r") +
+                                          resultfiles::kRunInProgressText + "\rファイル：" + model::Model().BasePath +
                                           "\r前回の結果ファイルはそのまま残っています。");
   EXPECT_EQ(Run(ui), cp::CPRunOutcome::Finished);
 }

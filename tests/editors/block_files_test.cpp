@@ -6,7 +6,7 @@
 #include "model/attribute_files.h"
 #include "model/model.h"
 #include "platform/errors.h"
-#include "platform/textfile.h"
+#include "resultfiles/folder_names.h"
 #include "support/test_support.h"
 
 namespace editors {
@@ -185,7 +185,7 @@ TEST_F(BlockFilesTest, AShortOrDamagedDirectionLoadsUndivided) {
   EXPECT_EQ(ReadDivisions(), platform::kErrSubscript);
   EXPECT_EQ(m.DivisionCount(1, 1), 0);
 
-  platform::RemoveFile(File(".wk3"));
+  resultfiles::RemoveFile(File(".wk3"));
   EXPECT_EQ(ReadDivisions(), platform::kErrFileNotFound);
 }
 

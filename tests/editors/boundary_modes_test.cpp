@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "resultfiles/folder_names.h"
 #include "support/test_support.h"
 #include "workflow/menu_chain.h"
 #include "workflow/project_prompt.h"
@@ -583,7 +584,7 @@ TEST_F(AttributeModeHandlerTest, ABadMeshIsReportedAndNothingIsWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::RemoveFile(File(".wme"));
+    resultfiles::RemoveFile(File(".wme"));
     if (c.text) WriteMesh(c.text);
     ui->messages.clear();
     shown = 0;

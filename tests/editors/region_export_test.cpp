@@ -14,7 +14,6 @@
 #include "model/model.h"
 #include "model/region_mesh.h"
 #include "platform/fake_ui.h"
-#include "platform/textfile.h"
 #include "support/test_support.h"
 
 namespace editors {

@@ -11,7 +11,7 @@
 #include "editors/section_fixture.h"
 #include "platform/fake_ui.h"
 #include "platform/qt_worksheet.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
 #include "workflow/qt_window_registry.h"
@@ -23,7 +23,7 @@ class ReviewingUI : public platform::FakeUI {
  public:
   void ReviewInWorksheet(const std::string& path) override {
     FakeUI::ReviewInWorksheet(path);
-    platform::ShowWorksheetWindow(path);
+    platform::ShowWorksheetWindow(path, nullptr, resultfiles::WriteTextFile);
   }
 };
 

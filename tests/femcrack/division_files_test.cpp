@@ -10,7 +10,6 @@
 
 #include "platform/errors.h"
 #include "platform/stream_reader.h"
-#include "platform/textfile.h"
 #include "support/test_support.h"
 
 using namespace femcrack;

@@ -16,10 +16,10 @@
 #include "fem_run_fixture.h"
 #include "femcrack/fem_run_input.h"
 #include "model/model.h"
-#include "platform/commit_journal.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
-#include "platform/textfile.h"
+#include "resultfiles/project_lock.h"
+#include "resultfiles/texts.h"
 #include "support/file_faults.h"
 #include "support/result_set_faults.h"
 #include "support/test_support.h"
@@ -678,13 +678,13 @@ TEST_F(FEMRun, ARunOfAProjectThatAnotherRunHoldsIsRefused) {
   p.Write(Base());
   WriteBytes(Base() + ".OUT", "earlier");
   {
-    platform::ProjectLock other(Base());
+    resultfiles::ProjectLock other(Base());
     EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Failed);
   }
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, std::string("ＦＥＭひび割れ幅解析を中止しました。\rError Number =  55\r"
                                               "ファイルは既に開かれています。\r") +
-                                      platform::kRunInProgressText + "\rファイル：" + Base() +
+                                      resultfiles::kRunInProgressText + "\rファイル：" + Base() +
                                       "\r前回の結果ファイルはそのまま残っています。");
   EXPECT_EQ(ReadBytes(Base() + ".OUT"), "earlier");
   EXPECT_EQ(femcrack::RunFEMCrackAnalysisHeadless(Base()), FEMRunOutcome::Finished);

@@ -33,6 +33,7 @@
 #include "platform/fake_ui.h"
 #include "platform/qt_desktop.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "stressinput/frmCoefficient.h"
 #include "stressinput/frmManualInput.h"
 #include "stressinput/frmStressMaterialInput.h"
@@ -72,9 +73,9 @@ void WriteThermalSection(const heattest::DeckModel& d, const std::string& base) 
     wme += "\r\n";
     wk4 += std::to_string(d.elements[e].lift) + "\r\n";
   }
-  platform::WriteTextFile(base + ".wme", wme);
-  platform::WriteTextFile(base + ".wk4", wk4);
-  platform::WriteTextFile(base + ".wk2", "1\r\n0 0\r\n1000 0\r\n1000 1500\r\n0 1500\r\n");
+  resultfiles::WriteTextFile(base + ".wme", wme);
+  resultfiles::WriteTextFile(base + ".wk4", wk4);
+  resultfiles::WriteTextFile(base + ".wk2", "1\r\n0 0\r\n1000 0\r\n1000 1500\r\n0 1500\r\n");
 }
 
 // With VARDELO_SCREENSHOT_DIR set (run under a real X server), windows are saved there.

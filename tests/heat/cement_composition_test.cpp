@@ -9,6 +9,8 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "resultfiles/folder_names.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 
 namespace heat {
@@ -175,15 +177,15 @@ TEST_F(CementCompositionTest, EnterKeyMovesOnOrComplains) {
 }
 
 TEST_F(CementCompositionTest, UnknownKindLeavesTheFactorAndShortFilesChangeNothing) {
-  platform::WriteTextFile(dir.file("k7.set"),
-                          "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n7\r\n");
+  resultfiles::WriteTextFile(dir.file("k7.set"),
+                             "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n7\r\n");
   CementComposition v;
   v.AdmixtureFactor = 0.6;
   EXPECT_EQ(ReadCompositionFile(dir.file("k7.set"), v), 7);
   EXPECT_EQ(v.LimestoneBlaine, 15);
   EXPECT_DOUBLE_EQ(v.AdmixtureFactor, 0.6);
 
-  platform::WriteTextFile(dir.file("short.set"), "100\r\n200\r\n");
+  resultfiles::WriteTextFile(dir.file("short.set"), "100\r\n200\r\n");
   try {
     ReadCompositionFile(dir.file("short.set"), v);
     FAIL();
@@ -229,7 +231,7 @@ TEST_F(CementCompositionTest, PresetLoadAndSaveThroughTheFileDialog) {
   EXPECT_EQ(ui->messages[0].text, "ファイルが見つかりません。");
 
   // A short preset: silence, nothing shown.
-  platform::WriteTextFile(dir.file("short.set"), "1\r\n2\r\n");
+  resultfiles::WriteTextFile(dir.file("short.set"), "1\r\n2\r\n");
   ui->messages.clear();
   ui->fileAnswers = {dir.file("short.set")};
   EXPECT_FALSE(LoadPreset(g, values));
@@ -251,7 +253,7 @@ TEST_F(CementCompositionTest, TheRunReadsEachCompositeLiftOnceAndNeverLiftZero) 
   ASSERT_FALSE(ConfirmComposition(f, base, 2, values).has_value());
   CompositionStore store(base);
   EXPECT_EQ(store.ForLift(2).UnitPowderContent, 300);
-  platform::RemoveFile(base + ".a02");
+  resultfiles::RemoveFile(base + ".a02");
   EXPECT_EQ(store.ForLift(2).SlagPowderRatio, 30);  // kept for the run
   for (int lift : {0, -1}) {
     try {

@@ -23,7 +23,7 @@
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "platform/paths.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 
 namespace {
@@ -136,10 +136,10 @@ class CompositeRun : public ::testing::Test {
     d.rise =
         rise.empty() ? std::vector<std::vector<double>>(hours.size(), std::vector<double>(d.liftCount, 0.0)) : rise;
     heattest::WriteDeck(d, Base(name), true);
-    platform::WriteTextFile(Base(name + ".wk4"), std::to_string(d.liftCount) + "\r\n");
+    resultfiles::WriteTextFile(Base(name + ".wk4"), std::to_string(d.liftCount) + "\r\n");
     std::string lf2 = "リフト,年,月,日,K,α\r\n";
     for (int j = 1; j <= d.liftCount; ++j) lf2 += std::to_string(j) + ",2024,4,1," + liftConstants[j - 1] + "\r\n";
-    platform::WriteTextFile(Base(name + ".lf2"), lf2);
+    resultfiles::WriteTextFile(Base(name + ".lf2"), lf2);
   }
 
   void WriteComposition(const std::string& name, int lift, const heat::CementComposition& c) {

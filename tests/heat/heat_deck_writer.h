@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/format.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 
 namespace heattest {
 
@@ -159,8 +159,8 @@ inline std::string StepTableText(const DeckModel& d) {
 
 // Writes basePath + ".dat" and the step table as ".stp" (or ".kis" when fine).
 inline void WriteDeck(const DeckModel& d, const std::string& basePath, bool fine = false) {
-  platform::WriteTextFile(basePath + ".dat", DeckText(d));
-  platform::WriteTextFile(basePath + (fine ? ".kis" : ".stp"), StepTableText(d));
+  resultfiles::WriteTextFile(basePath + ".dat", DeckText(d));
+  resultfiles::WriteTextFile(basePath + (fine ? ".kis" : ".stp"), StepTableText(d));
 }
 
 // A rectangular grid of nx x ny elements from (x0, y0), numbered row by row from the

@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/vector_unit_tests.h"
 
 namespace {
@@ -34,7 +35,7 @@ class HeatKernel : public ::testing::Test {
   // Reads one stage block (header and body) as the run does.
   void LoadStage(const std::string& text) {
     auto deck = platform::TextReader::FromText(text);
-    platform::TextWriter scratch("unused.out");
+    resultfiles::TextWriter scratch("unused.out");
     heat::ReadStageHeader(deck, scratch);
     heat::SizeStageArrays();
     heat::ReadStageBody(deck);
@@ -127,7 +128,7 @@ TEST_F(HeatKernel, OnePointRuleWeighsFour) {
 TEST_F(HeatKernel, CollinearElementEndsWithHaltLines) {
   constexpr double kLine[4][2] = {{0, 0}, {1000, 0}, {2000, 0}, {3000, 0}};
   LoadElement(kLine, 2);
-  platform::TextWriter listing("unused.out");
+  resultfiles::TextWriter listing("unused.out");
   Engine().Listing = &listing;
   try {
     heat::CalcElementMatrices(1);
@@ -190,7 +191,7 @@ TEST_F(HeatKernel, CoincidentEdgeNodesEndWithFourHaltLines) {
   model::ThermalMesh& m = model::Model();
   m.StepAmbientTemperature.ReDim(1);
   m.StepCounter = 1;
-  platform::TextWriter listing("unused.out");
+  resultfiles::TextWriter listing("unused.out");
   Engine().Listing = &listing;
   EXPECT_THROW(heat::AddHeatTransfer(), heat::HeatRunError);
   EXPECT_EQ(listing.Buffer(), "Program halted in JACOB\r\nzero or negativ area \r\n 0 \r\nKgasp     1\r\n");
@@ -242,7 +243,7 @@ TEST_F(HeatKernel, StageReaderConvertsAndChecks) {
 
 TEST_F(HeatKernel, CountLinesOfAStageWithoutBoundaries) {
   auto deck = platform::TextReader::FromText("4 1 4 1 3 9 2\n0 0 0\n");
-  platform::TextWriter listing("unused.out");
+  resultfiles::TextWriter listing("unused.out");
   heat::ReadStageHeader(deck, listing);
   const std::string text = listing.Buffer();
   // 0 with the pattern "###" is an empty text, which is not padded.
@@ -256,7 +257,7 @@ TEST_F(HeatKernel, ListingOfZeroLiftAndZeroSwitchSteps) {
   LoadStage(
       "4 1 4 1 2 4 2\n1 1 1\n12 0 0\n2 500 0\n3 500 500\n4 0 500\n1 1 2 3 4 0 2.7 2400 1.05 0\n"
       "1 12.5\n1\n1 1 2 0 9999 10 12.5 0.125\n0\n0\n0\n0\n");
-  platform::TextWriter listing("unused.out");
+  resultfiles::TextWriter listing("unused.out");
   heat::PrintStageData(listing);
   const std::string text = listing.Buffer();
   EXPECT_NE(
@@ -284,7 +285,7 @@ TEST_F(HeatKernel, HalfBandwidth) {
     s += "1 " + c.nodes + " 1 1 1 1 1\n";
     for (int i = 1; i <= 12; ++i) s += "0\n";
     auto deck = platform::TextReader::FromText(s);
-    platform::TextWriter scratch("unused.out");
+    resultfiles::TextWriter scratch("unused.out");
     heat::ReadStageHeader(deck, scratch);
     heat::SizeStageArrays();
     heat::ReadStageBody(deck);

@@ -8,7 +8,6 @@
 #include "heat/result_files.h"
 #include "model/arrays.h"
 #include "model/format.h"
-#include "platform/textfile.h"
 #include "support/test_support.h"
 #include "support/vector_unit_tests.h"
 

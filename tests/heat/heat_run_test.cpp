@@ -19,10 +19,14 @@
 #include "heat/heat_run.h"
 #include "model/errorbox.h"
 #include "model/model.h"
-#include "platform/commit_journal.h"
 #include "platform/fake_ui.h"
-#include "platform/file_calls.h"
 #include "platform/textfile.h"
+#include "resultfiles/file_calls.h"
+#include "resultfiles/project_lock.h"
+#include "resultfiles/recovery.h"
+#include "resultfiles/settling.h"
+#include "resultfiles/text_writer.h"
+#include "resultfiles/texts.h"
 #include "support/file_faults.h"
 #include "support/test_support.h"
 
@@ -301,12 +305,12 @@ TEST_F(HeatRun, ResultSetsSurviveAKillASecondRunAndAFailedFolderSync) {
   earlier();
   ui->messages.clear();
   {
-    platform::ProjectLock other(Base("two"));
+    resultfiles::ProjectLock other(Base("two"));
     EXPECT_FALSE(Run("two", 0));
   }
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_THAT(ui->messages[0].text, HasSubstr("Error Number =  55"));
-  EXPECT_THAT(ui->messages[0].text, HasSubstr(platform::kRunInProgressText));
+  EXPECT_THAT(ui->messages[0].text, HasSubstr(resultfiles::kRunInProgressText));
   EXPECT_THAT(ui->messages[0].text, HasSubstr("前回の結果ファイルはそのまま残っています。"));
   for (const char* ext : set) EXPECT_EQ(Read(std::string("two") + ext), std::string("earlier") + ext) << ext;
 
@@ -318,7 +322,7 @@ TEST_F(HeatRun, ResultSetsSurviveAKillASecondRunAndAFailedFolderSync) {
     const pid_t child = ::fork();
     if (child == 0) {
       const testsupport::FileFaults kill(dir.path().string(),
-                                         {{platform::FileCall::Rename, k, testsupport::Act::Kill}});
+                                         {{resultfiles::FileCall::Rename, k, testsupport::Act::Kill}});
       (void)Run("two", 0);
       ::_exit(0);
     }
@@ -341,7 +345,7 @@ TEST_F(HeatRun, ResultSetsSurviveAKillASecondRunAndAFailedFolderSync) {
   ui->messages.clear();
   {
     const testsupport::FileFaults sync(dir.path().string(),
-                                       {{platform::FileCall::Fsync, 2, testsupport::Act::Fail, EIO}});
+                                       {{resultfiles::FileCall::Fsync, 2, testsupport::Act::Fail, EIO}});
     EXPECT_TRUE(Run("two", 0));
   }
   ASSERT_EQ(ui->messages.size(), 2u);
@@ -353,9 +357,9 @@ TEST_F(HeatRun, ResultSetsSurviveAKillASecondRunAndAFailedFolderSync) {
   EXPECT_EQ(files(), results);
   // Its journal stays until the next use of the folder has made sure of the set.
   EXPECT_FALSE(onlyProjectFiles());
-  const auto recovered = platform::RecoverFolder(dir.path().string());
+  const auto recovered = resultfiles::RecoverFolder(dir.path().string());
   ASSERT_EQ(recovered.size(), 1u);
-  EXPECT_EQ(recovered[0].outcome, platform::RecoveredCommit::Outcome::Completed);
+  EXPECT_EQ(recovered[0].outcome, resultfiles::RecoveredCommit::Outcome::Completed);
   EXPECT_EQ(files(), results);
   EXPECT_TRUE(onlyProjectFiles());
 }
@@ -375,7 +379,8 @@ TEST_F(HeatRun, ARecoveryThatAnotherProjectsUseOfTheFolderStopsMidwayNeverMixesT
   WriteEarlierResults("two");
   const pid_t run1 = ::fork();
   if (run1 == 0) {
-    const testsupport::FileFaults kill(dir.path().string(), {{platform::FileCall::Rename, 2, testsupport::Act::Kill}});
+    const testsupport::FileFaults kill(dir.path().string(),
+                                       {{resultfiles::FileCall::Rename, 2, testsupport::Act::Kill}});
     (void)Run("two", 0);
     ::_exit(0);
   }
@@ -387,15 +392,15 @@ TEST_F(HeatRun, ARecoveryThatAnotherProjectsUseOfTheFolderStopsMidwayNeverMixesT
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t other = ::fork();
   if (other == 0) {
-    const testsupport::FileFaults stop([&](platform::FileCall call, int n, const auto&) {
-      if (call == platform::FileCall::Rename && n == 1) {
+    const testsupport::FileFaults stop([&](resultfiles::FileCall call, int n, const auto&) {
+      if (call == resultfiles::FileCall::Rename && n == 1) {
         char c = 0;
         (void)!::write(ready[1], &c, 1);
         ::raise(SIGSTOP);
       }
       return false;
     });
-    platform::RecoverFolderBeside(Base("other"), {Base("other.out")});
+    resultfiles::RecoverFolderBeside(Base("other"), {Base("other.out")});
     ::_exit(0);
   }
   char c = 0;
@@ -408,7 +413,7 @@ TEST_F(HeatRun, ARecoveryThatAnotherProjectsUseOfTheFolderStopsMidwayNeverMixesT
   ui->messages.clear();
   EXPECT_FALSE(Run("two", 0));
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_THAT(ui->messages[0].text, HasSubstr(platform::kSetBeingSettledText));
+  EXPECT_THAT(ui->messages[0].text, HasSubstr(resultfiles::kSetBeingSettledText));
   EXPECT_THAT(ui->messages[0].text, Not(HasSubstr(model::kEarlierResultsKeptNote)));
   EXPECT_EQ(files(), mixed);
   // The recovery goes on and completes run 1's set; run 2 then runs.
@@ -447,8 +452,8 @@ TEST_F(HeatRun, CompositeModelRunsTwoPassesAndWritesEveryFifthStep) {
   for (int k = 0; k <= 20; ++k) hours.push_back(0.24 * k);
   Steps(d, hours, {0, 10});
   heattest::WriteDeck(d, Base("comp"), true);
-  platform::WriteTextFile(Base("comp.wk4"), "2\r\n");
-  platform::WriteTextFile(Base("comp.lf2"), "header\r\n1,2024,4,1,999,999\r\n2,2024,4,1,999,999\r\n");
+  resultfiles::WriteTextFile(Base("comp.wk4"), "2\r\n");
+  resultfiles::WriteTextFile(Base("comp.lf2"), "header\r\n1,2024,4,1,999,999\r\n2,2024,4,1,999,999\r\n");
   RecordingSource source;
   heat::SetCompositeHeatSource(&source);
   ASSERT_TRUE(Run("comp", 0)) << (ui->messages.empty() ? "" : ui->messages[0].text);
@@ -492,8 +497,8 @@ TEST_F(HeatRun, CompositeRunWithoutModelConstantsEndsWithABox) {
   DeckModel d = StackedStrip(1, 2, 1, 500, 500, 20);
   Steps(d, {0, 0.24}, {0});
   heattest::WriteDeck(d, Base("nomodel"), true);
-  platform::WriteTextFile(Base("nomodel.wk4"), "1\r\n");
-  platform::WriteTextFile(Base("nomodel.lf2"), "header\r\n1,2024,4,1,999,999\r\n");
+  resultfiles::WriteTextFile(Base("nomodel.wk4"), "1\r\n");
+  resultfiles::WriteTextFile(Base("nomodel.lf2"), "header\r\n1,2024,4,1,999,999\r\n");
   EXPECT_FALSE(Run("nomodel", 0));
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_THAT(ui->messages[0].text, HasSubstr("set.dat"));
@@ -780,7 +785,7 @@ TEST_F(HeatRun, ImpossibleCountsAreRefusedNamingTheirFileAndLine) {
     std::string text;
     for (const std::string& l : spoilt) text += l + "\r\n";
     heattest::WriteDeck(d, Base("bad"));
-    platform::WriteTextFile(Base("bad") + (c.stepTable ? ".stp" : ".dat"), text);
+    resultfiles::WriteTextFile(Base("bad") + (c.stepTable ? ".stp" : ".dat"), text);
     ui->messages.clear();
     EXPECT_FALSE(Run("bad", 0));
     ASSERT_EQ(ui->messages.size(), 1u);

@@ -8,7 +8,8 @@
 #include "model/time_steps.h"
 #include "platform/dates.h"
 #include "platform/errors.h"
-#include "platform/textfile.h"
+#include "resultfiles/folder_names.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 
 using namespace model;
@@ -46,7 +47,9 @@ class TempRiseTest : public ::testing::Test {
     InitModelArrays();
     Model().BasePath = dir.file("wall");
   }
-  void Write(const std::string& ext, const std::string& utf8) { platform::WriteTextFile(dir.file("wall" + ext), utf8); }
+  void Write(const std::string& ext, const std::string& utf8) {
+    resultfiles::WriteTextFile(dir.file("wall" + ext), utf8);
+  }
   testsupport::TempDir dir;
 };
 
@@ -129,8 +132,8 @@ TEST_F(TempRiseTest, MissingOrShortFilesFailAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SetUp();
-    platform::RemoveFile(dir.file("wall.wk5"));
-    platform::RemoveFile(dir.file("wall.lf2"));
+    resultfiles::RemoveFile(dir.file("wall.wk5"));
+    resultfiles::RemoveFile(dir.file("wall.lf2"));
     if (c.schedule) Write(".wk5", c.schedule);
     if (c.parameters) Write(".lf2", c.parameters);
     ThermalMesh& m = Model();

@@ -10,6 +10,7 @@
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 
 using heat::FieldGroup;
@@ -38,7 +39,7 @@ class TestHeatGeneration : public QObject {
     platform::ScopedFakeUI ui;
     model::Model().BasePath = dir.file("proj");
     model::Model().CurrentLift = 7;
-    platform::WriteTextFile(dir.file("proj.a07"), "1\r\n2\r\n");  // an earlier composition is not shown
+    resultfiles::WriteTextFile(dir.file("proj.a07"), "1\r\n2\r\n");  // an earlier composition is not shown
     auto* w = new frmHeatGeneration;
     w->show();
     QCOMPARE(w->windowTitle(), QStringLiteral("リフト 7 のセメントの鉱物組成の設定"));
@@ -107,9 +108,9 @@ class TestHeatGeneration : public QObject {
   void presetLoadSelectsItsKindAndHelpShowsItsText() {
     testsupport::TempDir dir;
     platform::ScopedFakeUI ui;
-    platform::WriteTextFile(dir.file("mix.set"),
-                            " 320 \r\n 45 \r\n 8 \r\n 10 \r\n 50 \r\n 22 \r\n 4 \r\n 70 \r\n 0 \r\n 30 \r\n 0 \r\n"
-                            " 3300 \r\n 0 \r\n 3500 \r\n 0 \r\n 4 \r\n");
+    resultfiles::WriteTextFile(dir.file("mix.set"),
+                               " 320 \r\n 45 \r\n 8 \r\n 10 \r\n 50 \r\n 22 \r\n 4 \r\n 70 \r\n 0 \r\n 30 \r\n 0 \r\n"
+                               " 3300 \r\n 0 \r\n 3500 \r\n 0 \r\n 4 \r\n");
     frmHeatGeneration w;
     w.show();
     ui->fileAnswers = {dir.file("mix.set")};

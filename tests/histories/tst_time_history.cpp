@@ -30,7 +30,7 @@
 #include "histories/qt_history_plot.h"
 #include "model/model.h"
 #include "platform/fake_ui.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
 
@@ -78,24 +78,24 @@ constexpr int kRecords = 10;
 double CrackIndex(int j, int k) { return 0.6 + 6.0 / (1 + 0.3 * j * k); }
 
 void WriteRegion(const std::string& base) {
-  platform::WriteTextFile(base + ".cm",
-                          "    1   11\r\n   11\r\n    6    2\r\n"
-                          "    1       0.0       0.0\r\n    2     500.0       0.0\r\n    3    1000.0       0.0\r\n"
-                          "    4       0.0     500.0\r\n    5     500.0     500.0\r\n    6    1000.0     500.0\r\n"
-                          "    1    1    2    5    4    1\r\n    2    2    3    6    5    1\r\n");
+  resultfiles::WriteTextFile(base + ".cm",
+                             "    1   11\r\n   11\r\n    6    2\r\n"
+                             "    1       0.0       0.0\r\n    2     500.0       0.0\r\n    3    1000.0       0.0\r\n"
+                             "    4       0.0     500.0\r\n    5     500.0     500.0\r\n    6    1000.0     500.0\r\n"
+                             "    1    1    2    5    4    1\r\n    2    2    3    6    5    1\r\n");
   std::string ages;
   for (int k = 1; k <= 11; ++k) ages += Fixed("%10.3f\r\n", k);
-  platform::WriteTextFile(base + ".-pt", ages);
-  platform::WriteTextFile(base + ".bar",
-                          "    1     250.0     100.0     286.5\r\n    2     750.0     100.0     286.5\r\n");
+  resultfiles::WriteTextFile(base + ".-pt", ages);
+  resultfiles::WriteTextFile(base + ".bar",
+                             "    1     250.0     100.0     286.5\r\n    2     750.0     100.0     286.5\r\n");
 }
 
 void WriteCP(const std::string& base) {
   WriteRegion(base);
-  platform::WriteTextFile(base + ".-pj", "'wall'\r\n6\r\n2\r\n2\r\n1\r\n2\r\n1\r\n2\r\n3\r\n10\r\n");
-  platform::WriteTextFile(base + ".-pn", "500 1000 1 2 1 1\r\n");
-  platform::WriteTextFile(base + ".-ps", "0 3\r\n500 3\r\n1 2 3\r\n4 5 6\r\n");
-  platform::WriteTextFile(base + ".-ph", "100 2\r\n1 2\r\n");
+  resultfiles::WriteTextFile(base + ".-pj", "'wall'\r\n6\r\n2\r\n2\r\n1\r\n2\r\n1\r\n2\r\n3\r\n10\r\n");
+  resultfiles::WriteTextFile(base + ".-pn", "500 1000 1 2 1 1\r\n");
+  resultfiles::WriteTextFile(base + ".-ps", "0 3\r\n500 3\r\n1 2 3\r\n4 5 6\r\n");
+  resultfiles::WriteTextFile(base + ".-ph", "100 2\r\n1 2\r\n");
   std::string pst, pci, pwd, pss;
   for (int k = 1; k <= kRecords; ++k) {
     const std::string age = Fixed("%10.3f", k);
@@ -110,10 +110,10 @@ void WriteCP(const std::string& base) {
     pst += "\r\n";
     pci += "\r\n";
   }
-  platform::WriteTextFile(base + ".pst", pst);
-  platform::WriteTextFile(base + ".pci", pci);
-  platform::WriteTextFile(base + ".pwd", pwd);
-  platform::WriteTextFile(base + ".pss", pss);
+  resultfiles::WriteTextFile(base + ".pst", pst);
+  resultfiles::WriteTextFile(base + ".pci", pci);
+  resultfiles::WriteTextFile(base + ".pwd", pwd);
+  resultfiles::WriteTextFile(base + ".pss", pss);
 }
 
 void WriteHybrid(const std::string& base) {
@@ -131,9 +131,9 @@ void WriteHybrid(const std::string& base) {
     scs += "\r\n";
     dis += "\r\n";
   }
-  platform::WriteTextFile(base + ".scs", scs);
-  platform::WriteTextFile(base + ".dis", dis);
-  platform::WriteTextFile(base + ".sss", sss);
+  resultfiles::WriteTextFile(base + ".scs", scs);
+  resultfiles::WriteTextFile(base + ".dis", dis);
+  resultfiles::WriteTextFile(base + ".sss", sss);
 }
 
 // The surface method's histories for the wall of the heat run: its ".tmp" has 28 steps, so
@@ -142,7 +142,7 @@ void WriteHybrid(const std::string& base) {
 // depth 10 k mm.
 void WriteSurface(const std::string& base) {
   WriteRegion(base);
-  platform::WriteTextFile(base + ".inp", "    1    1    0\r\n");
+  resultfiles::WriteTextFile(base + ".inp", "    1    1    0\r\n");
   std::string hst, hss, hci, hwd, hdp;
   for (int k = 1; k <= 27; ++k) {
     const std::string age = Fixed("%10.3f", 0.5 * k);
@@ -158,11 +158,11 @@ void WriteSurface(const std::string& base) {
     hwd += age + "     0.000\r\n";
     hdp += age + Fixed("%10.1f\r\n", 10.0 * k);
   }
-  platform::WriteTextFile(base + ".hst", hst);
-  platform::WriteTextFile(base + ".hss", hss);
-  platform::WriteTextFile(base + ".hci", hci);
-  platform::WriteTextFile(base + ".hwd", hwd);
-  platform::WriteTextFile(base + ".hdp", hdp);
+  resultfiles::WriteTextFile(base + ".hst", hst);
+  resultfiles::WriteTextFile(base + ".hss", hss);
+  resultfiles::WriteTextFile(base + ".hci", hci);
+  resultfiles::WriteTextFile(base + ".hwd", hwd);
+  resultfiles::WriteTextFile(base + ".hdp", hdp);
 }
 
 QColor Palette(int index) { return editors::ToQColor(model::PaletteColor(static_cast<int16_t>(index))); }

@@ -4,7 +4,7 @@
 
 #include "model/model.h"
 #include "platform/errors.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 
 using namespace model;
@@ -21,7 +21,7 @@ class AttributeFiles : public ::testing::Test {
   // Hand-made project file: UTF-8 text here, CP932 on disk.
   std::string Put(const std::string& name, const std::string& text) {
     const std::string path = dir.file(name);
-    platform::WriteTextFile(path, text);
+    resultfiles::WriteTextFile(path, text);
     return path;
   }
   testsupport::TempDir dir;

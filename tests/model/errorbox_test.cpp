@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "resultfiles/commit_error.h"
 
 using namespace model;
 using platform::MsgIcon;
@@ -86,7 +87,7 @@ TEST(ErrorBoxes, TheErrorNumberBoxOfAFileFailureNamesTheFile) {
 // left: the heat and FEM runs under their heading with the error-number lines, the CP run
 // with the platform's text; a stop of the run's own in its own words.
 TEST(RunBoxes, EachRunsBoxComesFromTheFailureAndWhatItsSetLeft) {
-  using platform::CommitError;
+  using resultfiles::CommitError;
   const CommitError inPlace(CommitError::State::InPlace, 57, "/d/p.out", {}, "/d");
   const std::string heat = "温度解析を中止しました。", fem = "ＦＥＭひび割れ幅解析を中止しました。", cp;
   const struct Case {
@@ -229,7 +230,7 @@ TEST(RunBoxes, EachRunsBoxComesFromTheFailureAndWhatItsSetLeft) {
 // A set that is wholly in place though not made sure of is a result all the same; any other
 // failure of its commit goes on to the caller.
 TEST(RunBoxes, OnlyASetWhollyInPlaceIsTakenAsCommitted) {
-  using platform::CommitError;
+  using resultfiles::CommitError;
   const std::optional<CommitError> unsure =
       CommitRunResults([] { throw CommitError(CommitError::State::InPlace, 57, "/d/p.out", {}, "/d"); });
   ASSERT_TRUE(unsure.has_value());
@@ -244,7 +245,7 @@ TEST(RunBoxes, OnlyASetWhollyInPlaceIsTakenAsCommitted) {
 
 // The error-number box of any other set tells what its commit left too.
 TEST(ErrorBoxes, TheErrorNumberBoxTellsWhatASetsCommitLeft) {
-  using platform::CommitError;
+  using resultfiles::CommitError;
   platform::ScopedFakeUI ui;
   ErrorNumberBox(CommitError(CommitError::State::Pending, 57, "/d/p.lf1", {"p.lf1", "p.lf2"}, "/d"));
   ErrorNumberBox(CommitError(CommitError::State::Unsettled, 70, "/d/p.lf1", {"p.lf1", "p.lf2"}, "/d",

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "resultfiles/folder_names.h"
 #include "support/test_support.h"
 
 using namespace model;
@@ -304,7 +305,7 @@ TEST_F(SectionMeshTest, BlocksThatMakeNoMeshAreRefusedBeforeAnythingIsWritten) {
   };
   for (const Case& c : cases) {
     testsupport::WriteBytes(dir.file("wall.wme"), "old");
-    platform::RemoveFile(dir.file("wall.wno"));
+    resultfiles::RemoveFile(dir.file("wall.wno"));
     Model().NodeCount = 77;
     SetBlocks(c.blocks);
     EXPECT_EQ(MeshGenerationRefusal().rfind(c.says, 0), 0u) << c.what;
@@ -348,7 +349,7 @@ TEST_F(SectionMeshTest, RefusedBlocksWriteNothingAndKeepTheModel) {
   };
   for (const Case& c : cases) {
     testsupport::WriteBytes(dir.file("wall.wme"), "old");
-    platform::RemoveFile(dir.file("wall.wno"));
+    resultfiles::RemoveFile(dir.file("wall.wno"));
     Model().NodeCount = 77;
     SetBlocks({c.block});
     try {
@@ -456,7 +457,7 @@ TEST_F(ReadSectionMeshTest, FailuresShowTheErrorNumberBoxAndKeepWhatWasRead) {
     EXPECT_DOUBLE_EQ(Model().NodeX(6), 1100.25) << c.what;
   }
 
-  platform::RemoveFile(dir.file("wall.wme"));
+  resultfiles::RemoveFile(dir.file("wall.wme"));
   platform::ScopedFakeUI ui;
   EXPECT_FALSE(ReadSectionMesh());
   ASSERT_EQ(ui->messages.size(), 1u);

@@ -18,7 +18,8 @@
 #include "platform/dates.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
-#include "platform/textfile.h"
+#include "resultfiles/folder_names.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 
 using namespace model;
@@ -65,7 +66,7 @@ struct ColumnProject {
 
   void WriteTo(const testsupport::TempDir& dir) const {
     auto put = [&](const char* ext, const std::string& text) {
-      platform::WriteTextFile(dir.file(std::string("p") + ext), text);
+      resultfiles::WriteTextFile(dir.file(std::string("p") + ext), text);
     };
     put(".wme", wme);
     put(".mat",
@@ -135,7 +136,7 @@ TEST(CompositeLift, BothConstantsMustBe999) {
 TEST_F(ThermalDeck, TableModelDeckAndStepTable) {
   ColumnProject project;
   project.WriteTo(dir);
-  platform::WriteTextFile(dir.file("p.kis"), "fine table of an earlier build\r\n");
+  resultfiles::WriteTextFile(dir.file("p.kis"), "fine table of an earlier build\r\n");
   ColumnTables();
 
   ASSERT_TRUE(WriteThermalDeck());
@@ -383,8 +384,8 @@ TEST_F(ThermalDeck, RefusesAndWritesNothingWhenTheDeckWouldBeWrong) {
     ColumnProject project;
     c.prepare(project, *this);
     project.WriteTo(dir);
-    platform::WriteTextFile(dir.file("p.dat"), "old deck\r\n");
-    platform::WriteTextFile(dir.file("p.stp"), "old steps\r\n");
+    resultfiles::WriteTextFile(dir.file("p.dat"), "old deck\r\n");
+    resultfiles::WriteTextFile(dir.file("p.stp"), "old steps\r\n");
 
     EXPECT_FALSE(WriteThermalDeck());
     ASSERT_EQ(ui->messages.size(), 1u);
@@ -484,8 +485,8 @@ TEST_F(ThermalDeck, CheckCompositeHeat) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir.file("p.wk4"));
     std::filesystem::remove(dir.file("p.lf2"));
-    if (c.wk4) platform::WriteTextFile(dir.file("p.wk4"), c.wk4);
-    if (c.lf2) platform::WriteTextFile(dir.file("p.lf2"), header + c.lf2);
+    if (c.wk4) resultfiles::WriteTextFile(dir.file("p.wk4"), c.wk4);
+    if (c.lf2) resultfiles::WriteTextFile(dir.file("p.lf2"), header + c.lf2);
     m.LiftCount = 5;
     int16_t flag = 7;
     CheckCompositeHeat(flag);
@@ -494,7 +495,7 @@ TEST_F(ThermalDeck, CheckCompositeHeat) {
     EXPECT_EQ(m.LiftData.UBound1(), c.liftCount);
   }
   // A lift count left beyond the tables by a failed load sizes them no further.
-  platform::RemoveFile(dir.file("p.wk4"));
+  resultfiles::RemoveFile(dir.file("p.wk4"));
   m.LiftCount = 30000;
   int16_t flag = 7;
   CheckCompositeHeat(flag);
@@ -569,8 +570,8 @@ class ThermalDeckLoader : public ThermalDeck {
 };
 
 TEST_F(ThermalDeckLoader, LoadsTheLastStageAndTheStepTable) {
-  platform::WriteTextFile(dir.file("p.dat"), ThreeStageDeck());
-  platform::WriteTextFile(dir.file("p.stp"), kThreeStageSteps);
+  resultfiles::WriteTextFile(dir.file("p.dat"), ThreeStageDeck());
+  resultfiles::WriteTextFile(dir.file("p.stp"), kThreeStageSteps);
   ReadThermalDeck();
   const ThermalMesh& m = Model();
   EXPECT_TRUE(ui->messages.empty());
@@ -623,8 +624,8 @@ TEST_F(ThermalDeckLoader, CutDeckLoadsAsFarAsItGoesWithoutAWord) {
   const std::size_t stage3 = deck.find("  120  100");
   // element number, then nodes 71 and 72 of its four
   const std::size_t cut = deck.find("\r\n        71    71    72", stage3) + 2 + 22;
-  platform::WriteTextFile(dir.file("p.dat"), deck.substr(0, cut));
-  platform::WriteTextFile(dir.file("p.stp"), kThreeStageSteps);
+  resultfiles::WriteTextFile(dir.file("p.dat"), deck.substr(0, cut));
+  resultfiles::WriteTextFile(dir.file("p.stp"), kThreeStageSteps);
   ReadThermalDeck();
   const ThermalMesh& m = Model();
   EXPECT_TRUE(ui->messages.empty());
@@ -655,7 +656,7 @@ TEST_F(ThermalDeckLoader, MissingFilesLeaveTheirTargetsAlone) {
   EXPECT_EQ(m.StepCount, 4);
   EXPECT_EQ(m.DataFileName, dir.file("p.dat"));
 
-  platform::WriteTextFile(dir.file("p.dat"), ThreeStageDeck());
+  resultfiles::WriteTextFile(dir.file("p.dat"), ThreeStageDeck());
   ReadThermalDeck();
   EXPECT_EQ(m.NodeCount, 120);
   EXPECT_EQ(m.StepHours(1), 0.0);

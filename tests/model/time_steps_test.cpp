@@ -12,6 +12,9 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "resultfiles/commit_error.h"
+#include "resultfiles/file_calls.h"
+#include "resultfiles/folder_names.h"
 #include "support/file_faults.h"
 #include "support/test_support.h"
 
@@ -406,7 +409,7 @@ TEST_F(StepCalendarTest, MissingShortOrForeignFilesAreRefusedAndChangeNothing) {
     if (c.damage)
       testsupport::WriteBytes(path, c.damage(testsupport::ReadBytes(path)));
     else
-      platform::RemoveFile(path);
+      resultfiles::RemoveFile(path);
     ThermalMesh& m = Model();
     m.StepCount = 3;
     m.StepHours(3) = 7.5;
@@ -458,12 +461,12 @@ TEST_F(StepCalendarTest, AScheduleInPlaceThoughNotMadeSureOfIsTheOneInMemory) {
   SetLifts({{2004, 5, 10}, {2004, 5, 11}});
   {
     const testsupport::FileFaults sync(dir.path().string(),
-                                       {{platform::FileCall::Fsync, 2, testsupport::Act::Fail, EIO}});
+                                       {{resultfiles::FileCall::Fsync, 2, testsupport::Act::Fail, EIO}});
     try {
       CreateTimeSteps(DateSerial(2004, 5, 13));
       ADD_FAILURE() << "the sync failure was not raised";
-    } catch (const platform::CommitError& e) {
-      EXPECT_EQ(e.state(), platform::CommitError::State::InPlace);
+    } catch (const resultfiles::CommitError& e) {
+      EXPECT_EQ(e.state(), resultfiles::CommitError::State::InPlace);
     }
   }
   const int steps = m.StepCount;

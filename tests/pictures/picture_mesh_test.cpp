@@ -11,7 +11,7 @@
 #include "model/model.h"
 #include "pictures/picture_test_support.h"
 #include "platform/fake_ui.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 
 namespace {
@@ -51,7 +51,7 @@ constexpr const char* kRegionMesh =
     "         1    1    2    3    4    2\r\n";
 
 TEST_F(PictureMesh, RegionMeshStoresNodesByTheirPlaceInTheFile) {
-  platform::WriteTextFile(Base() + ".cm", kRegionMesh);
+  resultfiles::WriteTextFile(Base() + ".cm", kRegionMesh);
   data.DataFileName = "kept.dat";
   ASSERT_TRUE(Read("CPMStressColor"));
   EXPECT_EQ(data.LiftCount, 2);
@@ -82,7 +82,7 @@ TEST_F(PictureMesh, ThermalDeckLeavesItsLastStage) {
     top = {g.Node(0, 1), g.Node(1, 1), g.Node(2, 1)};
   }
   deck.edges.resize(3);
-  platform::WriteTextFile(Base() + ".dat", heattest::DeckText(deck));
+  resultfiles::WriteTextFile(Base() + ".dat", heattest::DeckText(deck));
   ASSERT_TRUE(Read("FEMThermalColor"));
   EXPECT_EQ(data.DataFileName, Base() + ".dat");
   EXPECT_EQ(data.LiftCount, 3);
@@ -96,17 +96,17 @@ TEST_F(PictureMesh, ThermalDeckLeavesItsLastStage) {
 }
 
 TEST_F(PictureMesh, StressModelKeepsTheCountsAndRangesItsLastStage) {
-  platform::WriteTextFile(Base() + ".sdt",
-                          "2\r\n"
-                          "4 1 1 4 2\r\n2 2 4 2 0 0\r\n"
-                          "1 0 0\r\n2 100 0\r\n3 100 50\r\n4 0 50\r\n"
-                          "1 1 2 3 4 1 1 25000 0.2 0 0 0 0 0 0\r\n"
-                          "1 1 1\r\n"
-                          "6 2 2 4 2\r\n2 2 4 2 0 0\r\n"
-                          "1 0 0\r\n2 100 0\r\n3 100 50\r\n4 0 50\r\n5 200 0\r\n6 200 50\r\n"
-                          "1 1 2 3 4 1 1 25000 0.2 0 0 0 0 0 0\r\n"
-                          "2 2 5 6 3 2 3 28000 0.2 0 0 0 0 0 0\r\n"
-                          "1 1 1\r\n5 0 1\r\n");
+  resultfiles::WriteTextFile(Base() + ".sdt",
+                             "2\r\n"
+                             "4 1 1 4 2\r\n2 2 4 2 0 0\r\n"
+                             "1 0 0\r\n2 100 0\r\n3 100 50\r\n4 0 50\r\n"
+                             "1 1 2 3 4 1 1 25000 0.2 0 0 0 0 0 0\r\n"
+                             "1 1 1\r\n"
+                             "6 2 2 4 2\r\n2 2 4 2 0 0\r\n"
+                             "1 0 0\r\n2 100 0\r\n3 100 50\r\n4 0 50\r\n5 200 0\r\n6 200 50\r\n"
+                             "1 1 2 3 4 1 1 25000 0.2 0 0 0 0 0 0\r\n"
+                             "2 2 5 6 3 2 3 28000 0.2 0 0 0 0 0 0\r\n"
+                             "1 1 1\r\n5 0 1\r\n");
   data.NodeCount = 77;
   data.ElementCount = 88;
   ASSERT_TRUE(Read("FEMStressColor"));
@@ -124,7 +124,7 @@ TEST_F(PictureMesh, StressModelKeepsTheCountsAndRangesItsLastStage) {
 }
 
 TEST_F(PictureMesh, ModesWithoutAMeshFileReadNothing) {
-  platform::WriteTextFile(Base() + ".cm", kRegionMesh);
+  resultfiles::WriteTextFile(Base() + ".cm", kRegionMesh);
   view.PicLastElement = 9;
   for (const char* mode : {"FEMStressMesh", "SurfaceCrackIndex", "cpmStressMesh", ""}) {
     EXPECT_TRUE(Read(mode));
@@ -163,7 +163,7 @@ TEST_F(PictureMesh, FailuresShowTheErrorNumberBoxAndNameTheFile) {
   for (const auto& b : bad) {
     ui->messages.clear();
     data = PictureData{};
-    platform::WriteTextFile(Base() + b.ext, b.text);
+    resultfiles::WriteTextFile(Base() + b.ext, b.text);
     EXPECT_FALSE(Read(b.mode)) << b.text;
     ASSERT_EQ(ui->messages.size(), 1u);
     EXPECT_THAT(ui->messages[0].text, HasSubstr("Error Number =  9\r"));
@@ -174,7 +174,7 @@ TEST_F(PictureMesh, FailuresShowTheErrorNumberBoxAndNameTheFile) {
   }
   // A short file: input past the end, with the line where it stopped.
   ui->messages.clear();
-  platform::WriteTextFile(Base() + ".cm", "1 1\r\n1\r\n4 1\r\n1 0 0\r\n2 5 0\r\n");
+  resultfiles::WriteTextFile(Base() + ".cm", "1 1\r\n1\r\n4 1\r\n1 0 0\r\n2 5 0\r\n");
   EXPECT_FALSE(Read("SurfaceMesh"));
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_THAT(ui->messages[0].text, HasSubstr("Error Number =  62\r"));

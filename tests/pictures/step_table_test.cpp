@@ -12,7 +12,7 @@
 #include "pictures/step_table.h"
 #include "platform/fake_ui.h"
 #include "platform/stream_reader.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 
 namespace {
@@ -23,7 +23,7 @@ class StepTableTest : public ::testing::Test {
  protected:
   void SetUp() override { model::ResetModel(); }
   std::string Write(const std::string& text) {
-    platform::WriteTextFile(dir.file("p.stp"), text);
+    resultfiles::WriteTextFile(dir.file("p.stp"), text);
     return dir.file("p");
   }
   testsupport::TempDir dir;
@@ -131,10 +131,10 @@ TEST_F(StepTableTest, TheCPRunsStepsCountFromThePlacingOfTheRegion) {
         {3, {" 3", " 36", " 1.5", " 2027", " 1", " 1", " 21"}}}},
   };
   for (const Case& c : cases) {
-    platform::WriteTextFile(dir.file("r.csp"), c.csp);
-    platform::WriteTextFile(dir.file("r.-pt"), c.ages);
+    resultfiles::WriteTextFile(dir.file("r.csp"), c.csp);
+    resultfiles::WriteTextFile(dir.file("r.-pt"), c.ages);
     // The thermal table, were it read, would give other rows.
-    platform::WriteTextFile(dir.file("r.stp"), "1 4 0 0\r\n0 6 2\r\n");
+    resultfiles::WriteTextFile(dir.file("r.stp"), "1 4 0 0\r\n0 6 2\r\n");
     pictures::StepTable t;
     ASSERT_TRUE(pictures::ReadRegionStepData(dir.file("r"), t)) << c.csp;
     EXPECT_EQ(t.StepCount, static_cast<int>(c.rows.back().first));
@@ -160,8 +160,8 @@ TEST_F(StepTableTest, MissingOrBadRegionStepsAreReportedAndOfferNoStep) {
     ui->messages.clear();
     std::filesystem::remove(dir.file("r.csp"));
     std::filesystem::remove(dir.file("r.-pt"));
-    if (c.csp) platform::WriteTextFile(dir.file("r.csp"), c.csp);
-    if (c.ages) platform::WriteTextFile(dir.file("r.-pt"), c.ages);
+    if (c.csp) resultfiles::WriteTextFile(dir.file("r.csp"), c.csp);
+    if (c.ages) resultfiles::WriteTextFile(dir.file("r.-pt"), c.ages);
     pictures::StepTable t;
     EXPECT_FALSE(pictures::ReadRegionStepData(dir.file("r"), t));
     EXPECT_EQ(t.StepCount, -1);

@@ -19,7 +19,6 @@
 #include "pictures/picture_test_support.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
-#include "platform/textfile.h"
 #include "support/test_support.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include "platform/fake_ui.h"
 #include "platform/qt_gridcelleditor.h"
 #include "platform/qt_window.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/qt_test_support.h"
 #include "support/test_support.h"
 
@@ -507,7 +507,7 @@ class TestPic : public QObject {
     const heattest::DeckModel wall = Wall();
     heattest::DeckModel first = wall;
     first.hours.resize(1);
-    platform::WriteTextFile(File(".stp"), heattest::StepTableText(first));
+    resultfiles::WriteTextFile(File(".stp"), heattest::StepTableText(first));
     std::vector<std::string> titles;
     QObject listening;
     connect(w, &Pic::pictureDrawn, &listening, [&] { titles.push_back(Title(w->lastPicture())); });

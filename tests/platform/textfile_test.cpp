@@ -1,4 +1,6 @@
 #include "platform/textfile.h"
+#include "resultfiles/folder_names.h"
+#include "resultfiles/text_writer.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@
 
 using platform::PlatformError;
 using platform::TextReader;
-using platform::TextWriter;
+using resultfiles::TextWriter;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
 using testsupport::WriteBytes;
@@ -112,7 +114,7 @@ TEST(TextFile, CharactersThatCodePage932MapsSpeciallyKeepTheirBytes) {
       "\x81\x60\x81\x61\x81\xca"                                  // ～∥￢
       "\x81\x5b\x81\x8e\x81\x5f\xb1"                              // ー℃＼ｱ
       "\x82\x6a(\x82\x70\x81\x87)\r\n";                           // Ｋ(Ｑ∞)
-  platform::WriteTextFile(dir.file("t.dat"), text + "\r\n");
+  resultfiles::WriteTextFile(dir.file("t.dat"), text + "\r\n");
   EXPECT_EQ(ReadBytes(dir.file("t.dat")), bytes);
   TextReader r(dir.file("t.dat"));
   EXPECT_EQ(r.ReadLine(), text);
@@ -249,14 +251,17 @@ TEST(TextFile, RemovingAFileTakesTheNameAndOnlyThisUsersOwnTwins) {
     std::vector<Entry> before;
     std::vector<std::string> after;
   } cases[] = {
-      {"the name as given", platform::RemoveFile, {{"p.out"}, {"q.out"}}, {"q.out"}},
-      {"this user's own twin", platform::RemoveFile, {{"p.out"}, {"P.OUT"}, {"p.Out"}}, {}},
-      {"another user's twin stays", platform::RemoveFile, {{"p.out"}, {"P.OUT", true}, {"p.OUT"}}, {"P.OUT (nobody)"}},
-      {"another user's file under the name as given", platform::RemoveFile, {{"p.out", true}}, {}},
-      {"folders stay", platform::RemoveFile, {{"p.out", false, true}, {"P.OUT", false, true}}, {"P.OUT", "p.out"}},
-      {"nothing there", platform::RemoveFile, {}, {}},
+      {"the name as given", resultfiles::RemoveFile, {{"p.out"}, {"q.out"}}, {"q.out"}},
+      {"this user's own twin", resultfiles::RemoveFile, {{"p.out"}, {"P.OUT"}, {"p.Out"}}, {}},
+      {"another user's twin stays",
+       resultfiles::RemoveFile,
+       {{"p.out"}, {"P.OUT", true}, {"p.OUT"}},
+       {"P.OUT (nobody)"}},
+      {"another user's file under the name as given", resultfiles::RemoveFile, {{"p.out", true}}, {}},
+      {"folders stay", resultfiles::RemoveFile, {{"p.out", false, true}, {"P.OUT", false, true}}, {"P.OUT", "p.out"}},
+      {"nothing there", resultfiles::RemoveFile, {}, {}},
       {"the twins alone",
-       platform::RemoveOwnCaseTwins,
+       resultfiles::RemoveOwnCaseTwins,
        {{"p.out"}, {"P.OUT"}, {"p.OUT", true}},
        {"p.OUT (nobody)", "p.out"}},
   };

@@ -4,6 +4,7 @@
 
 #include "platform/frmCalc.h"
 #include "platform/qt_ui.h"
+#include "resultfiles/text_writer.h"
 
 class TestFrmCalc : public QObject {
   Q_OBJECT
@@ -38,7 +39,7 @@ class TestFrmCalc : public QObject {
   }
 
   void drivenThroughThePlatformInterface() {
-    platform::QtUI ui;
+    platform::QtUI ui{resultfiles::WriteTextFile};
     platform::ProgressWindow& p = ui.Progress();
     p.Show();
     p.SetCaption("ＦＥＭひび割れ幅解析");
@@ -70,7 +71,7 @@ class TestFrmCalc : public QObject {
 
   void staysWithTheMainWindow() {
     QWidget main;
-    platform::QtUI ui;
+    platform::QtUI ui{resultfiles::WriteTextFile};
     ui.SetParentWindow(&main);
     auto& w = dynamic_cast<frmCalc&>(ui.Progress());
     // A child dialog of the main window stays above it while a run asks its questions.

@@ -12,6 +12,7 @@
 
 #include "platform/errors.h"
 #include "platform/qt_ui.h"
+#include "resultfiles/text_writer.h"
 #include "support/qt_test_support.h"
 
 using testsupport::WhenBoxShows;
@@ -19,7 +20,7 @@ using testsupport::WhenBoxShows;
 class TestQtBoxes : public QObject {
   Q_OBJECT
 
-  platform::QtUI ui;
+  platform::QtUI ui{resultfiles::WriteTextFile};
   QPointer<QWidget> asker;
 
   // A window of the program that asks, active, so that the boxes go to it.

@@ -13,6 +13,7 @@
 #include "platform/fake_ui.h"
 #include "platform/qt_ui.h"
 #include "platform/qt_worksheet.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 
 using platform::MsgResult;
@@ -34,7 +35,7 @@ class TestWorksheet : public QObject {
 
   platform::WorksheetWindow* Open(const std::string& name, const std::string& bytes) {
     WriteBytes(dir.file(name), bytes);
-    return platform::ShowWorksheetWindow(dir.file(name));
+    return platform::ShowWorksheetWindow(dir.file(name), nullptr, resultfiles::WriteTextFile);
   }
   static QModelIndex Cell(platform::WorksheetWindow* w, int row, int col) {
     return w->grid()->model()->index(row, col);
@@ -176,7 +177,7 @@ class TestWorksheet : public QObject {
 
     // one window per file: opened again, an unchanged review shows the file anew
     WriteBytes(dir.file("c.ini"), " 1 , 40 \r\n");
-    QCOMPARE(platform::ShowWorksheetWindow(dir.file("C.INI")), w);
+    QCOMPARE(platform::ShowWorksheetWindow(dir.file("C.INI"), nullptr, resultfiles::WriteTextFile), w);
     QCOMPARE(Cell(w, 0, 1).data().toString(), QStringLiteral("40"));
   }
 

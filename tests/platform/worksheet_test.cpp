@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 
 using platform::Utf8ToCp932;
@@ -66,7 +67,7 @@ TEST(Worksheet, CommaFileShowsItsValuesAndWritesAnEditBackInPlace) {
   EXPECT_EQ(ws.Cell(1, 1), "18");
   EXPECT_TRUE(ws.CellModified(1, 1));
   EXPECT_FALSE(ws.CellModified(1, 0));
-  ws.Save();
+  ws.Save(resultfiles::WriteTextFile);
   // The value takes the old one's place between the blanks; CP932 and CRLF throughout.
   const std::string expected = Utf8ToCp932(
       "節点番号,初期温度,温度固定\r\n"
@@ -98,7 +99,7 @@ TEST(Worksheet, FixedWidthValuesStayRightAlignedInTheirColumns) {
   ws.SetCell(2, 1, "1625.5");
   ws.SetCell(0, 2, "Ｙ");     // a full-width letter takes two columns
   ws.SetCell(1, 0, "12345");  // the first field of a line may fill its five columns
-  ws.Save();
+  ws.Save(resultfiles::WriteTextFile);
   const std::string bytes = ReadBytes(file);
   EXPECT_EQ(bytes, Utf8ToCp932("  番号      Ｘ座標          Ｙ\r\n"
                                "12345      0.00      0.00\r\n"
@@ -121,7 +122,7 @@ TEST(Worksheet, UntouchedLinesAndFilesComeBackByteForByte) {
   ASSERT_EQ(ws.RowCount(), 4);
   EXPECT_EQ(ws.CellCount(1), 0);
   EXPECT_EQ(ws.Text(), platform::Cp932ToUtf8(raw));
-  ws.Save();
+  ws.Save(resultfiles::WriteTextFile);
   EXPECT_EQ(ReadBytes(file), raw);
 
   // A value changed and changed back leaves the line as it was.
@@ -130,7 +131,7 @@ TEST(Worksheet, UntouchedLinesAndFilesComeBackByteForByte) {
   EXPECT_FALSE(ws.Modified());
   // Only the changed line differs; it keeps its own line end.
   ws.SetCell(3, 1, "31.5");
-  ws.Save();
+  ws.Save(resultfiles::WriteTextFile);
   EXPECT_EQ(ReadBytes(file), Utf8ToCp932("  番号\t  値 \r\n\r\n    1    20.00  \n    2     31.5"));
 }
 
@@ -143,7 +144,7 @@ TEST(Worksheet, QuotedValuesKeepTheirQuotes) {
   ASSERT_EQ(ws.CellCount(0), 2);
   EXPECT_EQ(ws.Cell(0, 0), "a, b");
   ws.SetCell(0, 0, "c, d");
-  ws.Save();
+  ws.Save(resultfiles::WriteTextFile);
   EXPECT_EQ(ReadBytes(file), "\"c, d\" , 5\r\n");
 
   // A quote inside a value quotes nothing: the comma after it still separates.
@@ -161,7 +162,7 @@ TEST(Worksheet, AnEmptiedValueReadsAsZeroAndMovesNoOtherValue) {
   WriteBytes(file, Utf8ToCp932(kIni));
   Worksheet ws = Worksheet::Load(file);
   ws.SetCell(1, 1, "");
-  ws.Save();
+  ws.Save(resultfiles::WriteTextFile);
   EXPECT_EQ(ReadBytes(file), Utf8ToCp932("節点番号,初期温度,温度固定\r\n 1 ,  , 0 \r\n 2 ,-3.5 , 1 \r\n"));
   platform::TextReader r(file);
   r.SkipLine();
@@ -191,7 +192,7 @@ TEST(Worksheet, OddFilesOpenAndComeBackByteForByte) {
     Worksheet ws = Worksheet::Load(file);
     EXPECT_EQ(ws.Text(), platform::Cp932ToUtf8(bytes));
     if (!ws.Writable()) continue;
-    ws.Save();
+    ws.Save(resultfiles::WriteTextFile);
     EXPECT_EQ(ReadBytes(file), bytes);
   }
 }
@@ -292,14 +293,14 @@ TEST(Worksheet, ValuesTheLayoutCannotCarryAreRefusedAndTheFileStays) {
     const auto problem = ws.FindProblem();
     if (*c.message == '\0') {
       EXPECT_FALSE(problem.has_value());
-      ws.Save();
+      ws.Save(resultfiles::WriteTextFile);
       EXPECT_EQ(Worksheet::Load(file).Cell(c.row, c.col), c.value);
     } else {
       ASSERT_TRUE(problem.has_value());
       EXPECT_EQ(problem->message, c.message);
       EXPECT_EQ(problem->row, c.row);
       EXPECT_EQ(problem->col, c.col);
-      EXPECT_EQ(ErrorOf([&] { ws.Save(); }), platform::kErrInvalidCall);
+      EXPECT_EQ(ErrorOf([&] { ws.Save(resultfiles::WriteTextFile); }), platform::kErrInvalidCall);
       EXPECT_EQ(ReadBytes(file), before);
     }
   }
@@ -313,7 +314,7 @@ TEST(Worksheet, FilesItCannotKeepAreReadOnlyAndMissingFilesFail) {
   Worksheet ws = Worksheet::Load(dir.file("bad.dat"));
   EXPECT_FALSE(ws.Writable());
   ws.SetCell(1, 0, "3");
-  EXPECT_EQ(ErrorOf([&] { ws.Save(); }), platform::kErrInvalidCall);
+  EXPECT_EQ(ErrorOf([&] { ws.Save(resultfiles::WriteTextFile); }), platform::kErrInvalidCall);
   EXPECT_EQ(ReadBytes(dir.file("bad.dat")), raw);
 
   EXPECT_EQ(ErrorOf([&] { (void)Worksheet::Load(dir.file("none.wme")); }), platform::kErrFileNotFound);
@@ -324,7 +325,7 @@ TEST(Worksheet, FilesItCannotKeepAreReadOnlyAndMissingFilesFail) {
   upper.SetCell(0, 0, "2");
   WriteBytes(dir.file("WALL.WME"), "    9\r\n");  // rewritten meanwhile
   EXPECT_TRUE(upper.ChangedOnDisk());
-  upper.Save();
+  upper.Save(resultfiles::WriteTextFile);
   EXPECT_EQ(ReadBytes(dir.file("WALL.WME")), "    2\r\n");
   // no other-case twin and no temporary file left beside it
   int files = 0;

@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "platform/fake_ui.h"
 #include "platform/textfile.h"
+#include "resultfiles/folder_names.h"
 #include "support/test_support.h"
 
 namespace {
@@ -127,7 +128,7 @@ TEST_F(ConditionsInputTest, LoadingSkipsWhatCannotBeReadAndShowsTheModel) {
   };
   for (const auto& c : cases) {
     Prime();
-    platform::RemoveFile(File(".s01"));
+    resultfiles::RemoveFile(File(".s01"));
     if (c.file) WriteBytes(File(".s01"), c.file);
     const si::SurfaceConditionInput boxes = si::LoadSurfaceConditionBoxes();
     EXPECT_EQ(si::ReadSurfaceConditions(File(".s01"), m), c.taken) << c.what;
@@ -169,7 +170,7 @@ TEST_F(ConditionsInputTest, FailedOkIsReportedAndChangesNothing) {
   Unchanged("unwritable");
 
   // The target taken by a folder: the write cannot replace it.
-  platform::RemoveFile(File(".ci"));
+  resultfiles::RemoveFile(File(".ci"));
   std::filesystem::create_directories(File(".ci") + "/x");
   EXPECT_FALSE(si::AcceptCPConditions({}));
   EXPECT_EQ(ui->messages.size(), 4u);

@@ -12,7 +12,7 @@
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "stressinput/cp_chain.h"
 #include "support/test_support.h"
 #include "workflow/menu_chain.h"
@@ -373,9 +373,9 @@ TEST_F(RebarFileTest, LoadReadsTheBarsAndReportsAMissingFile) {
   EXPECT_EQ(ui->messages[0].title, "ファイルエラ－");
   EXPECT_EQ(m.InputMode, kStrengthMode);
 
-  platform::WriteTextFile(File(".bar"),
-                          "    1     100.0     200.0     198.6\r\n"
-                          "    2     250.0     200.0     198.6\r\n");
+  resultfiles::WriteTextFile(File(".bar"),
+                             "    1     100.0     200.0     198.6\r\n"
+                             "    2     250.0     200.0     198.6\r\n");
   ui->messages.clear();
   EXPECT_TRUE(LoadRebarFile());
   EXPECT_TRUE(ui->messages.empty());
@@ -386,7 +386,7 @@ TEST_F(RebarFileTest, LoadReadsTheBarsAndReportsAMissingFile) {
 TEST_F(RebarFileTest, LoadEndsAtABadLineKeepingTheRowsBefore) {
   model::ThermalMesh& m = model::Model();
   // A bar number beyond the table is told; the bars before it stay.
-  platform::WriteTextFile(File(".bar"), "1 100 200 10\r\n2 300 200 10\r\n501 1 1 1\r\n");
+  resultfiles::WriteTextFile(File(".bar"), "1 100 200 10\r\n2 300 200 10\r\n501 1 1 1\r\n");
   EXPECT_FALSE(LoadRebarFile());
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, kBarNumberTooLargeMessage);
@@ -396,7 +396,7 @@ TEST_F(RebarFileTest, LoadEndsAtABadLineKeepingTheRowsBefore) {
   // Any other damage ends the load silently at that line.
   ui->messages.clear();
   SetBars({});
-  platform::WriteTextFile(File(".bar"), "1 100 200 10\r\nx 300 200 10\r\n");
+  resultfiles::WriteTextFile(File(".bar"), "1 100 200 10\r\nx 300 200 10\r\n");
   EXPECT_FALSE(LoadRebarFile());
   EXPECT_TRUE(ui->messages.empty());
   EXPECT_EQ(m.BarCount, 1);
@@ -408,7 +408,7 @@ TEST_F(RebarFileTest, ReviewOpensTheFileOrShowsTheErrorNumber) {
   EXPECT_EQ(ui->messages[0].text.rfind("Error Number =  53\r", 0), 0u);
   EXPECT_EQ(ui->messages[0].icon, platform::MsgIcon::Exclamation);
 
-  platform::WriteTextFile(File(".bar"), "1 100 200 10\r\n");
+  resultfiles::WriteTextFile(File(".bar"), "1 100 200 10\r\n");
   EXPECT_TRUE(ReviewRebarFile());
   EXPECT_EQ(ui->reviewedFiles, std::vector<std::string>{File(".bar")});
 }
@@ -425,15 +425,15 @@ class CPChainHandlerTest : public RebarFileTest {
 
   // A region of one lift and 12 steps: 4 nodes, 1 element; two bars in its bar file.
   void WriteRegion() {
-    platform::WriteTextFile(File(".cm"),
-                            "    1   12   12\r\n    4    1\r\n"
-                            "    1       0.0       0.0\r\n    2    1000.0       0.0\r\n"
-                            "    3    1000.0    1000.0\r\n    4       0.0    1000.0\r\n"
-                            "    1    1    2    3    4    1\r\n");
+    resultfiles::WriteTextFile(File(".cm"),
+                               "    1   12   12\r\n    4    1\r\n"
+                               "    1       0.0       0.0\r\n    2    1000.0       0.0\r\n"
+                               "    3    1000.0    1000.0\r\n    4       0.0    1000.0\r\n"
+                               "    1    1    2    3    4    1\r\n");
     std::string ages;
     for (int s = 1; s <= 12; ++s) ages += std::to_string(s * 0.5) + "\r\n";
-    platform::WriteTextFile(File(".-pt"), ages);
-    platform::WriteTextFile(File(".bar"), "1 100 200 10\r\n2 300 200 10\r\n");
+    resultfiles::WriteTextFile(File(".-pt"), ages);
+    resultfiles::WriteTextFile(File(".bar"), "1 100 200 10\r\n2 300 200 10\r\n");
   }
 
   std::vector<std::pair<std::string, bool>> enabled;

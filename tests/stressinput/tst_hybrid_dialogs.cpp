@@ -14,7 +14,7 @@
 #include "platform/fake_ui.h"
 #include "platform/qt_desktop.h"
 #include "platform/qt_gridcelleditor.h"
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "stressinput/frmCPM.h"
 #include "stressinput/frmHyBarProp.h"
 #include "stressinput/frmHybridCP_Control.h"
@@ -41,16 +41,16 @@ QString Box(QWidget* w, const char* name) { return Get<QLineEdit>(w, QString::fr
 // One lift over two elements and two bars, as the region exporter and the CP mesh window
 // leave them.
 void WriteRegion(const std::string& base) {
-  platform::WriteTextFile(base + ".cm",
-                          "    1   11\r\n   11\r\n    6    2\r\n"
-                          "    1       0.0       0.0\r\n    2     500.0       0.0\r\n    3    1000.0       0.0\r\n"
-                          "    4       0.0     500.0\r\n    5     500.0     500.0\r\n    6    1000.0     500.0\r\n"
-                          "    1    1    2    5    4    1\r\n    2    2    3    6    5    1\r\n");
+  resultfiles::WriteTextFile(base + ".cm",
+                             "    1   11\r\n   11\r\n    6    2\r\n"
+                             "    1       0.0       0.0\r\n    2     500.0       0.0\r\n    3    1000.0       0.0\r\n"
+                             "    4       0.0     500.0\r\n    5     500.0     500.0\r\n    6    1000.0     500.0\r\n"
+                             "    1    1    2    5    4    1\r\n    2    2    3    6    5    1\r\n");
   std::string ages;
   for (int k = 1; k <= 11; ++k) ages += std::to_string(k) + ".000\r\n";
-  platform::WriteTextFile(base + ".-pt", ages);
-  platform::WriteTextFile(base + ".bar",
-                          "    1     250.0     100.0     286.5\r\n    2     750.0     100.0     286.5\r\n");
+  resultfiles::WriteTextFile(base + ".-pt", ages);
+  resultfiles::WriteTextFile(base + ".bar",
+                             "    1     250.0     100.0     286.5\r\n    2     750.0     100.0     286.5\r\n");
 }
 
 // Worked out by hand from the columns of the file (see the core test).
@@ -223,7 +223,7 @@ class TestHybridDialogs : public QObject {
 
     // A ".par" that may not be replaced: the error box, the old file whole.
     TypeIntoCell(g, b->cellEditor(), 1, 2, QStringLiteral("12"));
-    platform::WriteTextFile(File(".par"), kDefaultSectionA3);
+    resultfiles::WriteTextFile(File(".par"), kDefaultSectionA3);
     std::filesystem::permissions(File(".par"), std::filesystem::perms::owner_read);
     Click(b, "cmdOK");
     QCOMPARE(ui->messages.size(), std::size_t{2});

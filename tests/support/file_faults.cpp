@@ -7,11 +7,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/textfile.h"
+#include "resultfiles/commit_error.h"
+#include "resultfiles/file_calls.h"
+#include "resultfiles/text_writer.h"
 
 namespace testsupport {
 
-using platform::FileCall;
+using resultfiles::FileCall;
 
 namespace {
 
@@ -32,18 +34,18 @@ FileFaults::FileFaults() : FileFaults(std::vector<Fault>{}) {}
 
 FileFaults::FileFaults(std::vector<Fault> faults) : faults_(std::move(faults)) {
   TakeHook(this);
-  platform::SetFileCallHook([this](FileCall call) { return Decide(call); });
+  resultfiles::SetFileCallHook([this](FileCall call) { return Decide(call); });
   disarm_ = [] {
-    platform::SetFileCallHook({});
+    resultfiles::SetFileCallHook({});
     HookOwner() = nullptr;
   };
 }
 
 FileFaults::FileFaults(Rule rule, int error) : rule_(std::move(rule)), ruleError_(error) {
   TakeHook(this);
-  platform::SetFileCallHook([this](FileCall call) { return Decide(call); });
+  resultfiles::SetFileCallHook([this](FileCall call) { return Decide(call); });
   disarm_ = [] {
-    platform::SetFileCallHook({});
+    resultfiles::SetFileCallHook({});
     HookOwner() = nullptr;
   };
 }
@@ -123,13 +125,13 @@ std::vector<std::string> KeepFilesIn(const std::filesystem::path& folder) {
 }
 
 bool LeaveUnsettledCommit(const std::vector<std::string>& paths) {
-  platform::FileSet set;
+  resultfiles::FileSet set;
   for (const std::string& path : paths) set.AddText(path, "unsettled\r\n");
   const FileFaults faults(FileFaults::PutBackFails());
   try {
     set.Commit();
-  } catch (const platform::CommitError& e) {
-    return e.state() == platform::CommitError::State::Mixed;
+  } catch (const resultfiles::CommitError& e) {
+    return e.state() == resultfiles::CommitError::State::Mixed;
   } catch (const platform::PlatformError&) {
   }
   return false;

@@ -4,7 +4,7 @@
 // (SIGKILL) before they are made, as a power cut or a kill does at that point.
 //
 // It reaches the calls at two levels:
-// - the platform's own hook (platform/file_calls.h), which every rename, link, unlink and
+// - the result files' own hook (resultfiles/file_calls.h), which every rename, link, unlink and
 //   fsync of a set's commit and a folder's recovery passes, and every journal and mark write:
 //   the calls are counted by kind, whatever folder they touch;
 // - libc itself: every rename, link, fsync of a folder and write(2) of the test program,
@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_calls.h"
+#include "resultfiles/file_calls.h"
 
 namespace testsupport {
 
@@ -28,7 +28,7 @@ enum class Act { Fail, Kill };
 
 // The n-th call of a kind (1-based): it fails with error, or kills the process.
 struct Fault {
-  platform::FileCall call;
+  resultfiles::FileCall call;
   int n;
   Act act = Act::Fail;
   int error = EIO;  // what a failing call fails with
@@ -52,7 +52,7 @@ class FileFaults {
   // rule(call, n, before) picks the platform calls that fail: n counts the calls of that kind
   // (1-based, this one included), before holds every call asked about before it. A rule may
   // also act itself at a chosen call (stop the process there, say) and let it be made.
-  using Rule = std::function<bool(platform::FileCall call, int n, const std::vector<platform::FileCall>& before)>;
+  using Rule = std::function<bool(resultfiles::FileCall call, int n, const std::vector<resultfiles::FileCall>& before)>;
 
   // The platform's calls, recorded; none fails.
   FileFaults();
@@ -70,8 +70,8 @@ class FileFaults {
   FileFaults& operator=(const FileFaults&) = delete;
 
   // The calls seen, in order (of the platform, or of the folder).
-  const std::vector<platform::FileCall>& calls() const { return calls_; }
-  int count(platform::FileCall call) const;
+  const std::vector<resultfiles::FileCall>& calls() const { return calls_; }
+  int count(resultfiles::FileCall call) const;
   // How many calls were failed (writes refused, for a full disk).
   int failed() const { return failed_; }
 
@@ -89,12 +89,12 @@ class FileFaults {
  private:
   friend struct LibcFaults;
   // Whether the call is one to fail: records it, and kills the process or answers its errno.
-  int Decide(platform::FileCall call);
+  int Decide(resultfiles::FileCall call);
 
   std::vector<Fault> faults_;
   Rule rule_;
   int ruleError_ = EIO;
-  std::vector<platform::FileCall> calls_;
+  std::vector<resultfiles::FileCall> calls_;
   int failed_ = 0;
   std::function<void()> disarm_;
   // The libc level's own state.
@@ -106,7 +106,7 @@ class FileFaults {
 };
 
 // The name of a kind of call, for a test's trace.
-const char* CallName(platform::FileCall call);
+const char* CallName(resultfiles::FileCall call);
 
 // The keep files in folder: the earlier files that a commit could not put back.
 std::vector<std::string> KeepFilesIn(const std::filesystem::path& folder);

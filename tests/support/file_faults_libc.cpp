@@ -19,7 +19,7 @@
 
 namespace testsupport {
 
-using platform::FileCall;
+using resultfiles::FileCall;
 
 namespace {
 
@@ -143,13 +143,13 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
 
 extern "C" int rename(const char* from, const char* to) {
   static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
-  if (LibcFaults::Folder() && LibcFaults::Faulted(platform::FileCall::Rename, testsupport::ParentOf(to))) return -1;
+  if (LibcFaults::Folder() && LibcFaults::Faulted(resultfiles::FileCall::Rename, testsupport::ParentOf(to))) return -1;
   return real(from, to);
 }
 
 extern "C" int link(const char* from, const char* to) {
   static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "link"));
-  if (LibcFaults::Folder() && LibcFaults::Faulted(platform::FileCall::Link, testsupport::ParentOf(to))) return -1;
+  if (LibcFaults::Folder() && LibcFaults::Faulted(resultfiles::FileCall::Link, testsupport::ParentOf(to))) return -1;
   return real(from, to);
 }
 
@@ -162,7 +162,7 @@ extern "C" int fsync(int fd) {
   struct stat st {};
   if (LibcFaults::Folder() && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     const std::string folder = testsupport::PathOf(fd);
-    if (!folder.empty() && LibcFaults::Faulted(platform::FileCall::Fsync, folder)) return -1;
+    if (!folder.empty() && LibcFaults::Faulted(resultfiles::FileCall::Fsync, folder)) return -1;
   }
   return real(fd);
 }

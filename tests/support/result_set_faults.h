@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/commit_journal.h"
+#include "resultfiles/project_lock.h"
+#include "resultfiles/recovery.h"
+#include "resultfiles/texts.h"
 #include "support/file_faults.h"
 #include "support/test_support.h"
 
@@ -37,7 +39,7 @@ struct ShownBox {
 
 // A fault of every run: a folder where the project's lock file would be.
 inline void PutAFolderInTheLocksPlace(const std::string& base) {
-  std::filesystem::create_directory(platform::ProjectLock::LockFileOf(base));
+  std::filesystem::create_directory(resultfiles::ProjectLock::LockFileOf(base));
 }
 
 template <class Outcome>
@@ -103,7 +105,7 @@ inline const std::string kEarlierPartNotPutBack =
     "前のファイルの一部を元に戻せませんでした。前の内容は「←」の右のファイルに残っています。";
 inline const std::string kStoppedHalfWay =
     "書き込みが途中で止まりました。次にこのフォルダを使うときに、次のファイルをすべて新しい内容にそろえます。";
-inline const std::string kLockUnusable = std::string(platform::kLockUnusableText) + "\rファイル：{lock}";
+inline const std::string kLockUnusable = std::string(resultfiles::kLockUnusableText) + "\rファイル：{lock}";
 inline const std::string kEarlierCommitNotPutBack =
     "前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
     "前の内容は「←」の右のファイルに残っています。次にこのフォルダを使うときに、もう一度戻します。\rフォルダ：{dir}";
@@ -214,7 +216,7 @@ void CheckResultSetFaults(const ResultSetRun<Outcome>& run, std::vector<ResultSe
       ASSERT_EQ(shown.size(), c.boxes.size());
       for (std::size_t k = 0; k < c.boxes.size(); ++k) {
         std::string expected = Replaced(c.boxes[k].text, "{dir}", folder.path().string());
-        expected = Replaced(expected, "{lock}", platform::ProjectLock::LockFileOf(base));
+        expected = Replaced(expected, "{lock}", resultfiles::ProjectLock::LockFileOf(base));
         if (expected.find("{keep}") != std::string::npos) {
           ASSERT_EQ(keeps.size(), 1u);
           expected = Replaced(expected, "{keep}", keeps[0]);
@@ -240,7 +242,7 @@ void CheckResultSetFaults(const ResultSetRun<Outcome>& run, std::vector<ResultSe
       };
       EXPECT_EQ(holds(), c.files);
       if (!c.recovered.empty()) {
-        (void)platform::RecoverFolder(folder.path().string());
+        (void)resultfiles::RecoverFolder(folder.path().string());
         EXPECT_EQ(holds(), c.recovered);
       }
       if (run.after) run.after(*outcome, shown);

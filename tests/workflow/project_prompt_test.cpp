@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
+#include "resultfiles/texts.h"
 #include "support/test_support.h"
 #include "workflow/help.h"
 #include "workflow/menu_chain.h"
@@ -264,8 +265,8 @@ TEST_F(ProjectPrompt, OpeningAProjectSettlesWhatAKilledRunLeftInItsFolder) {
   EXPECT_EQ(testsupport::ReadBytes(dir.file("wall.dat")), "deck");
   // The user is told, the set named; then the keep file, and what it holds.
   ASSERT_EQ(ui->messages.size(), 2u);
-  EXPECT_EQ(ui->messages[1].text, std::string(platform::kJournalLostText) + "\rフォルダ：" + dir.path().string() +
-                                      "\r" + platform::kHandedOverText + "\r? ← vd2-keep-" + dead + "-1.earlier");
+  EXPECT_EQ(ui->messages[1].text, std::string(resultfiles::kJournalLostText) + "\rフォルダ：" + dir.path().string() +
+                                      "\r" + resultfiles::kHandedOverText + "\r? ← vd2-keep-" + dead + "-1.earlier");
   EXPECT_EQ(ui->messages[0].text,
             "前回、ファイルの書き込みが途中で止まっていました。\r"
             "書き込みを完了しました。次のファイルはすべて新しい内容です。\r"

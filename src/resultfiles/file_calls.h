@@ -1,6 +1,7 @@
 #pragma once
 // The file-system calls by which a set's commit and a folder's recovery change a project
-// folder, and the small file helpers the platform layer shares.
+// folder, and the small file helpers they share: the folder's sync, the locks that hold a
+// file and their probe.
 //
 // Every rename, link, unlink, fsync and change of mode of a commit or a recovery, and every
 // write of a journal, goes through here, so that a test can fail any one of them (or end the process
@@ -8,10 +9,11 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace resultfiles {
 
 enum class FileCall {
   Rename,
@@ -58,9 +60,6 @@ int OpenLock(const char* path, int flags, mode_t mode = 0);
 bool Write(int fd, std::string_view bytes, FileCall kind, off_t offset = -1);
 }  // namespace calls
 
-// Writes all of bytes, going on after short writes and signals; false with errno set (EIO
-// for a write that takes nothing) when the disk refuses.
-bool WriteAll(int fd, std::string_view bytes);
 // Makes the entries of a folder durable (renames, new and removed names). True when done,
 // or when the folder cannot be opened or the file system has no such sync.
 bool SyncFolder(const std::string& folder);
@@ -68,6 +67,15 @@ bool SyncFolder(const std::string& folder);
 // descriptor of it, whatever process or thread holds it: an open-file-description lock, or
 // flock where the file system has none. False with errno set when it is not taken.
 bool TryLockFile(int fd);
+// Whether another process (or another descriptor of this one) holds a lock on an open file
+// that would keep this one from taking it: the one probe of a writer's lock, a recovery's and
+// a run's mark. start and length give the bytes asked about (length 0: to the end). None
+// where the file system cannot tell.
+std::optional<bool> LockedByAnother(int fd, off_t start = 0, off_t length = 0);
+// Whether some process holds an open file (its writer's lock, or a recovery's), told without
+// taking it: a file open for reading only can be asked. Where the probe cannot tell, the
+// file's flock is tried.
+bool HeldByAnother(int fd);
 // Whether path still names the open file (nobody removed or replaced it meanwhile). Leaves
 // errno as it was.
 bool StillNamed(int fd, const std::string& path);
@@ -76,7 +84,5 @@ bool StillNamed(int fd, const std::string& path);
 bool ModeRefused(int error);
 // The name of a user, for the boxes that name a file's owner (the number where it has none).
 std::string UserNameOf(uid_t uid);
-// ASCII letters in lower case: project file names are compared without regard to case.
-std::string AsciiLower(std::string text);
 
-}  // namespace platform
+}  // namespace resultfiles

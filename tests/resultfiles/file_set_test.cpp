@@ -17,14 +17,19 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/textfile.h"
+#include "resultfiles/commit_error.h"
+#include "resultfiles/file_calls.h"
+#include "resultfiles/project_lock.h"
+#include "resultfiles/recovery.h"
+#include "resultfiles/settling.h"
+#include "resultfiles/text_writer.h"
 #include "support/file_faults.h"
 #include "support/test_support.h"
 
-using platform::FileCall;
 using platform::FileError;
-using platform::FileSet;
-using platform::TextWriter;
+using resultfiles::FileCall;
+using resultfiles::FileSet;
+using resultfiles::TextWriter;
 using testsupport::Act;
 using testsupport::FileFaults;
 using testsupport::FullDisk;
@@ -243,7 +248,7 @@ TEST(KilledCommit, IsCompletedOrUndoneWhenTheFolderIsNextUsed) {
   // then the folder's recovery. With every temporary file still there the set is completed;
   // with one lost (a disk that dropped it), it is undone. Either way nothing mixed is left,
   // nor any file of the program's own.
-  using Outcome = platform::RecoveredCommit::Outcome;
+  using Outcome = resultfiles::RecoveredCommit::Outcome;
   struct Case {
     FileCall call;  // a rename, or the folder's own sync
     int at;
@@ -285,7 +290,7 @@ TEST(KilledCommit, IsCompletedOrUndoneWhenTheFolderIsNextUsed) {
       // Only a temporary not yet renamed is still there to lose: the one of h.qdt, the last.
       fs::remove(dir.file(lost));
     }
-    const std::vector<platform::RecoveredCommit> recovered = platform::RecoverFolder(dir.path().string());
+    const std::vector<resultfiles::RecoveredCommit> recovered = resultfiles::RecoverFolder(dir.path().string());
     ASSERT_EQ(recovered.size(), 1u);
     EXPECT_EQ(recovered[0].outcome, c.outcome);
     EXPECT_EQ(recovered[0].files, (std::vector<std::string>{"h.mtp", "h.out", "h.tmp", "h.del", "h.qdt"}));
@@ -297,7 +302,7 @@ TEST(KilledCommit, IsCompletedOrUndoneWhenTheFolderIsNextUsed) {
     EXPECT_EQ(HeatLikeSet::Contents(dir), whole);
     EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
     // The box names what was done and the set's files.
-    const std::string text = platform::RecoveredCommitText(recovered[0]);
+    const std::string text = resultfiles::RecoveredCommitText(recovered[0]);
     EXPECT_NE(text.find(c.outcome == Outcome::Completed ? "書き込みを完了しました" : "書き込みを取り消しました"),
               std::string::npos);
     EXPECT_NE(text.find("\rh.out"), std::string::npos);
@@ -339,7 +344,7 @@ TEST(KilledCommit, ACommitGoingOnInAnotherProcessIsLeftAlone) {
   WriteBytes(dir.file(".vd2-" + dead + "-7.tmp"), "half a result");
   WriteBytes(dir.file(".vd2-keep-" + dead + "-8"), "an earlier file of nobody's commit");
   WriteBytes(dir.file(".vd2-lock-h"), "a file of the user's that only looks like a lock");
-  EXPECT_TRUE(platform::RecoverFolder(dir.path().string()).empty());
+  EXPECT_TRUE(resultfiles::RecoverFolder(dir.path().string()).empty());
   // A keep file of no journal whose bytes are nowhere else stays (told of, never removed).
   EXPECT_EQ(Names(dir.path()),
             (std::set<std::string>{".vd2-" + dead + "-1.tmp", ".vd2-journal-" + dead + "-2", ".vd2-keep-" + dead + "-3",
@@ -349,16 +354,16 @@ TEST(KilledCommit, ACommitGoingOnInAnotherProcessIsLeftAlone) {
   ::waitpid(child, nullptr, 0);
   fs::remove(dir.file(".vd2-" + dead + "-1.tmp"));  // its temporary file lost (a disk that dropped it)
   // Its other keep name, of no journal, is then told of, and handed to the user once told.
-  const auto recovered = platform::RecoverFolder(dir.path().string());
+  const auto recovered = resultfiles::RecoverFolder(dir.path().string());
   ASSERT_EQ(recovered.size(), 2u);
-  EXPECT_EQ(recovered[0].outcome, platform::RecoveredCommit::Outcome::Undone);
-  EXPECT_EQ(recovered[1].outcome, platform::RecoveredCommit::Outcome::JournalLost);
+  EXPECT_EQ(recovered[0].outcome, resultfiles::RecoveredCommit::Outcome::Undone);
+  EXPECT_EQ(recovered[1].outcome, resultfiles::RecoveredCommit::Outcome::JournalLost);
   EXPECT_EQ(ReadBytes(dir.file("h.out")), "old\r\n");
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{".vd2-keep-" + dead + "-8", ".vd2-lock-h", "h.out"}));
-  platform::FinishSetWhoseJournalIsGone(recovered[1]);
+  resultfiles::FinishSetWhoseJournalIsGone(recovered[1]);
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"vd2-keep-" + dead + "-8.earlier", ".vd2-lock-h", "h.out"}));
-  EXPECT_TRUE(platform::RecoverFolder(dir.path().string()).empty());
-  EXPECT_EQ(platform::RemoveStaleTemporaries((dir.path() / "no-such-folder").string()), 0);
+  EXPECT_TRUE(resultfiles::RecoverFolder(dir.path().string()).empty());
+  EXPECT_EQ(resultfiles::RemoveStaleTemporaries((dir.path() / "no-such-folder").string()), 0);
 }
 
 TEST(FileSetCommit, AnEarlierFileThatCannotBePutBackStaysUnderItsSecondName) {
@@ -375,8 +380,8 @@ TEST(FileSetCommit, AnEarlierFileThatCannotBePutBackStaysUnderItsSecondName) {
     try {
       set.Commit();
       ADD_FAILURE() << "the commit succeeded";
-    } catch (const platform::CommitError& e) {
-      EXPECT_EQ(e.state(), platform::CommitError::State::Mixed);
+    } catch (const resultfiles::CommitError& e) {
+      EXPECT_EQ(e.state(), resultfiles::CommitError::State::Mixed);
       EXPECT_EQ(e.number(), platform::kErrDeviceIO);
       EXPECT_EQ(e.path(), dir.file("s.c"));
       kept = e.kept();
@@ -390,11 +395,11 @@ TEST(FileSetCommit, AnEarlierFileThatCannotBePutBackStaysUnderItsSecondName) {
   EXPECT_EQ(ReadBytes(dir.file("s.a")), "old s.a\r\n");
   EXPECT_EQ(ReadBytes(dir.file("s.c")), "old s.c\r\n");
   // The cleaning never removes it while its journal needs it.
-  EXPECT_EQ(platform::RemoveStaleTemporaries(dir.path().string()), 0);
+  EXPECT_EQ(resultfiles::RemoveStaleTemporaries(dir.path().string()), 0);
   EXPECT_TRUE(fs::exists(dir.file(keep)));
-  const auto recovered = platform::RecoverFolder(dir.path().string());
+  const auto recovered = resultfiles::RecoverFolder(dir.path().string());
   ASSERT_EQ(recovered.size(), 1u);
-  EXPECT_EQ(recovered[0].outcome, platform::RecoveredCommit::Outcome::Undone);
+  EXPECT_EQ(recovered[0].outcome, resultfiles::RecoveredCommit::Outcome::Undone);
   for (const char* name : {"s.a", "s.b", "s.c"})
     EXPECT_EQ(ReadBytes(dir.file(name)), std::string("old ") + name + "\r\n");
   EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
@@ -431,9 +436,9 @@ TEST(FileSetCommit, FailuresAfterTheJournalNameTheirOwnCauseAndSayWhereTheFilesA
       fault.emplace(dir.path().string(), std::vector<testsupport::Fault>{{c.call, c.at, Act::Fail, c.error}});
       try {
         set.Commit();
-      } catch (const platform::CommitError& e) {
+      } catch (const resultfiles::CommitError& e) {
         raised = {e.number(), e.path()};
-        inPlace = e.state() == platform::CommitError::State::InPlace;
+        inPlace = e.state() == resultfiles::CommitError::State::InPlace;
       } catch (const FileError& e) {
         raised = {e.number(), e.path()};
       }
@@ -448,9 +453,9 @@ TEST(FileSetCommit, FailuresAfterTheJournalNameTheirOwnCauseAndSayWhereTheFilesA
       // The renames not sure on the disk: the journal and the earlier files stay for the
       // next use of the folder, which finds the set complete.
       EXPECT_FALSE(OwnFiles(dir.path()).empty());
-      const auto recovered = platform::RecoverFolder(dir.path().string());
+      const auto recovered = resultfiles::RecoverFolder(dir.path().string());
       ASSERT_EQ(recovered.size(), 1u);
-      EXPECT_EQ(recovered[0].outcome, platform::RecoveredCommit::Outcome::Completed);
+      EXPECT_EQ(recovered[0].outcome, resultfiles::RecoveredCommit::Outcome::Completed);
       EXPECT_EQ(HeatLikeSet::Contents(dir), HeatLikeSet::New());
     }
     EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
@@ -460,9 +465,9 @@ TEST(FileSetCommit, FailuresAfterTheJournalNameTheirOwnCauseAndSayWhereTheFilesA
 TEST(ProjectLock, ASecondRunOfTheProjectIsRefusedInThisProcessOrAnother) {
   TempDir dir;
   const std::string base = dir.file("Wall");
-  const auto refused = [&](const std::string& b) { return RaisedBy([&] { platform::ProjectLock again(b); }); };
+  const auto refused = [&](const std::string& b) { return RaisedBy([&] { resultfiles::ProjectLock again(b); }); };
   {
-    platform::ProjectLock lock(base);
+    resultfiles::ProjectLock lock(base);
     // The same project whatever the case of its name; another project of the folder is free.
     const Raised second = refused(dir.file("wall"));
     EXPECT_EQ(second.number, platform::kErrFileAlreadyOpen);
@@ -477,7 +482,7 @@ TEST(ProjectLock, ASecondRunOfTheProjectIsRefusedInThisProcessOrAnother) {
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t child = ::fork();
   if (child == 0) {
-    platform::ProjectLock lock(base);
+    resultfiles::ProjectLock lock(base);
     char c = 0;
     (void)!::write(ready[1], &c, 1);
     ::pause();

@@ -35,18 +35,23 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/commit_journal.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
-#include "platform/file_calls.h"
-#include "platform/textfile.h"
+#include "resultfiles/commit_error.h"
+#include "resultfiles/file_calls.h"
+#include "resultfiles/folder_names.h"
+#include "resultfiles/journal_text.h"
+#include "resultfiles/recovery.h"
+#include "resultfiles/settling.h"
+#include "resultfiles/text_writer.h"
+#include "resultfiles/texts.h"
 #include "support/file_faults.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
-using platform::CommitError;
-using platform::FileCall;
-using Outcome = platform::RecoveredCommit::Outcome;
+using resultfiles::CommitError;
+using resultfiles::FileCall;
+using Outcome = resultfiles::RecoveredCommit::Outcome;
 using testsupport::Act;
 using testsupport::FileFaults;
 using testsupport::ReadBytes;
@@ -78,7 +83,7 @@ void WriteEarlier(const fs::path& dir) {
 }
 
 void CommitGeneration(const fs::path& dir, const std::string& generation) {
-  platform::FileSet set;
+  resultfiles::FileSet set;
   for (const std::string& m : kMembers) set.Add((dir / m).string()).PutLine(generation + " " + m);
   set.Remove((dir / "h.mtp").string());
   set.Commit();
@@ -115,8 +120,8 @@ int GsProcess() {
   return pid;
 }
 const std::string kGsEarlier = "old g.out\r\n";
-std::string GsKeep() { return platform::KeepNameFor(static_cast<unsigned long>(GsProcess()), 1, "g.out"); }
-std::string GsJournal() { return platform::JournalNameFor(static_cast<unsigned long>(GsProcess()), 2, "g"); }
+std::string GsKeep() { return resultfiles::KeepNameFor(static_cast<unsigned long>(GsProcess()), 1, "g.out"); }
+std::string GsJournal() { return resultfiles::JournalNameFor(static_cast<unsigned long>(GsProcess()), 2, "g"); }
 std::string GsJournalText() { return "vd2-journal 4\nproject\tg\nM\t.vd2-" + std::to_string(GsProcess()) + "-3.tmp\t"; }
 void WriteGsDamage(const fs::path& dir) {
   WriteBytes((dir / "g.out").string(), "new g.out\r\n");
@@ -267,9 +272,9 @@ std::string NameOf(const fs::path& folder, const std::string& role) {
   const std::string journal = JournalIn(folder);
   if (role == "journal" || journal.empty()) return journal;
   const std::string target = role.substr(role.find(" of ") + 4);
-  const auto parsed = platform::ParseJournal(ReadBytes((folder / journal).string()));
+  const auto parsed = resultfiles::ParseJournal(ReadBytes((folder / journal).string()));
   if (!parsed) return {};
-  for (const platform::JournalEntry& e : parsed->entries)
+  for (const resultfiles::JournalEntry& e : parsed->entries)
     if (e.target == target) return role.rfind("keep", 0) == 0 ? e.keep : e.temporary;
   return {};
 }
@@ -280,9 +285,9 @@ std::optional<std::string> RoleOf(const fs::path& folder, const std::string& nam
     return std::count(kTargets.begin(), kTargets.end(), name) != 0 ? std::optional(name) : std::nullopt;
   if (JournalIn(folder).empty()) return std::nullopt;
   if (name == JournalIn(folder)) return std::string("journal");
-  const auto parsed = platform::ParseJournal(ReadBytes((folder / JournalIn(folder)).string()));
+  const auto parsed = resultfiles::ParseJournal(ReadBytes((folder / JournalIn(folder)).string()));
   if (!parsed) return std::nullopt;
-  for (const platform::JournalEntry& e : parsed->entries) {
+  for (const resultfiles::JournalEntry& e : parsed->entries) {
     if (e.keep == name) return "keep of " + e.target;
     if (e.temporary == name) return "temporary of " + e.target;
   }
@@ -472,24 +477,24 @@ void ReadBox(const std::string& text, Said& said) {
       {"次のファイルを前の内容に戻せませんでした", Said::Keeps, Outcome::Failed, true},
       {"書き込みを仕上げられませんでした", Said::Unsettled, Outcome::Unsettled, true},
       {"前の内容は「←」の右のファイルに残っています", Said::Keeps},
-      {platform::kEarlierContentsInKeepsText, Said::Keeps},
-      {platform::kHandedOverText, Said::Keeps},
-      {platform::kMoveOthersAwayText, Said::InTheWay},
+      {resultfiles::kEarlierContentsInKeepsText, Said::Keeps},
+      {resultfiles::kHandedOverText, Said::Keeps},
+      {resultfiles::kMoveOthersAwayText, Said::InTheWay},
       {"その後に変えられていたため", Said::Changed},
       {"見つかりませんでした", Said::Missing},
       {"前の内容がどこにも見つからないため", Said::Lost},
-      {platform::kJournalLostMixedText, Said::Unsettled, std::nullopt, true},
-      {platform::kJournalLostText, -1},
-      {platform::kUnsettledOnOpenText, Said::Unsettled, std::nullopt, true},
-      {platform::kJournalNotUnderstoodText, -1, std::nullopt, true},
-      {platform::kJournalNotUnderstoodOnOpenText, -1, std::nullopt, true},
-      {platform::kUnsettledSetText, Said::Unsettled, std::nullopt, true},
-      {platform::kForeignTwinText, Said::Twins},
-      {platform::kRemoveDamagedJournalText, -1},
-      {platform::kRemoveDamagedJournalNoKeepsText, -1},
-      {platform::kTryAgainText, -1},
-      {platform::kInTheWayText, -1},
-      {platform::kUndecidedJournalText, -1, std::nullopt, true},
+      {resultfiles::kJournalLostMixedText, Said::Unsettled, std::nullopt, true},
+      {resultfiles::kJournalLostText, -1},
+      {resultfiles::kUnsettledOnOpenText, Said::Unsettled, std::nullopt, true},
+      {resultfiles::kJournalNotUnderstoodText, -1, std::nullopt, true},
+      {resultfiles::kJournalNotUnderstoodOnOpenText, -1, std::nullopt, true},
+      {resultfiles::kUnsettledSetText, Said::Unsettled, std::nullopt, true},
+      {resultfiles::kForeignTwinText, Said::Twins},
+      {resultfiles::kRemoveDamagedJournalText, -1},
+      {resultfiles::kRemoveDamagedJournalNoKeepsText, -1},
+      {resultfiles::kTryAgainText, -1},
+      {resultfiles::kInTheWayText, -1},
+      {resultfiles::kUndecidedJournalText, -1, std::nullopt, true},
   };
   int list = -1;
   for (const std::string& line : LinesOf(text)) {
@@ -528,8 +533,8 @@ bool FollowAdvice(World& w, const std::string& text, const std::string& refusedP
     MoveAway(w, name);
     done = true;
   }
-  if (text.find(platform::kRemoveDamagedJournalText) != std::string::npos ||
-      text.find(platform::kRemoveDamagedJournalNoKeepsText) != std::string::npos) {
+  if (text.find(resultfiles::kRemoveDamagedJournalText) != std::string::npos ||
+      text.find(resultfiles::kRemoveDamagedJournalNoKeepsText) != std::string::npos) {
     // What the earlier files' contents are in is taken out first, then the journal goes.
     for (const std::string& line : said.called[Said::Keeps]) {
       const std::size_t arrow = line.find(" ← ");
@@ -550,12 +555,12 @@ bool FollowAdvice(World& w, const std::string& text, const std::string& refusedP
     MoveAway(w, twin.substr(0, twin.find("（所有者：")));
     done = true;
   }
-  if (text.find(platform::kInTheWayText) != std::string::npos && !refusedPath.empty()) {
+  if (text.find(resultfiles::kInTheWayText) != std::string::npos && !refusedPath.empty()) {
     MoveAway(w, refusedPath);
     done = true;
   }
   // "Try again" is followed by trying again.
-  return done || text.find(platform::kTryAgainText) != std::string::npos;
+  return done || text.find(resultfiles::kTryAgainText) != std::string::npos;
 }
 
 // What a use cut short by the fault had told the user already: kept beside the folder, for it
@@ -588,15 +593,15 @@ struct Case {
 bool ForwardEnded(const fs::path& folder) {
   const std::string j = JournalIn(folder);
   if (j.empty()) return false;
-  const auto parsed = platform::ParseJournal(ReadBytes((folder / j).string()));
+  const auto parsed = resultfiles::ParseJournal(ReadBytes((folder / j).string()));
   if (!parsed || parsed->undo) return false;
   bool temporaries = false, dropped = false, byIdentity = true, anyByIdentity = false, earlier = false;
-  for (const platform::JournalEntry& e : parsed->entries) {
+  for (const resultfiles::JournalEntry& e : parsed->entries) {
     temporaries = temporaries || (!e.temporary.empty() && fs::exists(fs::symlink_status(folder / e.temporary)));
     dropped = dropped || (!e.keep.empty() && !fs::exists(fs::symlink_status(folder / e.keep)));
     earlier = earlier || HoldsAt(folder, e.target) == Holds::Earlier;
     if (e.removal) continue;
-    const std::optional<platform::FileId> id = platform::FileIdAt((folder / e.target).string());
+    const std::optional<resultfiles::FileId> id = resultfiles::FileIdAt((folder / e.target).string());
     const bool isNew = id && *id == e.replacement;
     byIdentity = byIdentity && (isNew || !id);
     anyByIdentity = anyByIdentity || isNew;
@@ -691,7 +696,7 @@ Use UseTheFolder(const fs::path& folder, bool run) {
   std::vector<std::string> targets;
   for (const std::string& t : kTargets) targets.push_back((folder / t).string());
   try {
-    platform::RecoverFolderBeside((folder / "h").string(), run ? targets : std::vector<std::string>{});
+    resultfiles::RecoverFolderBeside((folder / "h").string(), run ? targets : std::vector<std::string>{});
   } catch (const platform::FileError& e) {
     use.refusedPath = e.path();
     use.boxes.push_back(e.description());
@@ -760,7 +765,7 @@ void Judge(const Case& c, const Event& event) {
   const bool newMayGo =
       outcome == Outcome::Undone || !commitBegan || allEarlierNow || (w.journalRemoved && g_firstRun) ||
       std::any_of(told.begin(), told.end(),
-                  [](const std::string& b) { return b.find(platform::kJournalLostMixedText) != std::string::npos; });
+                  [](const std::string& b) { return b.find(resultfiles::kJournalLostMixedText) != std::string::npos; });
   for (const std::string& f : kTargets) {
     for (const char* generation : {"old", "new"}) {
       const std::string b = Bytes(generation, f);
@@ -994,7 +999,8 @@ void PlayARecoveryOf(Left left) {
     // The recovery as a use of the folder runs it: told, then finished.
     const FileFaults counting;
     platform::ScopedFakeUI ui;
-    for (const auto& r : platform::RecoverFolder(counted.path().string())) platform::FinishSetWhoseJournalIsGone(r);
+    for (const auto& r : resultfiles::RecoverFolder(counted.path().string()))
+      resultfiles::FinishSetWhoseJournalIsGone(r);
     std::map<FileCall, int> seen;
     for (FileCall call : counting.calls()) points.push_back({call, ++seen[call]});
   }
@@ -1008,9 +1014,9 @@ void PlayARecoveryOf(Left left) {
                          leftBy(dir);
                          RunUnder({{p.call, p.n, act}}, [&] {
                            // A use of the folder: what it tells is told before it finishes.
-                           for (const auto& r : platform::RecoverFolder(dir.string())) {
-                             if (!r.quiet) TellBefore(dir, platform::RecoveredCommitText(r));
-                             platform::FinishSetWhoseJournalIsGone(r);
+                           for (const auto& r : resultfiles::RecoverFolder(dir.string())) {
+                             if (!r.quiet) TellBefore(dir, resultfiles::RecoveredCommitText(r));
+                             resultfiles::FinishSetWhoseJournalIsGone(r);
                            }
                          });
                        }});

@@ -19,19 +19,24 @@
 #include <vector>
 
 #include "model/errorbox.h"
-#include "platform/commit_journal.h"
 #include "platform/errors.h"
 #include "platform/fake_ui.h"
-#include "platform/file_calls.h"
-#include "platform/project_lock.h"
-#include "platform/textfile.h"
+#include "resultfiles/commit_error.h"
+#include "resultfiles/file_calls.h"
+#include "resultfiles/journal_text.h"
+#include "resultfiles/project_lock.h"
+#include "resultfiles/recovery.h"
+#include "resultfiles/settling.h"
+#include "resultfiles/survey.h"
+#include "resultfiles/text_writer.h"
+#include "resultfiles/texts.h"
 #include "support/file_faults.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
-using platform::CommitError;
-using platform::FileCall;
-using Outcome = platform::RecoveredCommit::Outcome;
+using resultfiles::CommitError;
+using resultfiles::FileCall;
+using Outcome = resultfiles::RecoveredCommit::Outcome;
 using testsupport::Act;
 using testsupport::FileFaults;
 using testsupport::ReadBytes;
@@ -47,7 +52,7 @@ void WriteEarlier(const TempDir& dir, const std::string& project) {
 }
 
 void Commit(const TempDir& dir, const std::string& project, const std::string& text = "new") {
-  platform::FileSet set;
+  resultfiles::FileSet set;
   for (const std::string& ext : kExts) set.Add(dir.file(project + ext)).PutLine(text + ext);
   set.Commit();
 }
@@ -88,7 +93,7 @@ std::string JournalOf(const TempDir& dir) {
 // The refusal of a run of the project, if any.
 std::optional<CommitError> RunRefusal(const TempDir& dir, const std::string& project) {
   try {
-    platform::RecoverFolderBeside(dir.file(project), Paths(dir, project));
+    resultfiles::RecoverFolderBeside(dir.file(project), Paths(dir, project));
   } catch (const CommitError& e) {
     return e;
   }
@@ -119,24 +124,24 @@ TEST(RecoveryCases, ADamagedJournalRefusesOnlyItsOwnProjectAndSaysWhereTheEarlie
     const std::optional<CommitError> refused = RunRefusal(dir, "roof");
     ASSERT_TRUE(refused);
     const std::string& d = refused->description();
-    EXPECT_NE(d.find(platform::kJournalNotUnderstoodText), std::string::npos) << d;
-    EXPECT_NE(d.find(platform::kEarlierContentsInKeepsText), std::string::npos) << d;
+    EXPECT_NE(d.find(resultfiles::kJournalNotUnderstoodText), std::string::npos) << d;
+    EXPECT_NE(d.find(resultfiles::kEarlierContentsInKeepsText), std::string::npos) << d;
     // Killed at the second rename: roof.out's earlier contents are only under its keep name;
     // the other earlier files are still in place, and their keep names are not worth telling.
     for (const std::string& ext : kExts) {
       EXPECT_EQ(d.find("roof" + ext + " ← .vd2-keep-") != std::string::npos, ext == ".out") << ext << d;
     }
-    EXPECT_EQ(d.find(platform::kMoveOthersAwayText), std::string::npos) << d;  // no keep file offered for deletion
+    EXPECT_EQ(d.find(resultfiles::kMoveOthersAwayText), std::string::npos) << d;  // no keep file offered for deletion
     // Nothing of its was changed, and the earlier roof.tmp and roof.del are still in place.
     EXPECT_EQ(ReadBytes(journal), text);
     EXPECT_EQ(ReadBytes(dir.file("roof.del")), "old.del\r\n");
     // Opening the project says it too; opening the other says nothing.
     ui->messages.clear();
-    platform::RecoverFolderBeside(dir.file("wall"));
+    resultfiles::RecoverFolderBeside(dir.file("wall"));
     EXPECT_TRUE(ui->messages.empty());
-    platform::RecoverFolderBeside(dir.file("roof"));
+    resultfiles::RecoverFolderBeside(dir.file("roof"));
     ASSERT_EQ(ui->messages.size(), 1u);
-    EXPECT_NE(ui->messages[0].text.find(platform::kJournalNotUnderstoodOnOpenText), std::string::npos);
+    EXPECT_NE(ui->messages[0].text.find(resultfiles::kJournalNotUnderstoodOnOpenText), std::string::npos);
     EXPECT_NE(ui->messages[0].text.find("roof.out ← .vd2-keep-"), std::string::npos) << ui->messages[0].text;
   }
 }
@@ -151,8 +156,9 @@ TEST(RecoveryCases, AJournalItsWriterStillHoldsIsLeftAloneEvenEmptyBesideKeepNam
   const pid_t child = ::fork();
   if (child == 0) {
     // Held as its writer holds it, not yet written.
-    const int fd = ::open(dir.file(platform::JournalNameFor(static_cast<unsigned long>(::getpid()), 1, "roof")).c_str(),
-                          O_RDWR | O_CREAT | O_EXCL, 0644);
+    const int fd =
+        ::open(dir.file(resultfiles::JournalNameFor(static_cast<unsigned long>(::getpid()), 1, "roof")).c_str(),
+               O_RDWR | O_CREAT | O_EXCL, 0644);
     struct flock lock {};
     lock.l_type = F_WRLCK;
     if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) != 0) ::_exit(1);
@@ -173,7 +179,7 @@ TEST(RecoveryCases, AJournalItsWriterStillHoldsIsLeftAloneEvenEmptyBesideKeepNam
   after.erase(".vd2-lock-wall");
   EXPECT_EQ(after, before);
   // The lock's busy check knows it for a set being settled.
-  const std::vector<platform::SurveyedJournal> survey = platform::SurveyJournals(dir.path().string());
+  const std::vector<resultfiles::SurveyedJournal> survey = resultfiles::SurveyJournals(dir.path().string());
   ASSERT_EQ(survey.size(), 1u);
   EXPECT_TRUE(survey[0].live);
   EXPECT_TRUE(survey[0].MayConcern("roof"));
@@ -196,13 +202,13 @@ TEST(RecoveryCases, AForwardPlayThatHadEndedIsNeverUndoneWhateverWasRemovedSince
     KilledAt(dir, "wall", FileCall::Unlink, unlink);
     ASSERT_FALSE(JournalOf(dir).empty());
     fs::remove(dir.file("wall.out"));
-    const auto recovered = platform::RecoverFolder(dir.path().string());
+    const auto recovered = resultfiles::RecoverFolder(dir.path().string());
     ASSERT_EQ(recovered.size(), 1u);
     EXPECT_EQ(recovered[0].outcome, Outcome::Completed);
     EXPECT_EQ(recovered[0].goneSince, std::vector<std::string>{"wall.out"});
     EXPECT_EQ(ReadBytes(dir.file("wall.tmp")), "new.tmp\r\n");
     EXPECT_EQ(ReadBytes(dir.file("wall.del")), "new.del\r\n");
-    const std::string box = platform::RecoveredCommitText(recovered[0]);
+    const std::string box = resultfiles::RecoveredCommitText(recovered[0]);
     EXPECT_EQ(box.find("すべて"), std::string::npos) << box;
     EXPECT_NE(box.find("見つかりませんでした。\rwall.out"), std::string::npos) << box;
     EXPECT_EQ(OwnFiles(dir), std::set<std::string>{});
@@ -222,9 +228,9 @@ TEST(RecoveryCases, AFirstRunsSetIsCalledAllNewOnlyWhenItIs) {
     ASSERT_FALSE(JournalOf(dir).empty());
     const std::string lost = last ? "wall.del" : "wall.tmp";
     fs::remove(dir.file(lost));
-    const auto recovered = platform::RecoverFolder(dir.path().string());
+    const auto recovered = resultfiles::RecoverFolder(dir.path().string());
     ASSERT_EQ(recovered.size(), 1u);
-    const std::string box = platform::RecoveredCommitText(recovered[0]);
+    const std::string box = resultfiles::RecoveredCommitText(recovered[0]);
     EXPECT_EQ(recovered[0].outcome, Outcome::Completed);
     EXPECT_EQ(recovered[0].goneSince, std::vector<std::string>{lost});
     for (const std::string& ext : kExts) {
@@ -253,7 +259,7 @@ TEST(RecoveryCases, ACommitWhoseUndoingStopsKeepsItsJournalAndTheNextUseFinishes
       const bool renameFailed = std::count(before.begin(), before.end(), FileCall::Rename) >= 2;
       return (call == FileCall::Rename && n == 2) || (call == FileCall::Unlink && renameFailed);
     });
-    platform::FileSet set;
+    resultfiles::FileSet set;
     set.AddText(dir.file("wall.out"), "new.out\r\n");
     set.AddText(dir.file("wall.tmp"), "new.tmp\r\n");
     try {
@@ -268,7 +274,7 @@ TEST(RecoveryCases, ACommitWhoseUndoingStopsKeepsItsJournalAndTheNextUseFinishes
     }
   }
   EXPECT_FALSE(JournalOf(dir).empty());
-  const auto recovered = platform::RecoverFolder(dir.path().string());
+  const auto recovered = resultfiles::RecoverFolder(dir.path().string());
   ASSERT_EQ(recovered.size(), 1u);
   EXPECT_EQ(recovered[0].outcome, Outcome::Undone);
   EXPECT_FALSE(fs::exists(dir.file("wall.out")));
@@ -292,7 +298,7 @@ TEST(RecoveryCases, AnEarlierFileThatCannotBeReadIsNamedAndNothingIsWritten) {
     const pid_t child = ::fork();
     if (child == 0) {
       if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-      platform::FileSet set;
+      resultfiles::FileSet set;
       set.AddText(dir.file("wall.del"), "new.del\r\n");
       if (removal)
         set.Remove(dir.file("wall.mtp"));
@@ -330,7 +336,7 @@ TEST(RecoveryCases, TheAdministratorsCommitOverAnotherUsersFilesDropsEveryKeepNa
     for (const std::string& ext : kExts) ASSERT_EQ(::chown(dir.file("wall" + ext).c_str(), 65534, 65534), 0);
     if (killed) {
       KilledAt(dir, "wall", FileCall::Rename, 2);
-      ASSERT_EQ(platform::RecoverFolder(dir.path().string()).size(), 1u);
+      ASSERT_EQ(resultfiles::RecoverFolder(dir.path().string()).size(), 1u);
     } else {
       Commit(dir, "wall");
     }
@@ -345,7 +351,7 @@ TEST(RecoveryCases, ASetThatRemovesAFileNeverTakesAnotherUsersTwinForIt) {
   WriteEarlier(dir, "wall");
   WriteBytes(dir.file("WALL.MTP"), "theirs\r\n");
   ASSERT_EQ(::chown(dir.file("WALL.MTP").c_str(), 65534, 65534), 0);
-  platform::FileSet set;
+  resultfiles::FileSet set;
   set.AddText(dir.file("wall.out"), "new\r\n");
   set.Remove(dir.file("wall.mtp"));
   try {
@@ -354,7 +360,7 @@ TEST(RecoveryCases, ASetThatRemovesAFileNeverTakesAnotherUsersTwinForIt) {
   } catch (const platform::FileError& e) {
     EXPECT_EQ(e.number(), platform::kErrPermissionDenied);
     EXPECT_EQ(e.path(), dir.file("WALL.MTP"));
-    EXPECT_NE(e.description().find(platform::kForeignTwinText), std::string::npos) << e.description();
+    EXPECT_NE(e.description().find(resultfiles::kForeignTwinText), std::string::npos) << e.description();
     EXPECT_NE(e.description().find(dir.file("WALL.MTP") + "（所有者：nobody）"), std::string::npos) << e.description();
   }
   EXPECT_EQ(ReadBytes(dir.file("WALL.MTP")), "theirs\r\n");
@@ -364,7 +370,7 @@ TEST(RecoveryCases, ASetThatRemovesAFileNeverTakesAnotherUsersTwinForIt) {
   TempDir shared;
   WriteBytes(shared.file(".vd2-lock-wall"), "");
   ASSERT_EQ(::chown(shared.file(".vd2-lock-wall").c_str(), 65534, 65534), 0);
-  { const platform::ProjectLock lock(shared.file("wall")); }
+  { const resultfiles::ProjectLock lock(shared.file("wall")); }
   EXPECT_TRUE(fs::exists(shared.file(".vd2-lock-wall")));
 }
 
@@ -385,14 +391,14 @@ TEST(RecoveryCases, ADiskThatCannotBeWrittenIsSaidSoAndAnUnsettledSetIsNeverCall
     WriteEarlier(dir, "wall");
     const FileFaults faults(readOnly, EROFS);
     try {
-      const platform::ProjectLock lock(dir.file("wall"));
+      const resultfiles::ProjectLock lock(dir.file("wall"));
       ADD_FAILURE() << "a lock on a disk that cannot be written";
     } catch (const CommitError&) {
       ADD_FAILURE() << "a settled folder told as unsettled";
     } catch (const platform::FileError& e) {
       EXPECT_EQ(e.number(), platform::kErrPermissionDenied);
-      EXPECT_NE(e.description().find(platform::kFolderNotWritableText), std::string::npos);
-      EXPECT_EQ(e.description().find(platform::kLockUnusableText), std::string::npos);
+      EXPECT_NE(e.description().find(resultfiles::kFolderNotWritableText), std::string::npos);
+      EXPECT_EQ(e.description().find(resultfiles::kLockUnusableText), std::string::npos);
       EXPECT_NE(runBox(e).find(model::kEarlierResultsKeptNote), std::string::npos) << runBox(e);
     }
   }
@@ -402,15 +408,15 @@ TEST(RecoveryCases, ADiskThatCannotBeWrittenIsSaidSoAndAnUnsettledSetIsNeverCall
   KilledAt(dir, "wall", FileCall::Rename, 2);
   const FileFaults faults(readOnly, EROFS);
   try {
-    const platform::ProjectLock lock(dir.file("wall"));
+    const resultfiles::ProjectLock lock(dir.file("wall"));
     ADD_FAILURE() << "a lock on a disk that cannot be written";
   } catch (const CommitError& e) {
     EXPECT_EQ(e.state(), CommitError::State::Unsettled);
     EXPECT_EQ(e.files(), (std::vector<std::string>{"wall.out", "wall.tmp", "wall.del"}));
-    EXPECT_NE(e.description().find(platform::kUnsettledOnReadOnlyText), std::string::npos);
+    EXPECT_NE(e.description().find(resultfiles::kUnsettledOnReadOnlyText), std::string::npos);
     const std::string box = runBox(e);
     EXPECT_EQ(box.find(model::kEarlierResultsKeptNote), std::string::npos) << box;
-    EXPECT_EQ(box.find(platform::kLockUnusableText), std::string::npos) << box;
+    EXPECT_EQ(box.find(resultfiles::kLockUnusableText), std::string::npos) << box;
   }
 }
 
@@ -424,7 +430,7 @@ TEST(RecoveryCases, AFolderInThePlaceOfAFinishedSetsFileIsNamedWithWhatToDo) {
     ADD_FAILURE() << "went over a folder";
   } catch (const platform::FileError& e) {
     EXPECT_EQ(e.path(), dir.file("wall.out"));
-    EXPECT_NE(e.description().find(platform::kInTheWayText), std::string::npos) << e.description();
+    EXPECT_NE(e.description().find(resultfiles::kInTheWayText), std::string::npos) << e.description();
   }
   EXPECT_EQ(ReadBytes(dir.file("wall.del")), "old.del\r\n");
   // Nothing was replaced: no undo is marked, and none is needed when the mark cannot be made.
@@ -436,7 +442,7 @@ TEST(RecoveryCases, AFolderInThePlaceOfAFinishedSetsFileIsNamedWithWhatToDo) {
     } catch (const CommitError& e) {
       ADD_FAILURE() << "a set that replaced nothing told as pending";
     } catch (const platform::FileError& e) {
-      EXPECT_NE(e.description().find(platform::kInTheWayText), std::string::npos) << e.description();
+      EXPECT_NE(e.description().find(resultfiles::kInTheWayText), std::string::npos) << e.description();
     }
     EXPECT_EQ(noMark.count(FileCall::MarkWrite), 0);
   }
@@ -457,8 +463,8 @@ std::function<bool()> Answer(Bytes b, const char* what) {
 }  // namespace
 
 TEST(RecoveryCases, EachRuleOfWhatStandsAtATargetIsARow) {
-  using Kind = platform::TargetFacts::Kind;
-  using platform::Standing;
+  using Kind = resultfiles::TargetFacts::Kind;
+  using resultfiles::Standing;
   struct Row {
     const char* rule;
     Kind kind;
@@ -484,22 +490,22 @@ TEST(RecoveryCases, EachRuleOfWhatStandsAtATargetIsARow) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.rule);
-    platform::TargetFacts f;
+    resultfiles::TargetFacts f;
     f.kind = r.kind;
     f.member = r.member;
     f.isNewFile = r.isNew;
     f.isEarlierFile = r.isEarlier;
     f.holdsNewBytes = Answer(r.holdsNew, "the new bytes");
     f.holdsEarlierBytes = Answer(r.holdsEarlier, "the earlier bytes");
-    EXPECT_EQ(platform::TargetStanding(f), r.standing);
+    EXPECT_EQ(resultfiles::TargetStanding(f), r.standing);
   }
 }
 
 TEST(RecoveryCases, EachRuleOfThePreviousVersionIsARow) {
   // The journals before digests: identities, then sizes and times, then the bytes of the
   // temporary and of the keep name; where neither witness is left, nothing is decided.
-  using Kind = platform::TargetFacts::Kind;
-  using platform::Standing;
+  using Kind = resultfiles::TargetFacts::Kind;
+  using resultfiles::Standing;
   struct Row {
     const char* rule;
     Kind kind;
@@ -534,7 +540,7 @@ TEST(RecoveryCases, EachRuleOfThePreviousVersionIsARow) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.rule);
-    platform::LegacyTargetFacts f;
+    resultfiles::LegacyTargetFacts f;
     f.kind = r.kind;
     f.isNewFile = r.isNew;
     f.isEarlierFile = r.isEarlier;
@@ -545,7 +551,7 @@ TEST(RecoveryCases, EachRuleOfThePreviousVersionIsARow) {
     f.earlierWitnessed = r.earlierWitnessed;
     f.sameBytesAsTemporary = Answer(r.asTemporary, "the temporary's bytes");
     f.sameBytesAsKeep = Answer(r.asKeep, "the keep name's bytes");
-    EXPECT_EQ(platform::LegacyTargetStanding(f), r.standing);
+    EXPECT_EQ(resultfiles::LegacyTargetStanding(f), r.standing);
   }
 }
 
@@ -567,7 +573,7 @@ TEST(RecoveryCases, TheRecoveryInPlaceReadsNoBytesOfTheSetsFiles) {
   KilledAt(dir, "wall", FileCall::Rename, 2);
   const long long before = BytesReadSoFar();
   ASSERT_GE(before, 0);
-  const auto recovered = platform::RecoverFolder(dir.path().string());
+  const auto recovered = resultfiles::RecoverFolder(dir.path().string());
   const long long read = BytesReadSoFar() - before;
   ASSERT_EQ(recovered.size(), 1u);
   EXPECT_EQ(recovered[0].outcome, Outcome::Completed);
@@ -602,7 +608,7 @@ TEST(RecoveryCases, ACommitThatCanNeitherGoOnNorMarkItsUndoSaysWhichWayTheNextUs
         EXPECT_EQ(e.state(), lost ? CommitError::State::Undoing : CommitError::State::Pending);
       }
     }
-    const auto recovered = platform::RecoverFolder(dir.path().string());
+    const auto recovered = resultfiles::RecoverFolder(dir.path().string());
     ASSERT_EQ(recovered.size(), 1u);
     EXPECT_EQ(recovered[0].outcome, lost ? Outcome::Undone : Outcome::Completed);
     EXPECT_EQ(ReadBytes(dir.file("wall.out")), lost ? "old.out\r\n" : "new.out\r\n");
@@ -631,7 +637,7 @@ std::string OwnFile(const TempDir& dir, const std::string& prefix) {
 // The boxes of one use of the folder (an open of the project), and its refusal when a run.
 std::vector<std::string> Open(const TempDir& dir, const std::string& project) {
   platform::ScopedFakeUI ui;
-  platform::RecoverFolderBeside(dir.file(project));
+  resultfiles::RecoverFolderBeside(dir.file(project));
   std::vector<std::string> boxes;
   for (const auto& m : ui->messages) boxes.push_back(m.text);
   return boxes;
@@ -643,7 +649,7 @@ std::optional<platform::FileError> RunRefusalOf(const TempDir& dir, const std::s
   std::vector<std::string> paths;
   for (const std::string& f : files) paths.push_back(dir.file(f));
   try {
-    platform::RecoverFolderBeside(dir.file(project), paths);
+    resultfiles::RecoverFolderBeside(dir.file(project), paths);
   } catch (const platform::FileError& e) {
     return e;
   }
@@ -680,7 +686,7 @@ TEST(UnsettledSets, AResultEditedWhileItsKeepNamesWereMadeIsNeverCalledTheEarlie
   WriteBytes(dir.file("wall.out"), "the user's own\r\n");
   std::optional<platform::FileError> refused = RunRefusalOf(dir, "wall", {"wall.out", "wall.tmp", "wall.del"});
   ASSERT_TRUE(refused);
-  EXPECT_TRUE(Has(refused->description(), platform::kMoveOthersAwayText)) << refused->description();
+  EXPECT_TRUE(Has(refused->description(), resultfiles::kMoveOthersAwayText)) << refused->description();
   EXPECT_TRUE(Has(refused->description(), "\rwall.out")) << refused->description();
   // Moved away as told: the next run completes, and no box calls the keep name earlier contents.
   fs::create_directory(dir.file("moved"));
@@ -688,8 +694,8 @@ TEST(UnsettledSets, AResultEditedWhileItsKeepNamesWereMadeIsNeverCalledTheEarlie
   platform::ScopedFakeUI ui;
   ASSERT_NO_THROW(Commit(dir, "wall"));
   for (const auto& m : ui->messages) {
-    EXPECT_FALSE(Has(m.text, platform::kHandedOverText)) << m.text;
-    EXPECT_FALSE(Has(m.text, platform::kJournalLostText)) << m.text;
+    EXPECT_FALSE(Has(m.text, resultfiles::kHandedOverText)) << m.text;
+    EXPECT_FALSE(Has(m.text, resultfiles::kJournalLostText)) << m.text;
   }
   EXPECT_EQ(ReadBytes(dir.file("moved/wall.out")), "the user's own\r\n");
   EXPECT_EQ(Names(dir), (std::set<std::string>{"moved", "wall.del", "wall.out", "wall.tmp"}));
@@ -704,7 +710,7 @@ TEST(UnsettledSets, ASetWhoseJournalWasRemovedIsToldMixedBeforeItsNewFilesGoAndT
   KilledAt(dir, "wall", FileCall::Rename, 2);
   fs::remove(dir.file(OwnFile(dir, ".vd2-journal-")));
   // A use that is cut short before it tells changes nothing.
-  const auto reported = platform::RecoverFolder(dir.path().string());
+  const auto reported = resultfiles::RecoverFolder(dir.path().string());
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(reported[0].outcome, Outcome::JournalLost);
   EXPECT_TRUE(reported[0].mixed);
@@ -717,8 +723,8 @@ TEST(UnsettledSets, ASetWhoseJournalWasRemovedIsToldMixedBeforeItsNewFilesGoAndT
   // Told: the set may be mixed, its files, and where wall.out's earlier contents now are.
   const std::vector<std::string> boxes = Open(dir, "wall");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], std::string(platform::kJournalLostMixedText) + "\rフォルダ：" + dir.path().string() +
-                          "\rwall.out\rwall.tmp\rwall.del\r" + platform::kHandedOverText +
+  EXPECT_EQ(boxes[0], std::string(resultfiles::kJournalLostMixedText) + "\rフォルダ：" + dir.path().string() +
+                          "\rwall.out\rwall.tmp\rwall.del\r" + resultfiles::kHandedOverText +
                           "\rwall.out ← wall.out.earlier");
   EXPECT_EQ(ReadBytes(dir.file("wall.out.earlier")), "old.out\r\n");
   EXPECT_EQ(Names(dir), (std::set<std::string>{"wall.del", "wall.out", "wall.out.earlier", "wall.tmp"}));
@@ -740,7 +746,7 @@ TEST(UnsettledSets, ADamagedJournalOfAProjectWhoseNameBeginsWithAnothersRefusesO
   EXPECT_EQ(Open(dir, "wall"), std::vector<std::string>{});
   const std::optional<platform::FileError> own = RunRefusalOf(dir, "wall1", {"wall1.out", "wall1.tmp", "wall1.del"});
   ASSERT_TRUE(own);
-  EXPECT_TRUE(Has(own->description(), platform::kJournalNotUnderstoodText));
+  EXPECT_TRUE(Has(own->description(), resultfiles::kJournalNotUnderstoodText));
   EXPECT_TRUE(Has(own->description(), "wall1.out ← .vd2-keep-")) << own->description();
 }
 
@@ -755,7 +761,8 @@ TEST(UnsettledSets, AFlippedNameInADamagedJournalIsNeverShownAsAFile) {
   std::optional<CommitError> refused;
   try {
     platform::ScopedFakeUI ui;
-    platform::RecoverFolderBeside(dir.file("wall"), {dir.file("wall.out"), dir.file("wall.tmp"), dir.file("wall.del")});
+    resultfiles::RecoverFolderBeside(dir.file("wall"),
+                                     {dir.file("wall.out"), dir.file("wall.tmp"), dir.file("wall.del")});
   } catch (const CommitError& e) {
     refused = e;
   }
@@ -813,9 +820,9 @@ TEST(UnsettledSets, AJournalOfThePreviousVersionThatACopyLeavesUndecidedIsRefuse
     const std::optional<platform::FileError> refused = RunRefusalOf(dir, "wall", {"wall.out", "wall.tmp", "wall.del"});
     ASSERT_TRUE(refused) << text;
     const std::string& d = refused->description();
-    EXPECT_TRUE(Has(d, platform::kJournalNotUnderstoodText)) << d;
-    EXPECT_TRUE(Has(d, platform::kUndecidedJournalText)) << d;
-    EXPECT_FALSE(Has(d, platform::kMoveOthersAwayText)) << d;
+    EXPECT_TRUE(Has(d, resultfiles::kJournalNotUnderstoodText)) << d;
+    EXPECT_TRUE(Has(d, resultfiles::kUndecidedJournalText)) << d;
+    EXPECT_FALSE(Has(d, resultfiles::kMoveOthersAwayText)) << d;
     if (renamed) {
       EXPECT_TRUE(Has(d, "\rwall.out ← .vd2-keep-77-20-wall.out.keep")) << d;
     }
@@ -845,7 +852,7 @@ TEST(UnsettledSets, OpeningAProjectWhoseSetCannotBeSettledSaysSoAndTheReadOnlyRu
     const FileFaults faults(readOnly, EROFS);
     const std::vector<std::string> boxes = Open(dir, "wall");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind(std::string(platform::kUnsettledOnOpenText) + "\rフォルダ：" + dir.path().string() +
+    EXPECT_EQ(boxes[0].rfind(std::string(resultfiles::kUnsettledOnOpenText) + "\rフォルダ：" + dir.path().string() +
                                  "\rwall.out\rwall.tmp\rwall.del",
                              0),
               0u)
@@ -856,11 +863,11 @@ TEST(UnsettledSets, OpeningAProjectWhoseSetCannotBeSettledSaysSoAndTheReadOnlyRu
   WriteBytes(journal, ReadBytes(journal).substr(0, 30));
   const FileFaults faults(readOnly, EROFS);
   try {
-    const platform::ProjectLock lock(dir.file("wall"));
+    const resultfiles::ProjectLock lock(dir.file("wall"));
     ADD_FAILURE() << "a lock on a disk that cannot be written";
   } catch (const CommitError& e) {
-    EXPECT_TRUE(Has(e.description(), platform::kUnsettledUnreadableOnReadOnlyText)) << e.description();
-    EXPECT_FALSE(Has(e.description(), platform::kUnsettledOnReadOnlyText)) << e.description();
+    EXPECT_TRUE(Has(e.description(), resultfiles::kUnsettledUnreadableOnReadOnlyText)) << e.description();
+    EXPECT_FALSE(Has(e.description(), resultfiles::kUnsettledOnReadOnlyText)) << e.description();
     // Named by the keep names of its process, which carry their files' names.
     EXPECT_EQ(e.files(), (std::vector<std::string>{"wall.out", "wall.tmp", "wall.del"}));
   }
@@ -876,11 +883,11 @@ TEST(UnsettledSets, EveryOtherUsersTwinOfTheSetIsNamedInOneRefusal) {
   }
   const std::optional<platform::FileError> refused = RunRefusalOf(dir, "wall", {"wall.out", "wall.tmp", "wall.del"});
   ASSERT_TRUE(refused);
-  EXPECT_TRUE(Has(refused->description(), platform::kForeignTwinText));
+  EXPECT_TRUE(Has(refused->description(), resultfiles::kForeignTwinText));
   EXPECT_TRUE(Has(refused->description(), "\r" + dir.file("WALL.OUT") + "（所有者：nobody）"));
   EXPECT_TRUE(Has(refused->description(), "\r" + dir.file("WALL.DEL") + "（所有者：nobody）"));
   // So does a set's own commit, before any of its files is written.
-  platform::FileSet set;
+  resultfiles::FileSet set;
   for (const std::string& ext : kExts) set.AddText(dir.file("wall" + ext), "new\r\n");
   try {
     set.Commit();

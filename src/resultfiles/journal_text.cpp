@@ -1,12 +1,14 @@
-#include "platform/journal_text.h"
+#include "resultfiles/journal_text.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 
-#include "platform/file_calls.h"
+#include "platform/textfile.h"
 
-namespace platform {
+namespace resultfiles {
+
+using platform::AsciiLower;
 namespace {
 
 bool IsDigits(std::string_view s, std::size_t maxDigits) {
@@ -453,4 +455,4 @@ JournalHints HintsOfJournal(std::string_view text) {
   return hints;
 }
 
-}  // namespace platform
+}  // namespace resultfiles

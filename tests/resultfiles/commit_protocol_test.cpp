@@ -18,16 +18,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/commit_journal.h"
 #include "platform/errors.h"
-#include "platform/file_calls.h"
-#include "platform/textfile.h"
+#include "resultfiles/commit_error.h"
+#include "resultfiles/digest.h"
+#include "resultfiles/file_calls.h"
+#include "resultfiles/folder_names.h"
+#include "resultfiles/journal_text.h"
+#include "resultfiles/project_lock.h"
+#include "resultfiles/recovery.h"
+#include "resultfiles/settling.h"
+#include "resultfiles/text_writer.h"
+#include "resultfiles/texts.h"
 #include "support/file_faults.h"
 #include "support/test_support.h"
 
-using platform::CommitError;
-using platform::FileCall;
-using Outcome = platform::RecoveredCommit::Outcome;
+using resultfiles::CommitError;
+using resultfiles::FileCall;
+using Outcome = resultfiles::RecoveredCommit::Outcome;
 using testsupport::Act;
 using testsupport::CallName;
 using testsupport::Fault;
@@ -55,7 +62,7 @@ struct HeatSet {
     for (const char* ext : {"out", "tmp", "del", "mtp"}) WriteBytes(dir.file(std::string("h.") + ext), "old\r\n");
   }
   static void Commit(const TempDir& dir, const std::string& text = "new") {
-    platform::FileSet set;
+    resultfiles::FileSet set;
     for (const char* ext : {"out", "tmp", "del", "qdt"}) set.Add(dir.file(std::string("h.") + ext)).PutLine(text);
     set.Remove(dir.file("h.mtp"));
     set.Commit();
@@ -123,9 +130,9 @@ Ended CommitUnder(const TempDir& dir, const std::vector<Fault>& faults) {
 }
 
 // The outcome of the folder's recovery under faults; none when it found nothing to settle.
-std::optional<platform::RecoveredCommit> RecoverUnder(const TempDir& dir, const std::vector<Fault>& faults) {
+std::optional<resultfiles::RecoveredCommit> RecoverUnder(const TempDir& dir, const std::vector<Fault>& faults) {
   const FileFaults armed(faults);
-  const auto recovered = platform::RecoverFolder(dir.path().string());
+  const auto recovered = resultfiles::RecoverFolder(dir.path().string());
   EXPECT_LE(recovered.size(), 1u);
   if (recovered.empty()) return std::nullopt;
   return recovered.front();
@@ -175,7 +182,7 @@ void Check(const Row& r) {
   if (first) {
     EXPECT_EQ(first->files, HeatSet::Files());
     // The box says what the folder now holds.
-    const std::string text = platform::RecoveredCommitText(*first);
+    const std::string text = resultfiles::RecoveredCommitText(*first);
     const char* says = first->outcome == Outcome::Completed ? "書き込みを完了しました"
                        : first->outcome == Outcome::Undone  ? "書き込みを取り消しました"
                        : first->outcome == Outcome::Failed  ? "前の内容に戻せませんでした"
@@ -387,14 +394,14 @@ TEST(CommitProtocol, NoSetIsCommittedOverAnUnsettledOneAndALaterFileIsNeverOverw
   } catch (const CommitError& e) {
     EXPECT_EQ(e.state(), CommitError::State::Unsettled);
     EXPECT_EQ(e.files(), HeatSet::Files());
-    EXPECT_NE(e.description().find(platform::kUnsettledSetText), std::string::npos);
+    EXPECT_NE(e.description().find(resultfiles::kUnsettledSetText), std::string::npos);
   }
   EXPECT_EQ(HeatSet::Contents(dir), before);
   // Nor may a run start over it (the run's own targets, in any case), when its recovery
   // fails once more.
   try {
     const FileFaults again({{FileCall::Rename, 1}});
-    platform::RecoverFolderBeside(dir.file("h"), {dir.file("H.OUT")});
+    resultfiles::RecoverFolderBeside(dir.file("h"), {dir.file("H.OUT")});
     ADD_FAILURE() << "a run started over an unsettled set";
   } catch (const CommitError& e) {
     EXPECT_EQ(e.state(), CommitError::State::Unsettled);
@@ -408,7 +415,7 @@ TEST(CommitProtocol, NoSetIsCommittedOverAnUnsettledOneAndALaterFileIsNeverOverw
   ASSERT_TRUE(third);
   EXPECT_EQ(third->outcome, Outcome::Unsettled);
   EXPECT_EQ(third->inTheWay, std::vector<std::string>{"h.out"});
-  EXPECT_NE(platform::RecoveredCommitText(*third).find(std::string(platform::kMoveOthersAwayText) + "\rh.out"),
+  EXPECT_NE(resultfiles::RecoveredCommitText(*third).find(std::string(resultfiles::kMoveOthersAwayText) + "\rh.out"),
             std::string::npos);
   ASSERT_EQ(third->earlierInKeeps.size(), 1u);
   EXPECT_EQ(third->earlierInKeeps[0].substr(0, 6), "h.out ");
@@ -475,7 +482,7 @@ TEST(CommitProtocol, AJournalThatCannotBeReadKeepsEveryKeepFile) {
   fs::permissions(dir.file(".vd2-keep-1-1"), fs::perms::all);
   own.insert(".vd2-keep-1-1");
   EXPECT_TRUE(AsAnotherUser(dir.path(), [&] {
-    platform::RemoveStaleTemporaries(dir.path().string());
+    resultfiles::RemoveStaleTemporaries(dir.path().string());
     return true;
   }));
   EXPECT_EQ(OwnFiles(dir.path()), own);
@@ -483,7 +490,7 @@ TEST(CommitProtocol, AJournalThatCannotBeReadKeepsEveryKeepFile) {
   for (const std::string& name : own)
     if (name.rfind(".vd2-journal-", 0) == 0)
       fs::permissions(dir.file(name), fs::perms::owner_read | fs::perms::owner_write);
-  const auto recovered = platform::RecoverFolder(dir.path().string());
+  const auto recovered = resultfiles::RecoverFolder(dir.path().string());
   ASSERT_EQ(recovered.size(), 2u);
   EXPECT_EQ(recovered[0].outcome, Outcome::Undone);
   EXPECT_EQ(HeatSet::Contents(dir), HeatSet::Earlier());
@@ -491,7 +498,7 @@ TEST(CommitProtocol, AJournalThatCannotBeReadKeepsEveryKeepFile) {
   // user is told, then is theirs under a name of its own.
   EXPECT_EQ(recovered[1].outcome, Outcome::JournalLost);
   EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{".vd2-keep-1-1"});
-  platform::FinishSetWhoseJournalIsGone(recovered[1]);
+  resultfiles::FinishSetWhoseJournalIsGone(recovered[1]);
   EXPECT_EQ(OwnFiles(dir.path()), std::set<std::string>{});
   EXPECT_EQ(ReadBytes(dir.file("vd2-keep-1-1.earlier")), "a keep file of no journal, as far as anyone can tell");
 }
@@ -536,7 +543,7 @@ struct Refusal {
 
 Refusal LockRefusal(const std::string& base) {
   try {
-    platform::ProjectLock lock(base);
+    resultfiles::ProjectLock lock(base);
   } catch (const platform::FileError& e) {
     return {e.number(), e.path(), e.description()};
   }
@@ -562,20 +569,20 @@ TEST(ProjectLock, NeverFailsOpen) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string base = dir.file("wall");
-    const std::string lockFile = platform::ProjectLock::LockFileOf(base);
+    const std::string lockFile = resultfiles::ProjectLock::LockFileOf(base);
     c.put(lockFile);
     const Refusal r = LockRefusal(base);
     EXPECT_NE(r.number, 0);
     EXPECT_NE(r.number, platform::kErrFileAlreadyOpen);
     EXPECT_EQ(r.path, lockFile);
-    EXPECT_NE(r.description.find(platform::kLockUnusableText), std::string::npos);
+    EXPECT_NE(r.description.find(resultfiles::kLockUnusableText), std::string::npos);
   }
 }
 
 TEST(ProjectLock, AnotherUsersLockFileIsTakenOnlyWhenNoRunHoldsIt) {
   TempDir dir;
   const std::string base = dir.file("wall");
-  const std::string lockFile = platform::ProjectLock::LockFileOf(base);
+  const std::string lockFile = resultfiles::ProjectLock::LockFileOf(base);
   // A killed run of another user left its lock file, mode 0644: this user cannot write it.
   WriteBytes(lockFile, "");
   fs::permissions(lockFile,
@@ -585,7 +592,7 @@ TEST(ProjectLock, AnotherUsersLockFileIsTakenOnlyWhenNoRunHoldsIt) {
   EXPECT_TRUE(AsAnotherUser(dir.path(), [&] { return LockRefusal(base).number == 0; }));
   // While the other user's run holds it, this one is refused as a second run.
   WriteBytes(lockFile, "");
-  const platform::ProjectLock run(base);
+  const resultfiles::ProjectLock run(base);
   EXPECT_TRUE(AsAnotherUser(dir.path(), [&] { return LockRefusal(base).number == platform::kErrFileAlreadyOpen; }));
 }
 
@@ -593,9 +600,9 @@ TEST(ProjectLock, ALockFileThatOtherUsersMayTakeIsMadeWhateverTheUmask) {
   TempDir dir;
   const mode_t earlier = ::umask(077);
   {
-    platform::ProjectLock lock(dir.file("wall"));
+    resultfiles::ProjectLock lock(dir.file("wall"));
     struct stat st {};
-    ASSERT_EQ(::stat(platform::ProjectLock::LockFileOf(dir.file("wall")).c_str(), &st), 0);
+    ASSERT_EQ(::stat(resultfiles::ProjectLock::LockFileOf(dir.file("wall")).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666u);
   }
   ::umask(earlier);
@@ -607,11 +614,11 @@ TEST(ProjectLock, ANameTooLongForTheFileSystemIsShortened) {
   for (int i = 0; i < 82; ++i) name += "壁";
   TempDir dir;
   const std::string base = dir.file(name);
-  const std::string lockFile = platform::ProjectLock::LockFileOf(base);
+  const std::string lockFile = resultfiles::ProjectLock::LockFileOf(base);
   EXPECT_LE(fs::path(lockFile).filename().string().size(), 255u);
-  EXPECT_NE(lockFile, platform::ProjectLock::LockFileOf(dir.file(name.substr(3))));
+  EXPECT_NE(lockFile, resultfiles::ProjectLock::LockFileOf(dir.file(name.substr(3))));
   {
-    platform::ProjectLock lock(base);
+    resultfiles::ProjectLock lock(base);
     EXPECT_TRUE(fs::exists(lockFile));
     EXPECT_EQ(LockRefusal(base).number, platform::kErrFileAlreadyOpen);
   }
@@ -620,10 +627,10 @@ TEST(ProjectLock, ANameTooLongForTheFileSystemIsShortened) {
 
 TEST(ProjectLock, TheLockFilesOfRunsThatAreOverAreCleanedAndHeldOnesStay) {
   TempDir dir;
-  platform::ProjectLock running(dir.file("slab"));
-  WriteBytes(platform::ProjectLock::LockFileOf(dir.file("wall")), "");  // left by a killed run
+  resultfiles::ProjectLock running(dir.file("slab"));
+  WriteBytes(resultfiles::ProjectLock::LockFileOf(dir.file("wall")), "");  // left by a killed run
   WriteBytes(dir.file(".vd2-lock-notes"), "not empty: no lock file of ours");
-  EXPECT_EQ(platform::RemoveStaleTemporaries(dir.path().string()), 1);
+  EXPECT_EQ(resultfiles::RemoveStaleTemporaries(dir.path().string()), 1);
   EXPECT_EQ(OwnFiles(dir.path()), (std::set<std::string>{".vd2-lock-notes", ".vd2-lock-slab"}));
 }
 
@@ -675,7 +682,7 @@ TEST(ProjectFiles, ARecoveryStoppedMidwayByAnotherProjectsRunNeverMixesTheProjec
       }
       return false;
     });
-    const auto recovered = platform::RecoverFolder(dir.path().string());
+    const auto recovered = resultfiles::RecoverFolder(dir.path().string());
     ::_exit(recovered.size() == 1 && recovered[0].outcome == Outcome::Completed ? 0 : 1);
   }
   char c = 0;
@@ -685,7 +692,7 @@ TEST(ProjectFiles, ARecoveryStoppedMidwayByAnotherProjectsRunNeverMixesTheProjec
   ASSERT_TRUE(WIFSTOPPED(status));
   // Meanwhile run 2 of h, from any path, is refused as a second run: nothing is written.
   const auto before = HeatSet::Contents(dir);
-  EXPECT_EQ(RefusalNumber([&] { platform::ProjectLock lock(dir.file("h")); }), platform::kErrFileAlreadyOpen);
+  EXPECT_EQ(RefusalNumber([&] { resultfiles::ProjectLock lock(dir.file("h")); }), platform::kErrFileAlreadyOpen);
   EXPECT_EQ(RefusalNumber([&] { HeatSet::Commit(dir, "second"); }), platform::kErrFileAlreadyOpen);
   EXPECT_EQ(HeatSet::Contents(dir), before);
   // The stopped recovery goes on and completes run 1's set; run 2 then has the project.
@@ -709,9 +716,9 @@ TEST(ProjectFiles, AJournalWhoseProjectARunHoldsIsLeftToThatRun) {
   if (other == 0) {
     char c = 0;
     if (::read(go[0], &c, 1) != 1) ::_exit(2);
-    ::_exit(platform::RecoverFolder(dir.path().string()).empty() ? 0 : 1);
+    ::_exit(resultfiles::RecoverFolder(dir.path().string()).empty() ? 0 : 1);
   }
-  platform::ProjectLock run2(dir.file("h"));
+  resultfiles::ProjectLock run2(dir.file("h"));
   char c = 0;
   ASSERT_EQ(::write(go[1], &c, 1), 1);
   int status = 0;
@@ -720,7 +727,7 @@ TEST(ProjectFiles, AJournalWhoseProjectARunHoldsIsLeftToThatRun) {
   EXPECT_EQ(StateOf(dir), Set::Mixed);
   EXPECT_EQ(JournalIn(dir), journal);
   // Run 2 settles it under its own lock before it writes.
-  platform::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")});
+  resultfiles::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")});
   EXPECT_EQ(StateOf(dir), Set::New);
   HeatSet::Commit(dir, "second");
   EXPECT_EQ(HeatSet::Contents(dir), HeatSet::New("second"));
@@ -737,19 +744,19 @@ TEST(ProjectFiles, NoStepWritesOverAFileThatIsNotTheCommits) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->outcome, Outcome::Unsettled);
   EXPECT_EQ(first->inTheWay, std::vector<std::string>{"h.tmp"});
-  EXPECT_NE(platform::RecoveredCommitText(*first).find("\rh.tmp"), std::string::npos);
+  EXPECT_NE(resultfiles::RecoveredCommitText(*first).find("\rh.tmp"), std::string::npos);
   EXPECT_EQ(ReadBytes(dir.file("h.tmp")), "the user's own\r\n");
   // The set stays unsettled: no run and no save goes over it, and each is told which file to
   // move away.
   for (const std::function<void()>& writes :
-       std::vector<std::function<void()>>{[&] { platform::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")}); },
+       std::vector<std::function<void()>>{[&] { resultfiles::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")}); },
                                           [&] { HeatSet::Commit(dir, "second"); }}) {
     try {
       writes();
       ADD_FAILURE() << "went over an unsettled set";
     } catch (const CommitError& e) {
       EXPECT_EQ(e.state(), CommitError::State::Unsettled);
-      EXPECT_NE(e.description().find(std::string(platform::kMoveOthersAwayText) + "\rh.tmp"), std::string::npos)
+      EXPECT_NE(e.description().find(std::string(resultfiles::kMoveOthersAwayText) + "\rh.tmp"), std::string::npos)
           << e.description();
     }
   }
@@ -782,15 +789,15 @@ TEST(ProjectFiles, AJournalThatIsNotUnderstoodIsKeptWithItsFilesAndRefusesThePro
     auto own = OwnFiles(dir.path());
     own.erase(".vd2-lock-h");  // the killed run's lock file, which nothing needs
     const auto contents = HeatSet::Contents(dir);
-    EXPECT_TRUE(platform::RecoverFolder(dir.path().string()).empty());
+    EXPECT_TRUE(resultfiles::RecoverFolder(dir.path().string()).empty());
     EXPECT_EQ(OwnFiles(dir.path()), own);
     // A run of the project says so, naming the journal; nothing is changed.
     try {
-      platform::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")});
+      resultfiles::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")});
       ADD_FAILURE() << "a run started over a journal not understood";
     } catch (const CommitError& e) {
       EXPECT_EQ(e.state(), CommitError::State::Unsettled);
-      EXPECT_NE(e.description().find(platform::kJournalNotUnderstoodText), std::string::npos);
+      EXPECT_NE(e.description().find(resultfiles::kJournalNotUnderstoodText), std::string::npos);
       EXPECT_NE(e.description().find("ジャーナル：" + journal), std::string::npos) << e.description();
     }
     EXPECT_EQ(RefusalNumber([&] { HeatSet::Commit(dir, "second"); }), platform::kErrPermissionDenied);
@@ -853,7 +860,7 @@ TEST(ProjectFiles, AKeepNameIsTakenOnlyWhenItHoldsTheEarlierFile) {
     EXPECT_EQ(first->outcome, Outcome::Undone);
     EXPECT_TRUE(first->inTheWay.empty());
     EXPECT_EQ(first->earlierLost, std::vector<std::string>{"h.out"});
-    const std::string box = platform::RecoveredCommitText(*first);
+    const std::string box = resultfiles::RecoveredCommitText(*first);
     EXPECT_EQ(box.find("すべて"), std::string::npos) << box;
     EXPECT_NE(box.find("前の内容のままです。\rフォルダ：" + dir.path().string() + "\rh.mtp"), std::string::npos) << box;
     EXPECT_NE(box.find("今のままにしてあります。\rh.out"), std::string::npos) << box;
@@ -906,14 +913,14 @@ TEST(ProjectFiles, ANewFileIsPrivateUntilItIsInPlaceAndNeverTakesSetIdBits) {
   WriteBytes(dir.file("w.out"), "old\r\n");
   ASSERT_EQ(::chmod(dir.file("w.out").c_str(), 06754), 0);
   {
-    platform::FileSet set;
-    platform::TextWriter& out = set.Add(dir.file("w.out"));
-    platform::TextWriter& fresh = set.Add(dir.file("w.new"));
+    resultfiles::FileSet set;
+    resultfiles::TextWriter& out = set.Add(dir.file("w.out"));
+    resultfiles::TextWriter& fresh = set.Add(dir.file("w.new"));
     out.PutLine("new");
     fresh.PutLine("new");
     out.Finish();
     fresh.Finish();
-    for (const platform::TextWriter* w : {&out, &fresh}) {
+    for (const resultfiles::TextWriter* w : {&out, &fresh}) {
       struct stat st {};
       ASSERT_EQ(::stat(w->temporaryPath().c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, 0600u) << w->path();
@@ -973,7 +980,7 @@ TEST(ProjectFiles, ASaveSettlesItsProjectsSetsFirstUnderItsLock) {
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t run = ::fork();
   if (run == 0) {
-    platform::ProjectLock lock(dir.file("h"));
+    resultfiles::ProjectLock lock(dir.file("h"));
     char c = 0;
     (void)!::write(ready[1], &c, 1);
     ::pause();
@@ -1009,12 +1016,12 @@ TEST(ProjectLock, IsTakenThroughADescriptorOpenForWriting) {
   // writing where this user may write it.
   TempDir dir;
   {
-    platform::ProjectLock made(dir.file("wall"));
-    EXPECT_EQ(AccessModeOfOpenFile(platform::ProjectLock::LockFileOf(dir.file("wall"))), O_RDWR);
+    resultfiles::ProjectLock made(dir.file("wall"));
+    EXPECT_EQ(AccessModeOfOpenFile(resultfiles::ProjectLock::LockFileOf(dir.file("wall"))), O_RDWR);
   }
-  WriteBytes(platform::ProjectLock::LockFileOf(dir.file("wall")), "");
-  platform::ProjectLock found(dir.file("wall"));
-  EXPECT_EQ(AccessModeOfOpenFile(platform::ProjectLock::LockFileOf(dir.file("wall"))), O_RDWR);
+  WriteBytes(resultfiles::ProjectLock::LockFileOf(dir.file("wall")), "");
+  resultfiles::ProjectLock found(dir.file("wall"));
+  EXPECT_EQ(AccessModeOfOpenFile(resultfiles::ProjectLock::LockFileOf(dir.file("wall"))), O_RDWR);
 }
 
 namespace {
@@ -1023,7 +1030,7 @@ namespace {
 // is dead, holds it for `holdUs` and then removes it or leaves it; meanwhile this process's
 // run takes the lock. Returns the run's refusal number (0: it started).
 int RunBesideACleaning(const std::string& base, useconds_t holdUs, bool removes) {
-  const std::string lockFile = platform::ProjectLock::LockFileOf(base);
+  const std::string lockFile = resultfiles::ProjectLock::LockFileOf(base);
   WriteBytes(lockFile, "");
   int ready[2];
   if (::pipe(ready) != 0) return -1;
@@ -1039,7 +1046,7 @@ int RunBesideACleaning(const std::string& base, useconds_t holdUs, bool removes)
     ::_exit(0);
   }
   char c = 0;
-  const int number = ::read(ready[0], &c, 1) == 1 ? RefusalNumber([&] { platform::ProjectLock lock(base); }) : -1;
+  const int number = ::read(ready[0], &c, 1) == 1 ? RefusalNumber([&] { resultfiles::ProjectLock lock(base); }) : -1;
   ::waitpid(cleaner, nullptr, 0);
   ::close(ready[0]);
   ::close(ready[1]);
@@ -1061,36 +1068,43 @@ TEST(ProjectFiles, AnotherUsersJournalIsNeverCarriedOutNorTheirFilesCleaned) {
   fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
   WriteBytes(dir.file("wall.dat"), "ours\r\n");
   WriteBytes(dir.file("wall.stp"), "ours\r\n");
-  const std::optional<platform::FileId> stp = platform::FileIdAt(dir.file("wall.stp"));
-  const std::optional<platform::FileId> dat = platform::FileIdAt(dir.file("wall.dat"));
+  const std::optional<resultfiles::FileId> stp = resultfiles::FileIdAt(dir.file("wall.stp"));
+  const std::optional<resultfiles::FileId> dat = resultfiles::FileIdAt(dir.file("wall.dat"));
   ASSERT_TRUE(stp && dat);
   // Another user plants a journal, writable by all, that removes wall.dat and puts a file
   // of theirs in wall.stp; and leaves a temporary file of theirs that no journal names.
   ASSERT_TRUE(AsNobody([&] {
     WriteBytes(dir.file(".vd2-9-1.tmp"), "theirs\r\n");
     WriteBytes(dir.file(".vd2-9-2.tmp"), "half of theirs");
-    const std::optional<platform::FileId> theirs = platform::FileIdAt(dir.file(".vd2-9-1.tmp"));
+    const std::optional<resultfiles::FileId> theirs = resultfiles::FileIdAt(dir.file(".vd2-9-1.tmp"));
     if (!theirs) return false;
-    platform::Journal j;
+    resultfiles::Journal j;
     j.project = "wall";
-    j.entries.push_back(
-        {true, "", ".vd2-keep-9-3", "wall.dat", {}, *dat, -1, std::nullopt, platform::DigestAt(dir.file("wall.dat"))});
+    j.entries.push_back({true,
+                         "",
+                         ".vd2-keep-9-3",
+                         "wall.dat",
+                         {},
+                         *dat,
+                         -1,
+                         std::nullopt,
+                         resultfiles::DigestAt(dir.file("wall.dat"))});
     j.entries.push_back({false, ".vd2-9-1.tmp", ".vd2-keep-9-4", "wall.stp", *theirs, *stp, 0666,
-                         platform::DigestAt(dir.file(".vd2-9-1.tmp")), platform::DigestAt(dir.file("wall.stp"))});
-    WriteBytes(dir.file(".vd2-journal-9-5"), platform::JournalText(j));
+                         resultfiles::DigestAt(dir.file(".vd2-9-1.tmp")), resultfiles::DigestAt(dir.file("wall.stp"))});
+    WriteBytes(dir.file(".vd2-journal-9-5"), resultfiles::JournalText(j));
     ::chmod(dir.file(".vd2-journal-9-5").c_str(), 0666);
     return true;
   }));
   const auto own = OwnFiles(dir.path());
-  EXPECT_TRUE(platform::RecoverFolder(dir.path().string()).empty());
+  EXPECT_TRUE(resultfiles::RecoverFolder(dir.path().string()).empty());
   EXPECT_EQ(ReadBytes(dir.file("wall.dat")), "ours\r\n");
   EXPECT_EQ(ReadBytes(dir.file("wall.stp")), "ours\r\n");
   EXPECT_EQ(OwnFiles(dir.path()), own);
   // A run or a save over those files is refused, naming the journal and its owner.
   for (const std::function<void()>& writes : std::vector<std::function<void()>>{
-           [&] { platform::RecoverFolderBeside(dir.file("wall"), {dir.file("wall.stp")}); },
+           [&] { resultfiles::RecoverFolderBeside(dir.file("wall"), {dir.file("wall.stp")}); },
            [&] {
-             platform::FileSet set;
+             resultfiles::FileSet set;
              set.AddText(dir.file("wall.stp"), "a save\r\n");
              set.Commit();
            }}) {
@@ -1099,7 +1113,7 @@ TEST(ProjectFiles, AnotherUsersJournalIsNeverCarriedOutNorTheirFilesCleaned) {
       ADD_FAILURE() << "went over another user's set";
     } catch (const CommitError& e) {
       EXPECT_EQ(e.state(), CommitError::State::Unsettled);
-      EXPECT_NE(e.description().find(platform::kForeignJournalText), std::string::npos);
+      EXPECT_NE(e.description().find(resultfiles::kForeignJournalText), std::string::npos);
       EXPECT_NE(e.description().find("（所有者：nobody）"), std::string::npos) << e.description();
     }
   }
@@ -1124,9 +1138,9 @@ void CopyFolder(const fs::path& from, const fs::path& to, bool keepTimes) {
 // (or its temporary or keep name) now has, its size and time being the recorded ones.
 void TakeFreedNumbers(const TempDir& copy) {
   const std::string name = JournalIn(copy);
-  std::optional<platform::Journal> j = platform::ParseJournal(ReadBytes(copy.file(name)));
+  std::optional<resultfiles::Journal> j = resultfiles::ParseJournal(ReadBytes(copy.file(name)));
   ASSERT_TRUE(j);
-  for (platform::JournalEntry& e : j->entries) {
+  for (resultfiles::JournalEntry& e : j->entries) {
     for (const std::string& n : {e.target, e.temporary, e.keep}) {
       struct stat st {};
       if (n.empty() || ::lstat(copy.file(n).c_str(), &st) != 0) continue;
@@ -1134,12 +1148,12 @@ void TakeFreedNumbers(const TempDir& copy) {
       break;
     }
   }
-  WriteBytes(copy.file(name), platform::JournalText(*j));
+  WriteBytes(copy.file(name), resultfiles::JournalText(*j));
 }
 
 // The recovery's box with its folder left out, to compare the boxes of two folders.
-std::string BoxOf(const platform::RecoveredCommit& c) {
-  return testsupport::Replaced(platform::RecoveredCommitText(c), c.folder, "{dir}");
+std::string BoxOf(const resultfiles::RecoveredCommit& c) {
+  return testsupport::Replaced(resultfiles::RecoveredCommitText(c), c.folder, "{dir}");
 }
 
 // A run of the project in another process, holding its lock until the object goes; as the
@@ -1152,7 +1166,7 @@ class RunInAnotherProcess {
     pid_ = ::fork();
     if (pid_ == 0) {
       if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-      platform::ProjectLock lock(base);
+      resultfiles::ProjectLock lock(base);
       char c = 0;
       (void)!::write(held[1], &c, 1);
       (void)!::read(done_[0], &c, 1);
@@ -1199,7 +1213,7 @@ TEST(ProjectLock, ACleaningThatTheMachineKeepsWaitingNeverPassesForARun) {
   RunInAnotherProcess run(base);
   ASSERT_TRUE(run.holds());
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(RefusalNumber([&] { platform::ProjectLock lock(base); }), platform::kErrFileAlreadyOpen);
+  EXPECT_EQ(RefusalNumber([&] { resultfiles::ProjectLock lock(base); }), platform::kErrFileAlreadyOpen);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
@@ -1308,7 +1322,7 @@ TEST(RecoveryAfterACrash, AFileTouchedSinceIsStillWhatItWasAndAChangedOneIsNamed
       ASSERT_TRUE(settled);
       EXPECT_EQ(settled->outcome, Outcome::Unsettled);
       EXPECT_EQ(settled->inTheWay, std::vector<std::string>{c.file});
-      EXPECT_NE(BoxOf(*settled).find(std::string(platform::kMoveOthersAwayText) + "\r" + c.file), std::string::npos)
+      EXPECT_NE(BoxOf(*settled).find(std::string(resultfiles::kMoveOthersAwayText) + "\r" + c.file), std::string::npos)
           << BoxOf(*settled);
       EXPECT_EQ(HeatSet::Contents(dir), before);
     }
@@ -1384,7 +1398,7 @@ TEST(RecoveryAfterACrash, AJournalThatGoesWhileItIsReadIsOver) {
   };
   {
     const FileFaults removing = removingAtRead(1);
-    EXPECT_NO_THROW(platform::RefuseOverUnsettled(dir.path().string(), "h", {"h.out"}));
+    EXPECT_NO_THROW(resultfiles::RefuseOverUnsettled(dir.path().string(), "h", {"h.out"}));
   }
   // A save of another project while a run of h commits: its recovery leaves h's journal to
   // that run, and its refusal reads it just as the run's commit ends.
@@ -1395,7 +1409,7 @@ TEST(RecoveryAfterACrash, AJournalThatGoesWhileItIsReadIsOver) {
     ASSERT_TRUE(run.holds());
     // The recovery's read, the cleaning's, then the refusal's.
     const FileFaults removing = removingAtRead(3);
-    platform::FileSet set;
+    resultfiles::FileSet set;
     set.AddText(dir.file("x.out"), "a save\r\n");
     EXPECT_NO_THROW(set.Commit());
     EXPECT_EQ(removing.count(FileCall::JournalRead), 3);
@@ -1413,22 +1427,22 @@ TEST(RecoveryAfterACrash, AJournalFoundEmptyBesideKeepNamesOfItsProcessIsDamaged
   WriteBytes(journal, "");
   auto own = OwnFiles(dir.path());
   own.erase(".vd2-lock-h");  // the killed run's lock file, which nothing needs
-  EXPECT_TRUE(platform::RecoverFolder(dir.path().string()).empty());
+  EXPECT_TRUE(resultfiles::RecoverFolder(dir.path().string()).empty());
   EXPECT_EQ(OwnFiles(dir.path()), own);
   try {
-    platform::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")});
+    resultfiles::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")});
     ADD_FAILURE() << "a run started beside a damaged journal";
   } catch (const CommitError& e) {
-    EXPECT_NE(e.description().find(platform::kJournalNotUnderstoodText), std::string::npos);
+    EXPECT_NE(e.description().find(resultfiles::kJournalNotUnderstoodText), std::string::npos);
     EXPECT_NE(e.description().find("ジャーナル：" + journal), std::string::npos);
-    EXPECT_NE(e.description().find(platform::kRemoveDamagedJournalText), std::string::npos);
+    EXPECT_NE(e.description().find(resultfiles::kRemoveDamagedJournalText), std::string::npos);
   }
   EXPECT_EQ(OwnFiles(dir.path()), own);
   // An empty journal with no keep name of its process was never written: it goes.
   TempDir other;
   WriteBytes(other.file(".vd2-journal-7-1"), "");
   WriteBytes(other.file(".vd2-keep-8-1"), "another process's");
-  (void)platform::RecoverFolder(other.path().string());
+  (void)resultfiles::RecoverFolder(other.path().string());
   EXPECT_FALSE(fs::exists(other.file(".vd2-journal-7-1")));
 }
 
@@ -1444,13 +1458,13 @@ TEST(RecoveryAfterACrash, ASetWhoseForwardPlayHadEndedIsCompleteWhateverChangedS
   ASSERT_TRUE(settled);
   EXPECT_EQ(settled->outcome, Outcome::Completed);
   EXPECT_EQ(settled->changedSince, std::vector<std::string>{"h.out"});
-  const std::string box = platform::RecoveredCommitText(*settled);
+  const std::string box = resultfiles::RecoveredCommitText(*settled);
   EXPECT_EQ(box.find(".vd2-keep-"), std::string::npos) << box;
   EXPECT_EQ(box.find("h.out"), box.rfind("h.out")) << box;  // named once, as changed
   auto expected = HeatSet::New();
   expected["h.out"] = "the user's edit\r\n";
   EXPECT_EQ(HeatSet::Contents(dir), expected);
-  EXPECT_NO_THROW(platform::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")}));
+  EXPECT_NO_THROW(resultfiles::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")}));
 }
 
 TEST(RecoveryAfterACrash, AResultFileThatIsALinkIsReplacedOrPutBackAndLeavesNothingBehind) {
@@ -1533,14 +1547,14 @@ TEST(RecoveryAfterACrash, AMissingProjectFolderIsToldAsSuchNotAsAnotherRun) {
   TempDir dir;
   const std::string folder = dir.file("not mounted");
   try {
-    platform::ProjectLock lock(folder + "/wall");
+    resultfiles::ProjectLock lock(folder + "/wall");
     ADD_FAILURE() << "a lock taken in a folder that is not there";
   } catch (const platform::FileError& e) {
     EXPECT_EQ(e.number(), platform::kErrPathNotFound);
     EXPECT_EQ(e.path(), folder);
-    EXPECT_NE(e.description().find(platform::kProjectFolderMissingText), std::string::npos);
+    EXPECT_NE(e.description().find(resultfiles::kProjectFolderMissingText), std::string::npos);
     EXPECT_NE(e.description().find("フォルダ：" + folder), std::string::npos);
-    EXPECT_EQ(e.description().find(platform::kRunInProgressText), std::string::npos);
+    EXPECT_EQ(e.description().find(resultfiles::kRunInProgressText), std::string::npos);
   }
 }
 
@@ -1558,18 +1572,18 @@ TEST(RecoveryAfterACrash, AnotherUsersFilesInASharedFolderAreNamedNeverRemoved) 
     for (const bool asSet : {false, true}) {
       try {
         if (asSet) {
-          platform::FileSet set;
+          resultfiles::FileSet set;
           set.AddText(dir.file(std::string("wall.") + ext), "ours\r\n");
           set.Commit();
         } else {
-          platform::WriteTextFile(dir.file(std::string("wall.") + ext), "ours\r\n");
+          resultfiles::WriteTextFile(dir.file(std::string("wall.") + ext), "ours\r\n");
         }
         ADD_FAILURE() << "written beside another user's twin";
       } catch (const platform::FileError& e) {
         const std::string twin = dir.file(std::string(ext) == "out" ? "WALL.OUT" : "Wall.Tmp");
         EXPECT_EQ(e.number(), platform::kErrPermissionDenied);
         EXPECT_EQ(e.path(), twin);
-        EXPECT_NE(e.description().find(platform::kForeignTwinText), std::string::npos);
+        EXPECT_NE(e.description().find(resultfiles::kForeignTwinText), std::string::npos);
         EXPECT_NE(e.description().find(twin + "（所有者：nobody）"), std::string::npos) << e.description();
       }
     }
@@ -1578,7 +1592,7 @@ TEST(RecoveryAfterACrash, AnotherUsersFilesInASharedFolderAreNamedNeverRemoved) 
   EXPECT_EQ(fs::read_symlink(dir.file("Wall.Tmp")), "WALL.OUT");
   // A twin of this user's own goes, as the later write replaces it.
   WriteBytes(dir.file("WALL.DEL"), "ours, earlier\r\n");
-  platform::WriteTextFile(dir.file("wall.del"), "ours\r\n");
+  resultfiles::WriteTextFile(dir.file("wall.del"), "ours\r\n");
   EXPECT_FALSE(fs::exists(dir.file("WALL.DEL")));
 }
 
@@ -1589,13 +1603,13 @@ TEST(RecoveryAfterACrash, ALockHeldByAnotherUserIsNamedWithItsOwner) {
   const RunInAnotherProcess other(dir.file("wall"), /*asNobody=*/true);
   ASSERT_TRUE(other.holds());
   try {
-    platform::ProjectLock lock(dir.file("wall"));
+    resultfiles::ProjectLock lock(dir.file("wall"));
     ADD_FAILURE() << "a second run went on";
-  } catch (const platform::ProjectBusy& e) {
+  } catch (const resultfiles::ProjectBusy& e) {
     EXPECT_FALSE(e.settling());
-    EXPECT_NE(e.description().find(platform::kRunInProgressText), std::string::npos);
-    EXPECT_NE(e.description().find(std::string(platform::kForeignLockLine) +
-                                   platform::ProjectLock::LockFileOf(dir.file("wall")) + "（所有者：nobody）"),
+    EXPECT_NE(e.description().find(resultfiles::kRunInProgressText), std::string::npos);
+    EXPECT_NE(e.description().find(std::string(resultfiles::kForeignLockLine) +
+                                   resultfiles::ProjectLock::LockFileOf(dir.file("wall")) + "（所有者：nobody）"),
               std::string::npos)
         << e.description();
   }

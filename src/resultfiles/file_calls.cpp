@@ -1,4 +1,4 @@
-#include "platform/file_calls.h"
+#include "resultfiles/file_calls.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <utility>
 
-namespace platform {
+#include "platform/regular_file.h"
+
+namespace resultfiles {
 namespace {
 
 FileCallHook& Hook() {
@@ -55,7 +57,7 @@ int OpenLock(const char* path, int flags, mode_t mode) {
 
 bool Write(int fd, std::string_view bytes, FileCall kind, off_t offset) {
   if (Refused(kind)) return false;
-  if (offset < 0) return WriteAll(fd, bytes);
+  if (offset < 0) return platform::WriteAll(fd, bytes);
   while (!bytes.empty()) {
     const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
     if (n < 0 && errno == EINTR) continue;
@@ -71,19 +73,6 @@ bool Write(int fd, std::string_view bytes, FileCall kind, off_t offset) {
 
 }  // namespace calls
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 bool SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return true;  // nothing to sync through; the changes themselves have been made
@@ -98,6 +87,23 @@ bool TryLockFile(int fd) {
   lock.l_whence = SEEK_SET;
   if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
   if (errno == EINVAL || errno == ENOLCK) return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  return false;
+}
+
+std::optional<bool> LockedByAnother(int fd, off_t start, off_t length) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = start;
+  probe.l_len = length;
+  if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) return std::nullopt;
+  return probe.l_type != F_UNLCK;
+}
+
+bool HeldByAnother(int fd) {
+  if (const std::optional<bool> held = LockedByAnother(fd)) return *held;
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+  (void)::flock(fd, LOCK_UN);
   return false;
 }
 
@@ -118,10 +124,4 @@ std::string UserNameOf(uid_t uid) {
 
 bool ModeRefused(int error) { return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS; }
 
-std::string AsciiLower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-}  // namespace platform
+}  // namespace resultfiles

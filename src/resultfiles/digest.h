@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace resultfiles {
 
 struct Digest {
   std::uint64_t high = 0;
@@ -47,4 +47,4 @@ std::optional<Digest> DigestOfOpenFile(int fd);
 std::string DigestText(const Digest& digest);
 std::optional<Digest> ParseDigest(std::string_view text);
 
-}  // namespace platform
+}  // namespace resultfiles

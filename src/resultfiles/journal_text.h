@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/digest.h"
+#include "resultfiles/digest.h"
 
-namespace platform {
+namespace resultfiles {
 
 // What a name refers to: the file's inode, size and modification time. Unknown (size < 0)
 // in the journals of the first version, which recorded names only.
@@ -124,4 +124,4 @@ inline constexpr std::string_view kLockPrefix = ".vd2-lock-";
 inline constexpr std::string_view kJournalPrefix = ".vd2-journal-";
 inline constexpr std::string_view kKeepPrefix = ".vd2-keep-";
 
-}  // namespace platform
+}  // namespace resultfiles

@@ -1,6 +1,6 @@
 // The project lock's release in a folder that several users share, and the refusal of a run
 // whose project folder is not there.
-#include "platform/project_lock.h"
+#include "resultfiles/project_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include "platform/errors.h"
 #include "support/test_support.h"
 
-using platform::ProjectLock;
+using resultfiles::ProjectLock;
 using testsupport::TempDir;
 using testsupport::WriteBytes;
 

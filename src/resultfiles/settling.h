@@ -2,8 +2,9 @@
 // What keeps a project folder whole when a process of this program dies in it, or when the
 // disk fails under it: the files a process holds while it writes them, the commit of a set
 // of files through its journal, the one routine that settles a journal (for the commit and
-// for the folder's recovery alike). The recovery and the cleaning done when a folder is next
-// used are in folder_recovery.h.
+// for the folder's recovery alike). The commit of a set is commit.h; the recovery and the
+// cleaning done when a folder is next used are recovery.h. Both play a journal through the
+// FolderCommit here, and neither is called from here.
 //
 // A commit, step by step: every member is whole and synced under its temporary name (a
 // private file until it is put in place); the journal (the project, each member's
@@ -37,42 +38,44 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/digest.h"
-#include "platform/errors.h"
-#include "platform/folder_recovery.h"
-#include "platform/journal_text.h"
-#include "platform/project_lock.h"
+#include "resultfiles/digest.h"
+#include "resultfiles/journal_text.h"
 
-namespace platform {
-
-// ------------------------------------------------------------------ held files
-
-// Makes a new file of this program's own (a temporary file or a journal) under the name
-// "<prefix><pid>-<n><suffix>" in folder, with an exclusive lock that the kernel drops when
-// the descriptor is closed or the process dies: a cleaner never removes a file that is
-// held. The file is made with mode (private by default) whatever the umask. Returns the
-// descriptor (opened for writing) and sets path; -1 with errno on failure, and then no file
-// of its making is left.
-int CreateHeldFile(const std::string& folder, const std::string& prefix, const std::string& suffix, std::string& path,
-                   mode_t mode = 0600);
-// A folder's name for the file calls: "." for the current one.
-std::string FolderName(const std::string& folder);
-// What stands under a name (a link not followed); none when nothing does.
-std::optional<struct stat> Lstat(const std::string& path);
-// A plain file of this user's: the only kind of file a journal's temporary may be taken for,
-// or a cleaning may remove.
-bool OwnRegular(const std::optional<struct stat>& st);
-// A keep name of this user's: a plain file, or the link that stood in a target's place.
-bool OwnKeepKind(const std::optional<struct stat>& st);
-
-// A fresh serial number for such names, unique in this process.
-unsigned long NextSerial();
-
-// The identity of an open file, or of a name (not followed when it is a link).
-FileId FileIdOf(int fd);
-std::optional<FileId> FileIdAt(const std::string& path);
+namespace resultfiles {
 
 // ------------------------------------------------------------------ settling
+
+// A commit's journal, as the settling routine left it; or a commit whose journal is gone,
+// as the files of its process tell it.
+struct RecoveredCommit {
+  enum class Outcome {
+    Completed,    // every file of the set is the new one (but `changedSince` and `goneSince`)
+    Undone,       // every file of the set is the earlier one (but `changedSince` and `earlierLost`)
+    Failed,       // an earlier file could not be put back; it stays under `earlierInKeeps`
+    Unsettled,    // nothing more could be done: another file stands in the set's way
+                  // (`inTheWay`), or a step failed, or (`undecided`) a journal of an earlier
+                  // version cannot tell which files are whose; the next use goes on
+    JournalLost,  // keep or temporary files of a commit whose journal is gone: `files` may be
+                  // a mix (`mixed`); the earlier contents that were nowhere else are handed to
+                  // the user under names of their own (`earlierInKeeps`)
+  };
+  Outcome outcome = Outcome::Undone;
+  std::string folder;
+  std::string journal;                      // the journal's path
+  std::vector<std::string> files;           // the set's files (names in folder)
+  std::vector<std::string> earlierInKeeps;  // "<file> ← <keep name>" of earlier files not in place
+  std::vector<std::string> inTheWay;        // files in the set's way, not this commit's: to be moved away
+  std::vector<std::string> changedSince;    // files of the set changed by someone since: left as they are
+  std::vector<std::string> goneSince;       // files of the set that are no longer there at all
+  std::vector<std::string> earlierLost;     // Undone: files whose earlier contents are nowhere; left as they are
+  bool undecided = false;                   // Unsettled: which files are whose cannot be told: refused as unreadable
+  bool mixed = false;                       // JournalLost: new files were not all in place
+  bool quiet = false;                       // Completed, where only the tidying after a whole forward play was
+                                            // left: nothing to tell
+  // JournalLost: each keep name, with the name it is handed over under (empty: its bytes are
+  // under another name too, and it goes), once the user has been told.
+  std::vector<std::pair<std::string, std::string>> handOver;
+};
 
 // What stands under a target's name, as the settling routine tells it.
 enum class Standing {
@@ -225,69 +228,4 @@ class FolderCommit {
   bool finishedBefore_ = false;  // the forward play had ended: only its tidying was left
 };
 
-// ------------------------------------------------------------------ a set's commit
-
-// A set's commit that failed after it had begun to replace the earlier files, or that was
-// refused because an earlier commit of the same files is not settled.
-class CommitError : public FileError {
- public:
-  enum class State {
-    InPlace,    // every member is in place; only making that durable failed (folder())
-    Mixed,      // an earlier file could not be put back: it stays under a second name (kept())
-    Pending,    // a member failed and the undoing could not be made sure of on the disk:
-                // nothing was put back, and the next use of the folder completes the set
-                // (files())
-    Unsettled,  // refused, nothing changed: an earlier commit of these files, whose journal
-                // is still in folder(), is not settled (files())
-    Undoing,    // a member failed, and the earlier files could not be put back then (a step
-                // of the undoing failed, or a new file is lost and the undo could not be
-                // marked): the journal stays, and the next use of the folder undoes (files())
-  };
-  CommitError(State state, int number, std::string path, std::vector<std::string> lines, std::string folder = {},
-              const std::string& description = {});
-  State state() const noexcept { return state_; }
-  // Mixed: "<file> ← <second name>" of each earlier file that could not be put back.
-  const std::vector<std::string>& kept() const noexcept { return lines_; }
-  // Pending, Unsettled, Undoing: the names of the set's files.
-  const std::vector<std::string>& files() const noexcept { return lines_; }
-  // The folder of the set.
-  const std::string& folder() const noexcept { return folder_; }
-
- private:
-  State state_;
-  std::vector<std::string> lines_;
-  std::string folder_;
-};
-
-// The advice of a commit refused because another file (a folder, a FIFO, a file someone put
-// there) stands in the place of one of its files, named before it.
-inline constexpr const char* kInTheWayText =
-    "このファイルの名前には、書き換えられないもの（フォルダなど）があります。"
-    "ほかへ移すか削除してから、やり直してください。";
-
-// A new file of a set, whole and synced under its temporary name (held by its writer).
-struct SetMember {
-  std::string path;              // the target
-  std::string temporary;         // the temporary file's path, in the target's folder
-  FileId replacement;            // what the temporary file is
-  int mode = 0644;               // the mode it takes once in place
-  std::optional<Digest> digest;  // what it holds, taken as it was written
-};
-
-// What became of a set's temporary files when its commit ended.
-enum class SetTemporaries {
-  Renamed,     // every one is in place
-  Discarded,   // none is needed any more: the writers remove theirs
-  HandedOver,  // the journal needs them: the writers leave them for the next use of the folder
-};
-
-// The commit of a set of one folder: the project's lock (unless this process's run holds it),
-// the settling of the project's earlier sets, the refusal over one that stays unsettled, the
-// journal, and the settling routine's play. Returns normally when every member is in place;
-// raises CommitError (InPlace) when they are but that could not be made durable, and every
-// other failure as its Commit() documents (FileSet). temporaries tells, whatever the end,
-// what the writers are to do with their temporary files.
-void CommitSet(const std::vector<SetMember>& members, const std::vector<std::string>& removed,
-               SetTemporaries& temporaries);
-
-}  // namespace platform
+}  // namespace resultfiles

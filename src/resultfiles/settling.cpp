@@ -1,4 +1,4 @@
-#include "platform/commit_journal.h"
+#include "resultfiles/settling.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,107 +6,23 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
-#include <random>
 #include <set>
-#include <stdexcept>
 #include <system_error>
 #include <utility>
 
-#include "platform/digest.h"
-#include "platform/errors.h"
-#include "platform/file_calls.h"
-#include "platform/folder_recovery.h"
 #include "platform/regular_file.h"
-#include "platform/textfile.h"
-#include "platform/ui.h"
+#include "resultfiles/digest.h"
+#include "resultfiles/file_calls.h"
+#include "resultfiles/folder_names.h"
+#include "resultfiles/texts.h"
 
 namespace fs = std::filesystem;
 
-namespace platform {
-std::string FolderName(const std::string& folder) { return folder.empty() ? std::string(".") : folder; }
+namespace resultfiles {
 
-std::optional<struct stat> Lstat(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-  return st;
-}
-
-bool OwnRegular(const std::optional<struct stat>& st) {
-  return st && S_ISREG(st->st_mode) && st->st_uid == ::geteuid();
-}
-
-bool OwnKeepKind(const std::optional<struct stat>& st) {
-  return st && (S_ISREG(st->st_mode) || S_ISLNK(st->st_mode)) && st->st_uid == ::geteuid();
-}
-
-namespace {
-
-FileId IdOfStat(const struct stat& st) {
-  FileId id;
-  id.inode = static_cast<std::uint64_t>(st.st_ino);
-  id.size = static_cast<std::int64_t>(st.st_size);
-  id.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-  id.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
-  return id;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------- held files
-
-unsigned long NextSerial() {
-  // Started at random, so that processes of one id in different namespaces rarely meet.
-  static std::atomic<unsigned long> serial{std::random_device{}() & 0x7fffffffUL};
-  return ++serial;
-}
-
-int CreateHeldFile(const std::string& folder, const std::string& prefix, const std::string& suffix, std::string& path,
-                   mode_t mode) {
-  for (int attempt = 0;; ++attempt) {
-    path = (fs::path(FolderName(folder)) /
-            (prefix + std::to_string(::getpid()) + '-' + std::to_string(NextSerial()) + suffix))
-               .string();
-    const int fd = calls::OpenHeld(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) {
-      if (errno == EEXIST && attempt < 100) continue;
-      return -1;
-    }
-    // The mode asked for, whatever the umask (a journal must be readable by every user of
-    // the folder). Best effort: the open made the file no more open than that, and some
-    // mounts (network, FUSE) refuse any change of mode.
-    (void)calls::Fchmod(fd, mode);
-    // A cleaner may take the new file for a moment, and remove it: the file held must be the
-    // one under the name.
-    const bool locked = TryLockFile(fd);
-    const int lockError = errno;
-    if (locked && StillNamed(fd, path)) return fd;
-    // Not held: the file goes again (unless a cleaner has taken it already), so that no file
-    // of this attempt is left behind.
-    if (StillNamed(fd, path)) ::unlink(path.c_str());
-    ::close(fd);
-    // Taken by a cleaner (another process's use of the folder) before this one could take
-    // it: a file under a new name. Any other failure of the lock is the file system's.
-    const bool takenByCleaner = !locked && (lockError == EAGAIN || lockError == EACCES || lockError == EWOULDBLOCK);
-    if ((!locked && !takenByCleaner) || attempt == 100) {
-      errno = locked || takenByCleaner ? EAGAIN : lockError;
-      return -1;
-    }
-  }
-}
-
-FileId FileIdOf(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 ? IdOfStat(st) : FileId{};
-}
-
-std::optional<FileId> FileIdAt(const std::string& path) {
-  const std::optional<struct stat> st = Lstat(path);
-  if (!st) return std::nullopt;
-  return IdOfStat(*st);
-}
+using platform::WriteAll;
 
 // ---------------------------------------------------------------- the commit of one folder
 
@@ -230,12 +146,24 @@ TargetFacts::Kind KindOf(const NameFacts& n) {
 
 }  // namespace
 
+namespace {
+
+// The first rows of both tables: what stands there, and the files the journal knows by what
+// they are. None where the rules of a table go on.
+std::optional<Standing> StandingByIdentity(TargetFacts::Kind kind, bool member, bool isNewFile, bool isEarlierFile) {
+  using Kind = TargetFacts::Kind;
+  if (kind == Kind::Absent) return Standing::Absent;
+  if (kind != Kind::PlainFile && kind != Kind::Link) return Standing::Other;
+  if (member && isNewFile) return Standing::New;
+  if (isEarlierFile) return Standing::Earlier;
+  return std::nullopt;
+}
+
+}  // namespace
+
 Standing TargetStanding(const TargetFacts& f) {
   using Kind = TargetFacts::Kind;
-  if (f.kind == Kind::Absent) return Standing::Absent;
-  if (f.kind != Kind::PlainFile && f.kind != Kind::Link) return Standing::Other;
-  if (f.member && f.isNewFile) return Standing::New;
-  if (f.isEarlierFile) return Standing::Earlier;
+  if (const std::optional<Standing> s = StandingByIdentity(f.kind, f.member, f.isNewFile, f.isEarlierFile)) return *s;
   // A new file is a plain file; an earlier one may have been a link.
   const bool holdsNew = f.member && f.kind == Kind::PlainFile && f.holdsNewBytes && f.holdsNewBytes();
   const bool holdsEarlier = f.holdsEarlierBytes && f.holdsEarlierBytes();
@@ -246,11 +174,7 @@ Standing TargetStanding(const TargetFacts& f) {
 }
 
 Standing LegacyTargetStanding(const LegacyTargetFacts& f) {
-  using Kind = TargetFacts::Kind;
-  if (f.kind == Kind::Absent) return Standing::Absent;
-  if (f.kind != Kind::PlainFile && f.kind != Kind::Link) return Standing::Other;
-  if (f.member && f.isNewFile) return Standing::New;
-  if (f.isEarlierFile) return Standing::Earlier;
+  if (const std::optional<Standing> s = StandingByIdentity(f.kind, f.member, f.isNewFile, f.isEarlierFile)) return *s;
   if (f.likeNew != f.likeEarlier) return f.likeNew ? Standing::New : Standing::Earlier;
   if (f.linkedToKeepWithEarlierSize) return Standing::Earlier;
   if (f.member && f.sameBytesAsTemporary && f.sameBytesAsTemporary()) return Standing::New;
@@ -606,7 +530,7 @@ int FolderCommit::PlayBackward(const std::vector<EntryState>& states) {
     // Nothing is put back; every earlier file not in place stays under its keep name.
     for (std::size_t i = 0; i < journal_.entries.size(); ++i)
       if (states[i].keepHolds && states[i].target != Standing::Earlier && states[i].target != Standing::Either)
-        earlierInKeeps_.push_back(journal_.entries[i].target + " ← " + journal_.entries[i].keep);
+        earlierInKeeps_.push_back(journal_.entries[i].target + kKeepArrow + journal_.entries[i].keep);
     return EEXIST;
   }
   for (std::size_t i = journal_.entries.size(); i-- > 0;) {
@@ -619,7 +543,7 @@ int FolderCommit::PlayBackward(const std::vector<EntryState>& states) {
         break;
       case Step::PutBack:
         if (calls::Rename(Path(e.keep).c_str(), Path(e.target).c_str()) != 0)
-          earlierInKeeps_.push_back(e.target + " ← " + e.keep);
+          earlierInKeeps_.push_back(e.target + kKeepArrow + e.keep);
         break;
     }
   }
@@ -644,7 +568,7 @@ int FolderCommit::Play() {
     // says: the user takes out what they need.
     for (std::size_t i = 0; i < journal_.entries.size(); ++i)
       if (states[i].keepPresent)
-        earlierInKeeps_.push_back(journal_.entries[i].target + " ← " + journal_.entries[i].keep);
+        earlierInKeeps_.push_back(journal_.entries[i].target + kKeepArrow + journal_.entries[i].keep);
     return ENOTRECOVERABLE;
   }
   if (ForwardFinished(states)) {
@@ -814,209 +738,4 @@ RecoveredCommit FolderCommit::Settle() {
   return report;
 }
 
-// ---------------------------------------------------------------- a set's commit
-
-CommitError::CommitError(State state, int number, std::string path, std::vector<std::string> lines, std::string folder,
-                         const std::string& description)
-    : FileError(number, std::move(path), description),
-      state_(state),
-      lines_(std::move(lines)),
-      folder_(std::move(folder)) {}
-
-namespace {
-
-// A second name, in the same folder, for an earlier file while a set replaces it. It carries
-// the file's name, so that it tells what it holds even where its journal is lost.
-std::string KeepName(const std::string& target) {
-  return KeepNameFor(static_cast<unsigned long>(::getpid()), NextSerial(), target);
-}
-
-std::string FolderOfPath(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
-  return parent.empty() ? std::string(".") : parent.string();
-}
-
-// What stands in a target's place when the commit begins: an earlier file (a plain file, or
-// a link, which the new file replaces as it would a file), with what it holds, or nothing.
-// Its bytes are read here once, so that the recovery can tell it wherever it is found later.
-struct Earlier {
-  FileId id;
-  Digest digest;
-};
-std::optional<Earlier> EarlierAt(const std::string& path) {
-  const std::optional<struct stat> st = Lstat(path);
-  if (!st || !(S_ISREG(st->st_mode) || S_ISLNK(st->st_mode))) return std::nullopt;
-  // One that cannot be read is not taken for none: its keep name would be missing, and the
-  // set would go over it. The failure names it, and nothing is written.
-  const auto unreadable = [&](int error) { RaiseOnFile(FileFailureOf(error != 0 ? error : EIO), path); };
-  if (S_ISLNK(st->st_mode)) {
-    const std::optional<Digest> d = DigestAt(path);
-    if (!d) unreadable(errno);
-    return Earlier{IdOfStat(*st), *d};
-  }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;  // gone meanwhile
-    unreadable(errno);
-  }
-  struct stat opened {};
-  std::optional<Digest> d;
-  int error = 0;
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
-    error = EIO;
-  else if (!(d = DigestOfOpenFile(fd)))
-    error = errno != 0 ? errno : EIO;
-  ::close(fd);
-  if (error != 0) unreadable(error);
-  return Earlier{IdOfStat(opened), *d};
-}
-
-// Where a set lies: one folder, one project. Raises logic_error for a set that does not.
-struct SetPlace {
-  std::string folder;
-  std::string project;
-};
-SetPlace PlaceOfSet(const std::vector<SetMember>& members, const std::vector<std::string>& removed) {
-  std::vector<std::string> paths = removed;
-  for (const SetMember& m : members) paths.push_back(m.path);
-  const std::string first = members.empty() ? removed.front() : members.front().path;
-  SetPlace place{FolderOfPath(first), ProjectNameOf(fs::path(first).filename().string())};
-  // A set is one project's: its journal names no other file (a recovery takes one that does
-  // for damaged).
-  for (const std::string& path : paths) {
-    if (FolderOfPath(path) != place.folder) throw std::logic_error("a set's files lie in one folder: " + path);
-    if (!IsFileOfProject(fs::path(path).filename().string(), place.project))
-      throw std::logic_error("a set's files are one project's: " + path);
-  }
-  return place;
-}
-
-// The plan: every change the commit makes, what each file is, and the second names of the
-// earlier files. reportAs: the path each entry's failure names.
-Journal PlanOfSet(const SetPlace& place, const std::vector<SetMember>& members, const std::vector<std::string>& removed,
-                  std::vector<std::string>& reportAs) {
-  Journal journal;
-  journal.project = place.project;
-  std::error_code ec;
-  for (const std::string& path : removed) {
-    // Another user's twin in another case refused the set already (RecoverFolderBeside).
-    const std::string real = ResolveCaseInsensitive(path);
-    if (!fs::is_regular_file(real, ec)) continue;
-    const std::optional<Earlier> earlier = EarlierAt(real);
-    if (!earlier) continue;
-    JournalEntry e;
-    e.removal = true;
-    e.target = fs::path(real).filename().string();
-    e.keep = KeepName(e.target);
-    e.earlier = earlier->id;
-    e.earlierDigest = earlier->digest;
-    journal.entries.push_back(std::move(e));
-    reportAs.push_back(path);
-  }
-  for (const SetMember& m : members) {
-    JournalEntry e;
-    e.target = fs::path(m.path).filename().string();
-    e.temporary = fs::path(m.temporary).filename().string();
-    e.replacement = m.replacement;
-    e.replacementDigest = m.digest ? m.digest : DigestAt(m.temporary);
-    e.mode = m.mode;
-    if (const std::optional<Earlier> earlier = EarlierAt(m.path)) {
-      e.keep = KeepName(e.target);
-      e.earlier = earlier->id;
-      e.earlierDigest = earlier->digest;
-    }
-    journal.entries.push_back(std::move(e));
-    reportAs.push_back(m.path);
-  }
-  // A journal tells every new file by what it is and holds: one that cannot say is never written.
-  for (std::size_t i = 0; i < journal.entries.size(); ++i) {
-    const JournalEntry& e = journal.entries[i];
-    if (!e.removal && (!e.replacement.known() || !e.replacementDigest)) RaiseOnFile(kErrDeviceIO, reportAs[i]);
-  }
-  return journal;
-}
-
-// The play of a prepared set, and what the user is told when it does not end in place. A step
-// that fails, or another file in the way (nothing changed then), turns the commit to its
-// undoing, once that is sure on the disk.
-void PlaySet(FolderCommit& commit, const std::vector<std::string>& reportAs, SetTemporaries& temporaries) {
-  const std::string& folder = commit.folder();
-  std::vector<std::string> files;
-  for (const JournalEntry& e : commit.journal().entries) files.push_back(e.target);
-  const int error = commit.Play();
-  if (error == 0 && !commit.backward()) {
-    temporaries = SetTemporaries::Renamed;
-    if (!commit.SettleForward())
-      throw CommitError(CommitError::State::InPlace, kErrDeviceIO, reportAs.empty() ? std::string() : reportAs.front(),
-                        {}, folder);
-    return;
-  }
-  const std::size_t entry = commit.failedEntry();
-  const bool inTheWay = !commit.inTheWay().empty() && (error == EEXIST || error == EISDIR);
-  const std::string failed = inTheWay ? (fs::path(folder) / commit.inTheWay().front()).string()
-                             : commit.backward() || entry >= reportAs.size() ? reportAs.front()
-                                                                             : reportAs[entry];
-  // Another file in the set's place is not written over: told as a file that may not be.
-  const int number = error == EEXIST ? kErrPermissionDenied : FileFailureOf(error > 0 ? error : EIO);
-  // What stands in the way is named, with what to do about it.
-  const std::string description = inTheWay ? ErrorDescription(number) + "\r" + kInTheWayText : std::string();
-  if (inTheWay && !commit.backward()) {
-    // A direction that another file stands in the way of makes no step: nothing was replaced,
-    // and the set is let go as it was prepared, with no undo to mark.
-    commit.Abandon();
-    RaiseOnFile(number, failed, description);
-  }
-  if (!commit.MarkUndo()) {
-    // Nothing is put back: the next use completes the set, or, where a new file is lost (the
-    // undoing Play could not mark), puts every earlier file back.
-    temporaries = SetTemporaries::HandedOver;
-    throw CommitError(
-        error == EAGAIN || commit.NewFileLost() ? CommitError::State::Undoing : CommitError::State::Pending, number,
-        failed, files, folder);
-  }
-  const int undone = commit.Play();
-  if (commit.earlierInKeeps().empty() && commit.inTheWay().empty()) {
-    if (undone != 0) {
-      // A step of the undoing failed: the journal stays, and the next use of the folder goes
-      // on undoing the set.
-      temporaries = SetTemporaries::HandedOver;
-      throw CommitError(CommitError::State::Undoing, number, failed, files, folder);
-    }
-    (void)commit.SettleBackward();
-    RaiseOnFile(number, failed, description);
-  }
-  // Some earlier file could not be put back: its keep file is the only copy of it, and the
-  // journal stays, so that the next use of the folder puts it back.
-  throw CommitError(CommitError::State::Mixed, number, failed, commit.earlierInKeeps(), folder);
-}
-
-}  // namespace
-
-void CommitSet(const std::vector<SetMember>& members, const std::vector<std::string>& removed,
-               SetTemporaries& temporaries) {
-  temporaries = SetTemporaries::Discarded;
-  if (members.empty() && removed.empty()) return;
-  const SetPlace place = PlaceOfSet(members, removed);
-  // The set's files are written only under the project's lock, which this process's run holds
-  // already or the commit takes for itself (a save).
-  const std::string base = (fs::path(place.folder) / place.project).string();
-  std::unique_ptr<ProjectLock> lock;
-  if (!ProjectLock::HeldHere(base)) lock = std::make_unique<ProjectLock>(base);
-  // The project's own earlier commits are settled first, as a run's are; no set goes over
-  // the files of one that stays unsettled, nor over another user's twins of them, and the
-  // refusal says what is in the way.
-  std::vector<std::string> paths = removed;
-  for (const SetMember& m : members) paths.push_back(m.path);
-  RecoverFolderBeside(base, paths);
-
-  std::vector<std::string> reportAs;
-  FolderCommit commit(place.folder, PlanOfSet(place, members, removed, reportAs));
-  // Both directions made possible before anything is replaced: the journal, the keep names
-  // and the temporary files on the disk.
-  if (const int error = commit.Prepare(); error != 0)
-    RaiseOnFile(FileFailureOf(error),
-                commit.failedPath().empty() ? reportAs[commit.failedEntry()] : commit.failedPath());
-  PlaySet(commit, reportAs, temporaries);
-}
-
-}  // namespace platform
+}  // namespace resultfiles

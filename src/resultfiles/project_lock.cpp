@@ -1,4 +1,4 @@
-#include "platform/project_lock.h"
+#include "resultfiles/project_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,17 +14,27 @@
 #include <optional>
 #include <set>
 
-#include "platform/commit_journal.h"
 #include "platform/errors.h"
-#include "platform/file_calls.h"
-#include "platform/folder_recovery.h"
-#include "platform/journal_text.h"
-#include "platform/regular_file.h"
 #include "platform/textfile.h"
+#include "resultfiles/commit_error.h"
+#include "resultfiles/file_calls.h"
+#include "resultfiles/folder_names.h"
+#include "resultfiles/journal_text.h"
+#include "resultfiles/survey.h"
+#include "resultfiles/texts.h"
 
 namespace fs = std::filesystem;
 
-namespace platform {
+namespace resultfiles {
+
+using platform::AsciiLower;
+using platform::ErrorDescription;
+using platform::FileFailureOf;
+using platform::kErrFileAlreadyOpen;
+using platform::kErrPathNotFound;
+using platform::kErrPermissionDenied;
+using platform::RaiseOnFile;
+
 namespace {
 
 // The lock files this process holds, by their normalised paths.
@@ -57,7 +67,7 @@ std::vector<std::string> UnsettledFilesOf(const std::string& folder, const std::
   std::vector<std::string> files;
   any = playable = false;
   for (const SurveyedJournal& j : SurveyJournals(folder)) {
-    if (!(j.state == SurveyedJournal::State::Unsettled || j.Unreadable()) || !j.MayConcern(project)) continue;
+    if (!j.NeedsSettling() || !j.MayConcern(project)) continue;
     any = true;
     playable = playable || (j.state == SurveyedJournal::State::Unsettled && j.own);
     const std::vector<std::string> named = j.FilesNamed();
@@ -87,13 +97,9 @@ void MarkRun(int fd) {
 enum class Holder { Run, Cleaning, Unknown };
 
 Holder HolderOf(int fd) {
-  struct flock mark {};
-  mark.l_type = F_WRLCK;
-  mark.l_whence = SEEK_SET;
-  mark.l_start = kRunMark;
-  mark.l_len = 1;
-  if (::fcntl(fd, F_OFD_GETLK, &mark) != 0) return Holder::Unknown;
-  return mark.l_type == F_UNLCK ? Holder::Cleaning : Holder::Run;
+  const std::optional<bool> marked = LockedByAnother(fd, kRunMark, 1);
+  if (!marked) return Holder::Unknown;
+  return *marked ? Holder::Run : Holder::Cleaning;
 }
 
 std::string Normalised(const std::string& path) {
@@ -106,7 +112,7 @@ std::string Normalised(const std::string& path) {
 
 std::string ProjectLock::LockFileOf(const std::string& basePath) {
   const fs::path base(basePath);
-  const fs::path dir = base.parent_path().empty() ? fs::path(".") : base.parent_path();
+  const fs::path dir = FolderOf(basePath);
   const std::string name = AsciiLower(base.filename().string());
   std::string lockName = std::string(kLockPrefix) + name;
   long limit = ::pathconf(dir.c_str(), _PC_NAME_MAX);
@@ -137,9 +143,9 @@ ProjectLock::ProjectLock(const std::string& basePath) : path_(LockFileOf(basePat
   const std::string lockFile = path_;
   path_.clear();
   const fs::path base(basePath);
-  const std::string folder = base.parent_path().empty() ? std::string(".") : base.parent_path().string();
+  const std::string folder = FolderOf(basePath);
   if (error == ENOENT) {
-    const std::string where = "フォルダ：" + folder;
+    const std::string where = kFolderLine + folder;
     RaiseOnFile(kErrPathNotFound, folder,
                 ErrorDescription(kErrPathNotFound) + "\r" + kProjectFolderMissingText + "\r" + where + "\r" +
                     kProjectFolderMissingAdvice);
@@ -150,7 +156,7 @@ ProjectLock::ProjectLock(const std::string& basePath) : path_(LockFileOf(basePat
         ErrorDescription(kErrFileAlreadyOpen) + "\r" + (settling ? kSetBeingSettledText : kRunInProgressText);
     struct stat st {};
     if (::lstat(lockFile.c_str(), &st) == 0 && st.st_uid != ::geteuid())
-      description += "\r" + std::string(kForeignLockLine) + lockFile + "（所有者：" + UserNameOf(st.st_uid) + "）";
+      description += "\r" + std::string(kForeignLockLine) + lockFile + OwnerText(st.st_uid);
     throw ProjectBusy(basePath, description, settling);
   }
   if (FolderNotWritable(folder, error)) {
@@ -160,7 +166,7 @@ ProjectLock::ProjectLock(const std::string& basePath) : path_(LockFileOf(basePat
     std::vector<std::string> files =
         UnsettledFilesOf(folder, AsciiLower(base.filename().string()), unsettled, playable);
     const std::string description =
-        ErrorDescription(kErrPermissionDenied) + "\r" + kFolderNotWritableText + "\rフォルダ：" + folder;
+        ErrorDescription(kErrPermissionDenied) + "\r" + kFolderNotWritableText + "\r" + kFolderLine + folder;
     // The promise only of a journal that will be carried out: a damaged one never is.
     if (unsettled)
       throw CommitError(
@@ -192,8 +198,7 @@ int ProjectLock::Take(bool wait) {
       if (errno != ENOENT) return errno;
       // Removed by its holder meanwhile; or the folder itself is not there.
       struct stat dir {};
-      const fs::path parent = fs::path(path_).parent_path();
-      if (::stat(parent.empty() ? "." : parent.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) return ENOENT;
+      if (::stat(FolderOf(path_).c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) return ENOENT;
       continue;
     }
     struct stat mine {};
@@ -248,4 +253,4 @@ ProjectLock::~ProjectLock() {
   ::close(fd_);
 }
 
-}  // namespace platform
+}  // namespace resultfiles

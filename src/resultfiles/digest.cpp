@@ -1,6 +1,6 @@
-#include "platform/digest.h"
+#include "resultfiles/digest.h"
 
-#include "platform/file_calls.h"
+#include "resultfiles/file_calls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-namespace platform {
+namespace resultfiles {
 
 struct DigestState::State {
   XXH3_state_t xxh;
@@ -94,4 +94,4 @@ std::optional<Digest> ParseDigest(std::string_view text) {
   return d;
 }
 
-}  // namespace platform
+}  // namespace resultfiles

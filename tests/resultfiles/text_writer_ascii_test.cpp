@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/textfile.h"
+#include "resultfiles/text_writer.h"
 #include "support/test_support.h"
 
-using platform::TextWriter;
+using resultfiles::TextWriter;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
 

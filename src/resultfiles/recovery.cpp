@@ -1,4 +1,4 @@
-#include "platform/folder_recovery.h"
+#include "resultfiles/recovery.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,16 +13,26 @@
 #include <set>
 #include <utility>
 
-#include "platform/commit_journal.h"
 #include "platform/errors.h"
-#include "platform/file_calls.h"
-#include "platform/regular_file.h"
 #include "platform/textfile.h"
 #include "platform/ui.h"
+#include "resultfiles/commit_error.h"
+#include "resultfiles/file_calls.h"
+#include "resultfiles/folder_names.h"
+#include "resultfiles/project_lock.h"
+#include "resultfiles/texts.h"
 
 namespace fs = std::filesystem;
 
-namespace platform {
+namespace resultfiles {
+
+using platform::AsciiLower;
+using platform::ErrorDescription;
+using platform::kErrPermissionDenied;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::UI;
+
 namespace {
 
 // A file of another process taken for settling or removal: held by this one meanwhile, so
@@ -54,79 +64,12 @@ class Taken {
   int fd_ = -1;
 };
 
-// Whether some process holds an open file (its writer's lock, or a recovery's), told without
-// taking it: a file open for reading only can be asked.
-bool HeldByAnother(int fd) {
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_GETLK, &probe) == 0) return probe.l_type != F_UNLCK;
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return errno == EWOULDBLOCK;
-  (void)::flock(fd, LOCK_UN);
-  return false;
-}
-
-// Reads a journal through a descriptor.
-std::optional<std::string> ReadJournalText(int fd) {
-  struct stat st {};
-  std::string text;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadOpenFile(fd, text, kJournalLimit)) return std::nullopt;
-  return text;
-}
-
-// Whether keep names of the journal's process stand in its folder: keep names are made only
-// once the journal's text is on the disk, so an empty journal beside them lost its text since
-// (a power cut), and is damaged; without them, nothing was made after it.
-bool KeepsOfItsProcess(const std::string& dir, const std::string& journalPath) {
-  const std::string owner = OwnerOfOwnFile(fs::path(journalPath).filename().string());
-  if (owner.empty()) return false;
-  const std::string prefix = std::string(kKeepPrefix) + owner;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().filename().string().rfind(prefix, 0) == 0) return true;
-  return false;
-}
-
-// A later version's heading: "vd2-journal <n>" with n beyond this version's.
-bool LaterVersion(const std::string& text) {
-  constexpr std::string_view kHeading = "vd2-journal ";
-  if (text.compare(0, kHeading.size(), kHeading) != 0) return false;
-  const std::size_t end = text.find('\n');
-  const std::string number = text.substr(kHeading.size(), end == std::string::npos ? 0 : end - kHeading.size());
-  if (number.empty() || number.size() > 6 ||
-      !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  return std::stoi(number) > 4;
-}
-
-std::string JournalLine(const SurveyedJournal& j) {
-  return "ジャーナル：" + j.path + "（所有者：" + UserNameOf(j.owner) + "）";
-}
+std::string JournalLine(const SurveyedJournal& j) { return kJournalLine + j.path + OwnerText(j.owner); }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& l : lines) text += "\r" + l;
   return text;
-}
-
-// The keep names a process made that stand in dir.
-std::vector<std::string> KeepNamesOfProcess(const std::string& dir, const std::string& owner) {
-  std::vector<std::string> names;
-  if (owner.empty()) return names;
-  const std::string prefix = std::string(kKeepPrefix) + owner;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) == 0 && OwnFileKindOf(name) == OwnFileKind::Keep) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string OwnerOfJournal(const SurveyedJournal& j) { return OwnerOfOwnFile(fs::path(j.path).filename().string()); }
-std::string DirOfJournal(const SurveyedJournal& j) {
-  const fs::path parent = fs::path(j.path).parent_path();
-  return parent.empty() ? std::string(".") : parent.string();
 }
 
 // Which keep files of a journal that cannot be carried out hold which earlier file: the keep
@@ -137,7 +80,7 @@ std::string DirOfJournal(const SurveyedJournal& j) {
 std::vector<std::string> LinesOfUniqueKeeps(const std::string& dir, const std::vector<std::string>& lines) {
   std::vector<std::string> unique;
   for (const std::string& line : lines) {
-    const std::string keep = line.substr(line.find(" ← ") + std::string(" ← ").size());
+    const std::string keep = line.substr(line.find(kKeepArrow) + std::string_view(kKeepArrow).size());
     const std::optional<struct stat> st = Lstat((fs::path(dir) / keep).string());
     if (st && !BytesUnderAnotherName(dir, keep, *st)) unique.push_back(line);
   }
@@ -146,18 +89,18 @@ std::vector<std::string> LinesOfUniqueKeeps(const std::string& dir, const std::v
 
 std::vector<std::string> KeepLinesOf(const SurveyedJournal& j) {
   std::vector<std::string> lines;
-  const std::string dir = DirOfJournal(j);
+  const std::string dir = j.Folder();
   std::set<std::string> seen;
   if (!j.hints.checked) {
     for (const auto& [keep, target] : j.hints.keeps) {
       if (TargetOfKeepName(keep) || !Lstat((fs::path(dir) / keep).string())) continue;
-      lines.push_back(target + " ← " + keep);
+      lines.push_back(target + kKeepArrow + keep);
       seen.insert(keep);
     }
   }
-  for (const std::string& name : KeepNamesOfProcess(dir, OwnerOfJournal(j)))
+  for (const std::string& name : KeepNamesOfProcess(dir, j.Owner()))
     if (const std::optional<std::string> target = TargetOfKeepName(name); target && seen.count(name) == 0)
-      lines.push_back(*target + " ← " + name);
+      lines.push_back(*target + kKeepArrow + name);
   // Only keep names whose bytes are nowhere else are worth the user's taking out.
   return LinesOfUniqueKeeps(dir, lines);
 }
@@ -171,117 +114,6 @@ std::string DamagedJournalText(const SurveyedJournal& j, const char* heading) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- the survey
-
-bool SurveyedJournal::MayConcern(const std::string& project) const {
-  if (tag) return *tag == ProjectTag(project);
-  if (journal) return journal->project == project;
-  if (!hints.project.empty()) return hints.project == project;
-  // A journal of an earlier version that names no project: whatever it may name.
-  return true;
-}
-
-bool SurveyedJournal::MayName(const std::string& project, const std::set<std::string>& lowerNames) const {
-  if (journal) {
-    return std::any_of(journal->entries.begin(), journal->entries.end(),
-                       [&](const JournalEntry& e) { return lowerNames.count(AsciiLower(e.target)) != 0; });
-  }
-  if (tag) return *tag == ProjectTag(project);
-  if (std::any_of(hints.targets.begin(), hints.targets.end(), [&](const auto& t) { return lowerNames.count(t); }))
-    return true;
-  return hints.project.empty() ? hints.targets.empty() : hints.project == project;
-}
-
-bool SurveyedJournal::MayHoldFile(const std::string& fileName) const {
-  if (journal)
-    return std::any_of(journal->entries.begin(), journal->entries.end(),
-                       [&](const JournalEntry& e) { return AsciiLower(e.target) == AsciiLower(fileName); });
-  if (tag) {
-    if ((*tag)[0] != '#') return IsFileOfProject(fileName, *tag);
-    // A long project's name is a hash: the file's project, with or without its one more
-    // character.
-    const std::string project = ProjectNameOf(fileName);
-    return ProjectTag(project) == *tag ||
-           (project.size() > 1 && ProjectTag(project.substr(0, project.size() - 1)) == *tag);
-  }
-  const std::string lower = AsciiLower(fileName);
-  if (std::find(hints.targets.begin(), hints.targets.end(), lower) != hints.targets.end()) return true;
-  if (!hints.project.empty()) return IsFileOfProject(fileName, hints.project);
-  return hints.targets.empty();
-}
-
-std::vector<std::string> SurveyedJournal::FilesNamed(const std::set<std::string>& projectNames) const {
-  std::vector<std::string> files;
-  if (journal) {
-    for (const JournalEntry& e : journal->entries) files.push_back(e.target);
-    return files;
-  }
-  const std::string dir = DirOfJournal(*this);
-  for (const std::string& name : KeepNamesOfProcess(dir, OwnerOfJournal(*this)))
-    if (const std::optional<std::string> target = TargetOfKeepName(name)) files.push_back(*target);
-  for (const std::string& t : hints.targets)
-    if (!hints.checked || projectNames.count(t) != 0) files.push_back(t);
-  std::vector<std::string> unique;
-  std::set<std::string> seen;
-  for (const std::string& f : files)
-    if (seen.insert(AsciiLower(f)).second) unique.push_back(f);
-  return unique;
-}
-
-std::vector<SurveyedJournal> SurveyJournals(const std::string& folder) {
-  const std::string dir = FolderName(folder);
-  std::vector<SurveyedJournal> journals;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (OwnFileKindOf(name) != OwnFileKind::Journal) continue;
-    const std::optional<struct stat> st = Lstat(it->path().string());
-    // Anything but a plain file under a journal's name is no file of this program's.
-    if (!st || !S_ISREG(st->st_mode)) continue;
-    SurveyedJournal j;
-    j.path = it->path().string();
-    j.owner = st->st_uid;
-    j.own = st->st_uid == ::geteuid();
-    j.tag = ProjectTagOfJournalName(name);
-    journals.push_back(std::move(j));
-  }
-  std::sort(journals.begin(), journals.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
-  for (SurveyedJournal& j : journals) {
-    const int fd = calls::OpenJournal(j.path.c_str());
-    if (fd < 0) {
-      j.state = errno == ENOENT ? SurveyedJournal::State::Gone : SurveyedJournal::State::Damaged;
-      continue;
-    }
-    j.live = HeldByAnother(fd);
-    const std::optional<std::string> text = ReadJournalText(fd);
-    ::close(fd);
-    if (!text) {
-      j.state = SurveyedJournal::State::Damaged;
-      continue;
-    }
-    if (text->empty()) {
-      // A journal of this version takes its name only once it is written whole: empty, it
-      // was emptied since (a power cut). One of an earlier version was being written, or was
-      // never written, unless keep names of its process stand beside it.
-      const bool damaged = j.tag ? !j.live : !j.live && KeepsOfItsProcess(dir, j.path);
-      j.state = damaged ? SurveyedJournal::State::Damaged : SurveyedJournal::State::Unwritten;
-      continue;
-    }
-    j.journal = ParseJournal(*text);
-    // A journal whose name and text disagree on its project is not its writer's either.
-    if (j.journal && j.tag && *j.tag != ProjectTag(j.journal->project)) j.journal.reset();
-    if (j.journal) {
-      j.state = SurveyedJournal::State::Unsettled;
-      continue;
-    }
-    j.hints = HintsOfJournal(*text);
-    // A journal named as this version names its journals is of the version that checks itself.
-    j.hints.checked = j.hints.checked || j.tag.has_value();
-    j.state = LaterVersion(*text) ? SurveyedJournal::State::NotUnderstood : SurveyedJournal::State::Damaged;
-  }
-  return journals;
-}
 
 // ---------------------------------------------------------------- cleaning: what is needed
 
@@ -328,9 +160,9 @@ struct Needs {
 Needs NeedsOf(const std::string& dir) {
   Needs needs;
   for (SurveyedJournal& j : SurveyJournals(dir)) {
-    if (j.live) needs.ownersOfLive.insert(OwnerOfJournal(j));
+    if (j.live) needs.ownersOfLive.insert(j.Owner());
     if (j.Unreadable()) {
-      needs.ownersOfUnreadable.insert(OwnerOfJournal(j));
+      needs.ownersOfUnreadable.insert(j.Owner());
       needs.unreadable.push_back(std::move(j));
       continue;
     }
@@ -369,75 +201,7 @@ std::map<std::string, Debris> DebrisOf(const std::string& dir, const Needs& need
   return debris;
 }
 
-// The files a keep name may share its bytes with: every name of the folder but keep names.
-// Another keep name of the same file counts for nothing: two cleanings at once could each
-// take the other's for the copy that stays.
-int KeepNamesOfFile(const std::string& dir, const struct stat& st) {
-  int count = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (OwnFileKindOf(it->path().filename().string()) != OwnFileKind::Keep) continue;
-    const std::optional<struct stat> o = Lstat(it->path().string());
-    if (o && o->st_dev == st.st_dev && o->st_ino == st.st_ino) ++count;
-  }
-  return count;
-}
-
-}  // namespace
-
-bool BytesUnderAnotherName(const std::string& folder, const std::string& keepName, const struct stat& st) {
-  const std::string dir = FolderName(folder);
-  // A second name of a file that has a name which is no keep name (in this folder or, moved
-  // away by the user, in another): its bytes stay when this name goes.
-  if (S_ISREG(st.st_mode) && st.st_nlink > 1 && static_cast<nlink_t>(KeepNamesOfFile(dir, st)) < st.st_nlink)
-    return true;
-  const std::optional<std::string> target = TargetOfKeepName(keepName);
-  if (!target) return false;
-  const std::optional<Digest> mine = DigestAt((fs::path(dir) / keepName).string());
-  if (!mine) return false;
-  // The file it was, or the name it was handed over under already (a use cut short between
-  // the new name and the removal of the old, then a copy of the folder).
-  for (int n = 0; n <= 9; ++n) {
-    const std::string name = n == 0 ? *target : *target + kHandedOverSuffix + (n == 1 ? "" : std::to_string(n));
-    const std::string path = (fs::path(dir) / name).string();
-    if (n > 0 && !Lstat(path)) break;
-    if (DigestAt(path) == mine) return true;
-  }
-  return false;
-}
-
-namespace {
-
-// Gives a file a new name in its folder without replacing anything there; false when it
-// could not (the old name then stays).
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (calls::Link(from.c_str(), to.c_str()) == 0) {
-    if (calls::Unlink(from.c_str()) == 0) return true;
-    ::unlink(to.c_str());
-    return false;
-  }
-  // A disk without links: the name is taken where nothing stands under it.
-  return (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV) &&
-         !Lstat(to) && calls::Rename(from.c_str(), to.c_str()) == 0;
-}
-
-}  // namespace
-
-std::optional<std::string> HandOverKeep(const std::string& folder, const std::string& keepName,
-                                        const std::string& target, const char* suffix) {
-  const std::string dir = FolderName(folder);
-  for (int n = 1; n <= 99; ++n) {
-    const std::string name = target + suffix + (n == 1 ? std::string() : std::to_string(n));
-    if (Lstat((fs::path(dir) / name).string())) continue;
-    if (RenameWithoutReplacing((fs::path(dir) / keepName).string(), (fs::path(dir) / name).string())) return name;
-    return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 // ---------------------------------------------------------------- recovery
-
-namespace {
 
 // Settles one journal of this user's, under its project's lock.
 std::optional<RecoveredCommit> RecoverJournal(const std::string& dir, const SurveyedJournal& found) {
@@ -454,13 +218,11 @@ std::optional<RecoveredCommit> RecoverJournal(const std::string& dir, const Surv
   const std::optional<std::string> text = ReadJournalText(taken.fd());
   if (!text) return std::nullopt;
   if (text->empty()) {
-    // Never written (a journal of an earlier version): nothing was replaced after it. One
-    // whose text was lost stays.
-    if (!found.tag && !KeepsOfItsProcess(dir, found.path)) ::unlink(found.path.c_str());
+    // Never written: nothing was replaced after it. One whose text was lost stays.
+    if (EmptyJournalNeverWritten(dir, found.path, found.tag)) ::unlink(found.path.c_str());
     return std::nullopt;
   }
-  std::optional<Journal> journal = ParseJournal(*text);
-  if (journal && found.tag && *found.tag != ProjectTag(journal->project)) journal.reset();
+  const std::optional<Journal> journal = JournalOfText(*text, found.tag);
   // One that is not understood stays, with every file it might need; so does one that
   // changed since the survey read it (settled under another project's lock).
   if (!journal || !found.journal || journal->project != found.journal->project) return std::nullopt;
@@ -518,7 +280,7 @@ std::vector<RecoveredCommit> SetsWhoseJournalIsGone(const std::string& dir, std:
       // A keep name of an earlier version carries no file's name: its own, made visible.
       const std::string name = FreeName(dir, target.empty() ? keep.substr(1) : target, kHandedOverSuffix, taken);
       r.handOver.emplace_back(keep, name);
-      r.earlierInKeeps.push_back((target.empty() ? std::string("?") : target) + " ← " + name);
+      r.earlierInKeeps.push_back((target.empty() ? std::string("?") : target) + kKeepArrow + name);
     }
     // Mixed: said of the files the keep names tell; where none does, nothing can be named.
     r.mixed = (!d.temporaries.empty() || (replaced && inPlace)) && !r.files.empty();
@@ -587,8 +349,7 @@ std::vector<RecoveredCommit> RecoverFolder(const std::string& folder) {
   if (!fs::is_directory(dir, ec)) return recovered;
   for (const SurveyedJournal& j : SurveyJournals(dir)) {
     // Another user's journal is theirs to settle, root's too; a held one is its holder's.
-    if (!j.own || j.live) continue;
-    if (j.state != SurveyedJournal::State::Unsettled && j.state != SurveyedJournal::State::Unwritten) continue;
+    if (!j.ToBePlayed()) continue;
     if (std::optional<RecoveredCommit> c = RecoverJournal(dir, j)) recovered.push_back(std::move(*c));
   }
   std::set<std::string> told;
@@ -621,7 +382,7 @@ namespace {
 // A journal of an earlier version that cannot tell which files are whose: what the user is
 // told (at open, or as the refusal of a run), with its keep lines.
 std::string UndecidedJournalText(const RecoveredCommit& c, const char* heading) {
-  std::string text = std::string(heading) + "\r" + kUndecidedJournalText + "\rジャーナル：" + c.journal;
+  std::string text = std::string(heading) + "\r" + kUndecidedJournalText + "\r" + kJournalLine + c.journal;
   const std::vector<std::string> keeps = LinesOfUniqueKeeps(c.folder, c.earlierInKeeps);
   if (keeps.empty()) return text + "\r" + kRemoveDamagedJournalNoKeepsText;
   return text + "\r" + kEarlierContentsInKeepsText + JoinLines(keeps) + "\r" + kRemoveDamagedJournalText;
@@ -629,7 +390,7 @@ std::string UndecidedJournalText(const RecoveredCommit& c, const char* heading) 
 
 std::string JournalLostText(const RecoveredCommit& c) {
   std::string text = c.mixed ? kJournalLostMixedText : kJournalLostText;
-  text += "\rフォルダ：" + c.folder;
+  text += std::string("\r") + kFolderLine + c.folder;
   if (c.mixed) text += JoinLines(c.files);
   if (!c.earlierInKeeps.empty()) text += std::string("\r") + kHandedOverText + JoinLines(c.earlierInKeeps);
   return text;
@@ -641,7 +402,7 @@ std::string RecoveredCommitText(const RecoveredCommit& c) {
   using Outcome = RecoveredCommit::Outcome;
   if (c.outcome == Outcome::JournalLost) return JournalLostText(c);
   if (c.undecided) return UndecidedJournalText(c, kJournalNotUnderstoodOnOpenText);
-  std::string text = "前回、ファイルの書き込みが途中で止まっていました。\r";
+  std::string text = std::string(kCutShortText) + "\r";
   // The set's files that are what the first line says: not those changed since or gone.
   std::vector<std::string> whole;
   for (const std::string& f : c.files)
@@ -652,34 +413,21 @@ std::string RecoveredCommitText(const RecoveredCommit& c) {
   // "All" only of a set that is whole.
   const bool partial = !c.changedSince.empty() || !c.goneSince.empty() || !c.earlierLost.empty();
   switch (c.outcome) {
-    case Outcome::Completed:
-      text += partial ? "書き込みを完了しました。ただし、一部のファイルはその後に変えられたか、なくなっています。"
-                        "次のファイルは新しい内容です。"
-                      : "書き込みを完了しました。次のファイルはすべて新しい内容です。";
-      break;
-    case Outcome::Undone:
-      text += partial ? "書き込みを取り消しました。ただし、一部のファイルは前の内容に戻せませんでした。"
-                        "次のファイルは前の内容のままです。"
-                      : "書き込みを取り消しました。次のファイルはすべて前の内容のままです。";
-      break;
-    case Outcome::Failed:
-      text +=
-          "次のファイルを前の内容に戻せませんでした。前の内容は「←」の右のファイルに残っています。"
-          "次にこのフォルダを使うときに、もう一度戻します。";
-      break;
+    case Outcome::Completed: text += partial ? kCompletedPartlyText : kCompletedText; break;
+    case Outcome::Undone: text += partial ? kUndonePartlyText : kUndoneText; break;
+    case Outcome::Failed: text += kNotPutBackText; break;
     case Outcome::Unsettled:
-      text +=
-          "書き込みを仕上げられませんでした。次のファイルは、まだ新しい内容と前の内容が混ざっているかもしれません。";
-      text += c.inTheWay.empty() ? "次にこのフォルダを使うときに、もう一度仕上げます。" : "";
+      text += kNotSettledText;
+      text += c.inTheWay.empty() ? kSettledNextTimeText : "";
       break;
     case Outcome::JournalLost: break;
   }
-  text += "\rフォルダ：" + c.folder;
+  text += std::string("\r") + kFolderLine + c.folder;
   text += JoinLines(c.outcome == Outcome::Failed      ? c.earlierInKeeps
                     : c.outcome == Outcome::Unsettled ? c.files
                                                       : whole);
   if (c.outcome == Outcome::Unsettled && !c.earlierInKeeps.empty()) {
-    text += "\r前の内容は「←」の右のファイルに残っています。";
+    text += std::string("\r") + kEarlierStillInKeepsLine;
     text += JoinLines(c.earlierInKeeps);
   }
   if (!c.inTheWay.empty()) {
@@ -687,15 +435,15 @@ std::string RecoveredCommitText(const RecoveredCommit& c) {
     text += JoinLines(c.inTheWay);
   }
   if (!c.changedSince.empty()) {
-    text += "\r次のファイルは、その後に変えられていたため、そのままにしてあります。";
+    text += std::string("\r") + kChangedSinceLine;
     text += JoinLines(c.changedSince);
   }
   if (!c.goneSince.empty()) {
-    text += "\r次のファイルは見つかりませんでした。";
+    text += std::string("\r") + kGoneSinceLine;
     text += JoinLines(c.goneSince);
   }
   if (!c.earlierLost.empty()) {
-    text += "\r次のファイルは、前の内容がどこにも見つからないため、今のままにしてあります。";
+    text += std::string("\r") + kEarlierLostLine;
     text += JoinLines(c.earlierLost);
   }
   return text;
@@ -748,7 +496,7 @@ namespace {
 // cannot be written), told when the project is opened: its pictures may draw a mixed set.
 std::string UnsettledOnOpenText(const SurveyedJournal& j, const std::string& folder) {
   std::string text =
-      std::string(kUnsettledOnOpenText) + "\rフォルダ：" + FolderName(folder) + JoinLines(j.FilesNamed());
+      std::string(kUnsettledOnOpenText) + "\r" + kFolderLine + FolderName(folder) + JoinLines(j.FilesNamed());
   if (!j.own) return text + "\r" + kForeignUnsettledOnOpenText + "\r" + JournalLine(j);
   // Only a whole journal of this user's is promised to be carried out.
   if (::access(FolderName(folder).c_str(), W_OK) != 0) text += std::string("\r") + kSettledOnceWritableText;
@@ -758,7 +506,7 @@ std::string UnsettledOnOpenText(const SurveyedJournal& j, const std::string& fol
 }  // namespace
 
 void RecoverFolderBeside(const std::string& path, const std::vector<std::string>& targets) {
-  const std::string folder = fs::path(path).parent_path().string();
+  const std::string folder = FolderOf(path);
   // The run's set is the project of its base path, whatever its files' names look like.
   const std::string project = AsciiLower(fs::path(path).filename().string());
   const std::vector<RecoveredCommit> recovered = RecoverFolder(folder);
@@ -797,4 +545,4 @@ void RecoverFolderBeside(const std::string& path, const std::vector<std::string>
   RefuseForeignTwins(targets);
 }
 
-}  // namespace platform
+}  // namespace resultfiles
