@@ -1024,6 +1024,9 @@ std::optional<resultfiles::CommitError> FinishCPRun(RunFiles& files) {
 }
 
 CPRunOutcome Run(const ListingTime& when) {
+  // One use of the folder, from the settling at the start to the commit at the end: what the
+  // settlings find is told once, before the run's own box.
+  const resultfiles::FolderUse use;
   model::ThermalMesh& m = model::Model();
   platform::ProgressWindow& progress = platform::UI().Progress();
   // The project is this run's until its files are in place; the lock goes with the process.

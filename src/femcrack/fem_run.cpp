@@ -594,6 +594,9 @@ void WriteCoordinates(resultfiles::TextWriter& out, const FEMRunModel& m) {
 }
 
 FEMRunOutcome RunProject(const std::string& base) {
+  // One use of the folder, from the settling at the start to the commit at the end: what the
+  // settlings find is told once, before the run's own box.
+  const resultfiles::FolderUse use;
   platform::UserInterface& ui = platform::UI();
   platform::ProgressWindow& progress = ui.Progress();
   ui.DoEvents();

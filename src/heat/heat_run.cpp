@@ -280,6 +280,9 @@ void BuildLoadVector() {
 }
 
 void RunThermalAnalysis() {
+  // One use of the folder, from the settling at the start to the commit at the end: what the
+  // settlings find is told once, before the run's own box.
+  const resultfiles::FolderUse use;
   model::ThermalMesh& m = model::Model();
   {
     // A fresh engine for every run; the options set by tests and tools stay.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -105,15 +106,154 @@ std::vector<std::string> KeepLinesOf(const SurveyedJournal& j) {
   return LinesOfUniqueKeeps(dir, lines);
 }
 
+// The end of every box about a journal that cannot be carried out: which keep files hold which
+// earlier file (the lines "<file> ← <keep file>" whose bytes are nowhere else), and what to do.
+std::string KeepsAdvice(const std::vector<std::string>& uniqueKeepLines) {
+  if (uniqueKeepLines.empty()) return std::string("\r") + kRemoveDamagedJournalNoKeepsText;
+  return std::string("\r") + kEarlierContentsInKeepsText + JoinLines(uniqueKeepLines) + "\r" +
+         kRemoveDamagedJournalText;
+}
+
 // What a journal that cannot be carried out says, and what to do about it.
 std::string DamagedJournalText(const SurveyedJournal& j, const char* heading) {
-  std::string text = std::string(heading) + "\r" + JournalLine(j);
-  const std::vector<std::string> keeps = KeepLinesOf(j);
-  if (keeps.empty()) return text + "\r" + kRemoveDamagedJournalNoKeepsText;
-  return text + "\r" + kEarlierContentsInKeepsText + JoinLines(keeps) + "\r" + kRemoveDamagedJournalText;
+  return std::string(heading) + "\r" + JournalLine(j) + KeepsAdvice(KeepLinesOf(j));
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- one use of a folder
+
+namespace {
+
+// What a use has to tell of one set, and the set it is about.
+struct Telling {
+  std::string set;  // its journal's path, or for a set whose journal is gone, its folder and process
+  std::string text;
+  platform::MsgIcon icon = platform::MsgIcon::Exclamation;
+  std::optional<RecoveredCommit> journalLost;  // handed over once told
+  bool shown = false;
+};
+
+class Use;
+
+// The use going on, if any (the GUI thread's: every use of a folder is made there).
+Use*& CurrentUse() {
+  static Use* use = nullptr;
+  return use;
+}
+
+// While a use goes on, it stands between the program and the user: whatever is about to be
+// shown first lets the use tell what it has to.
+class Use : public platform::UserInterface {
+ public:
+  Use() : user_(UI()) { platform::SetUI(this); }
+  ~Use() override { platform::SetUI(&user_); }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+
+  // A set to tell of; a later word of the same set replaces one not yet shown, and a set
+  // shown already is not told again in this use. replace: the later word wins (a settling's
+  // report); else the first one stays (what an open adds of a set already reported).
+  void Tell(Telling telling, bool replace) {
+    for (Telling& t : tellings_) {
+      if (t.set != telling.set) continue;
+      if (!t.shown && replace) t = std::move(telling);
+      return;
+    }
+    tellings_.push_back(std::move(telling));
+  }
+  bool Told(const std::string& set) const {
+    return std::any_of(tellings_.begin(), tellings_.end(), [&](const Telling& t) { return t.set == set; });
+  }
+  // Shows what is still to tell, in the order the sets were first found, and hands over the
+  // sets whose journal is gone once told.
+  void Flush() {
+    for (Telling& t : tellings_) {
+      if (t.shown) continue;
+      t.shown = true;
+      user_.MessageBox(t.text, MsgButtons::OK, t.icon, {});
+      if (t.journalLost) FinishSetWhoseJournalIsGone(*t.journalLost);
+    }
+  }
+
+  platform::MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                 const std::string& title) override {
+    Flush();
+    return user_.MessageBox(text, buttons, icon, title);
+  }
+  platform::MsgResult MessageBoxWithDefault(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                            const std::string& title, platform::MsgDefault defaultButton) override {
+    Flush();
+    return user_.MessageBoxWithDefault(text, buttons, icon, title, defaultButton);
+  }
+  std::string InputBox(const std::string& prompt, const std::string& title, const std::string& answer) override {
+    Flush();
+    return user_.InputBox(prompt, title, answer);
+  }
+  std::string FileDialog(platform::FileDialogRequest& request) override {
+    Flush();
+    return user_.FileDialog(request);
+  }
+  platform::ProgressWindow& Progress() override { return user_.Progress(); }
+  void DoEvents() override { user_.DoEvents(); }
+  void SetBusyCursor(bool busy) override { user_.SetBusyCursor(busy); }
+  bool OpenDocument(const std::string& target) override { return user_.OpenDocument(target); }
+  bool StartProgram(const std::string& program, const std::string& arguments) override {
+    return user_.StartProgram(program, arguments);
+  }
+  void ReviewInWorksheet(const std::string& path) override {
+    Flush();
+    user_.ReviewInWorksheet(path);
+  }
+
+ private:
+  platform::UserInterface& user_;
+  std::vector<Telling> tellings_;
+};
+
+std::string SetOf(const RecoveredCommit& c) { return c.journal.empty() ? c.folder + "\n" + c.process : c.journal; }
+
+void Tell(const RecoveredCommit& c) {
+  if (c.quiet || !CurrentUse()) return;
+  Telling t;
+  t.set = SetOf(c);
+  t.text = RecoveredCommitText(c);
+  t.icon = (c.outcome == RecoveredCommit::Outcome::Completed || c.outcome == RecoveredCommit::Outcome::Undone) &&
+                   c.changedSince.empty() && c.goneSince.empty() && c.earlierLost.empty()
+               ? MsgIcon::Information
+               : MsgIcon::Exclamation;
+  if (c.outcome == RecoveredCommit::Outcome::JournalLost) t.journalLost = c;
+  CurrentUse()->Tell(std::move(t), /*replace=*/true);
+}
+
+void TellOnOpen(const std::string& journal, std::string text) {
+  if (!CurrentUse()) return;
+  Telling t;
+  t.set = journal;
+  t.text = std::move(text);
+  CurrentUse()->Tell(std::move(t), /*replace=*/false);
+}
+
+// Whether the use going on has told, or will tell, of the set of a journal.
+bool ToldInThisUse(const std::string& journal) { return CurrentUse() && CurrentUse()->Told(journal); }
+
+}  // namespace
+
+FolderUse::FolderUse() : outermost_(CurrentUse() == nullptr) {
+  if (outermost_) CurrentUse() = new Use;
+}
+
+FolderUse::~FolderUse() {
+  if (!outermost_) return;
+  Use* use = CurrentUse();
+  try {
+    use->Flush();
+  } catch (...) {
+    // A box that cannot be shown leaves its set to be told at the next use.
+  }
+  CurrentUse() = nullptr;
+  delete use;
+}
 
 // ---------------------------------------------------------------- cleaning: what is needed
 
@@ -264,6 +404,7 @@ std::vector<RecoveredCommit> SetsWhoseJournalIsGone(const std::string& dir, std:
     RecoveredCommit r;
     r.outcome = RecoveredCommit::Outcome::JournalLost;
     r.folder = dir;
+    r.process = owner;
     bool replaced = false, inPlace = false;
     for (const std::string& keep : d.keeps) {
       const std::string target = TargetOfKeepName(keep).value_or("");
@@ -382,10 +523,8 @@ namespace {
 // A journal of an earlier version that cannot tell which files are whose: what the user is
 // told (at open, or as the refusal of a run), with its keep lines.
 std::string UndecidedJournalText(const RecoveredCommit& c, const char* heading) {
-  std::string text = std::string(heading) + "\r" + kUndecidedJournalText + "\r" + kJournalLine + c.journal;
-  const std::vector<std::string> keeps = LinesOfUniqueKeeps(c.folder, c.earlierInKeeps);
-  if (keeps.empty()) return text + "\r" + kRemoveDamagedJournalNoKeepsText;
-  return text + "\r" + kEarlierContentsInKeepsText + JoinLines(keeps) + "\r" + kRemoveDamagedJournalText;
+  return std::string(heading) + "\r" + kUndecidedJournalText + "\r" + kJournalLine + c.journal +
+         KeepsAdvice(LinesOfUniqueKeeps(c.folder, c.earlierInKeeps));
 }
 
 std::string JournalLostText(const RecoveredCommit& c) {
@@ -471,13 +610,16 @@ void RefuseOverUnsettled(const std::string& folder, const std::string& project, 
       if (named == files.end()) continue;
       const std::string file = (fs::path(dir) / *named).string();
       if (!j.own) refuse(file, files, std::string(kForeignJournalText) + "\r" + JournalLine(j));
-      // What is in the way, as this use's recovery found it.
-      std::string why = std::string(kUnsettledSetText) + "\r" + kTryAgainText;
+      // What to do, as this use's recovery found it; where the use tells of the set, its box
+      // says that, and the refusal only what it adds: nothing was written.
+      const bool told = ToldInThisUse(j.path);
+      std::string why = std::string(kUnsettledSetText) + (told ? "" : std::string("\r") + kTryAgainText);
       for (const RecoveredCommit& c : recovered) {
         if (c.journal != j.path) continue;
         if (c.undecided) {
-          refuse(j.path, files, UndecidedJournalText(c, kJournalNotUnderstoodText));
-        } else if (!c.inTheWay.empty()) {
+          refuse(j.path, files,
+                 told ? std::string(kJournalNotUnderstoodText) : UndecidedJournalText(c, kJournalNotUnderstoodText));
+        } else if (!c.inTheWay.empty() && !told) {
           why = std::string(kUnsettledSetText) + "\r" + kMoveOthersAwayText + JoinLines(c.inTheWay);
         }
       }
@@ -506,23 +648,13 @@ std::string UnsettledOnOpenText(const SurveyedJournal& j, const std::string& fol
 }  // namespace
 
 void RecoverFolderBeside(const std::string& path, const std::vector<std::string>& targets) {
+  const FolderUse use;
   const std::string folder = FolderOf(path);
   // The run's set is the project of its base path, whatever its files' names look like.
   const std::string project = AsciiLower(fs::path(path).filename().string());
   const std::vector<RecoveredCommit> recovered = RecoverFolder(folder);
-  for (const RecoveredCommit& c : recovered) {
-    if (c.quiet) continue;
-    UI().MessageBox(
-        RecoveredCommitText(c), MsgButtons::OK,
-        (c.outcome == RecoveredCommit::Outcome::Completed || c.outcome == RecoveredCommit::Outcome::Undone) &&
-                c.changedSince.empty() && c.goneSince.empty() && c.earlierLost.empty()
-            ? MsgIcon::Information
-            : MsgIcon::Exclamation,
-        {});
-  }
-  // A set whose journal is gone has been told of: its keep names are handed over now, and its
-  // temporaries go.
-  for (const RecoveredCommit& c : recovered) FinishSetWhoseJournalIsGone(c);
+  // A set whose journal is gone is handed over once it has been told of.
+  for (const RecoveredCommit& c : recovered) Tell(c);
   std::vector<std::string> names;
   for (const std::string& t : targets) names.push_back(fs::path(t).filename().string());
   if (names.empty()) {
@@ -530,14 +662,10 @@ void RecoverFolderBeside(const std::string& path, const std::vector<std::string>
     // its pictures may draw a set that is mixed.
     for (const SurveyedJournal& j : SurveyJournals(FolderName(folder))) {
       if (j.live) continue;
-      if (j.Unreadable() && j.MayConcern(project)) {
-        UI().MessageBox(DamagedJournalText(j, kJournalNotUnderstoodOnOpenText), MsgButtons::OK, MsgIcon::Exclamation,
-                        {});
-      } else if (j.state == SurveyedJournal::State::Unsettled && j.journal->project == project &&
-                 std::none_of(recovered.begin(), recovered.end(),
-                              [&](const RecoveredCommit& c) { return c.journal == j.path; })) {
-        UI().MessageBox(UnsettledOnOpenText(j, folder), MsgButtons::OK, MsgIcon::Exclamation, {});
-      }
+      if (j.Unreadable() && j.MayConcern(project))
+        TellOnOpen(j.path, DamagedJournalText(j, kJournalNotUnderstoodOnOpenText));
+      else if (j.state == SurveyedJournal::State::Unsettled && j.journal->project == project)
+        TellOnOpen(j.path, UnsettledOnOpenText(j, folder));
     }
   }
   RefuseOverUnsettled(folder, project, names, recovered);

@@ -28,9 +28,27 @@ std::vector<RecoveredCommit> RecoverFolder(const std::string& folder);
 // names over as the box said, drops those whose bytes are elsewhere, and removes its
 // temporaries. Nothing for other reports.
 void FinishSetWhoseJournalIsGone(const RecoveredCommit& told);
+// One use of a project folder: a run (its start and its commit), an open, a save. However
+// often it settles the folder, it tells each set at most once, with the last word of the use:
+// what the settlings find is told when the use ends, or as soon as anything else is about to
+// be shown to the user (a run's box, a question), so that it always comes first. A set whose
+// journal is gone is handed over once it has been told. A use begun inside another is part of
+// it. Never raises.
+class FolderUse {
+ public:
+  FolderUse();
+  ~FolderUse();
+  FolderUse(const FolderUse&) = delete;
+  FolderUse& operator=(const FolderUse&) = delete;
+
+ private:
+  bool outermost_;
+};
+
 // The same for the folder of a project's base path (or of a file), telling the user of
 // every commit it settled or could not settle, but for a whole set's mere tidying, and of
-// every set whose journal is gone (finished once told), each box once; and, when the project
+// every set whose journal is gone (finished once told), each box once in the use it is part
+// of (FolderUse; without one, the call is a use of its own); and, when the project
 // is opened (no targets), of every set of the project that cannot be carried out or settled
 // now. The project is the base path's. When a journal that stays names one of targets (paths,
 // compared without regard to case), or might (one of the project's that cannot be read or

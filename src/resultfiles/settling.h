@@ -62,6 +62,7 @@ struct RecoveredCommit {
   Outcome outcome = Outcome::Undone;
   std::string folder;
   std::string journal;                      // the journal's path
+  std::string process;                      // JournalLost: "<pid>-" of the process whose files tell of it
   std::vector<std::string> files;           // the set's files (names in folder)
   std::vector<std::string> earlierInKeeps;  // "<file> ← <keep name>" of earlier files not in place
   std::vector<std::string> inTheWay;        // files in the set's way, not this commit's: to be moved away

@@ -174,8 +174,9 @@ TEST_F(SaveFailureBoxes, ASaveSettlesAnUnsettledSetFirstAndWhenItCannotSaysItWro
   EXPECT_NE(ui->messages[0].text.find("前の内容に戻せませんでした"), std::string::npos) << ui->messages[0].text;
   EXPECT_EQ(ui->messages[1].text,
             "Error Number =  70\r書き込みできません。\r"
-            "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。\r" +
-                std::string(resultfiles::kTryAgainText) + "\rファイル：" + base +
+            "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。\r"
+            "ファイル：" +
+                base +
                 ".wk4\rファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。"
                 "\rフォルダ：" +
                 dir.path().string() + "\rp.wk4\rp.wk5");

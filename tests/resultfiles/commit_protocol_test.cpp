@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/fake_ui.h"
 #include "resultfiles/commit_error.h"
 #include "resultfiles/digest.h"
 #include "resultfiles/file_calls.h"
@@ -747,17 +748,20 @@ TEST(ProjectFiles, NoStepWritesOverAFileThatIsNotTheCommits) {
   EXPECT_NE(resultfiles::RecoveredCommitText(*first).find("\rh.tmp"), std::string::npos);
   EXPECT_EQ(ReadBytes(dir.file("h.tmp")), "the user's own\r\n");
   // The set stays unsettled: no run and no save goes over it, and each is told which file to
-  // move away.
+  // move away, once: by the box of the settling, which the refusal does not repeat.
+  const std::string moveAway = std::string(resultfiles::kMoveOthersAwayText) + "\rh.tmp";
   for (const std::function<void()>& writes :
        std::vector<std::function<void()>>{[&] { resultfiles::RecoverFolderBeside(dir.file("h"), {dir.file("h.out")}); },
                                           [&] { HeatSet::Commit(dir, "second"); }}) {
+    platform::ScopedFakeUI ui;
     try {
       writes();
       ADD_FAILURE() << "went over an unsettled set";
     } catch (const CommitError& e) {
       EXPECT_EQ(e.state(), CommitError::State::Unsettled);
-      EXPECT_NE(e.description().find(std::string(resultfiles::kMoveOthersAwayText) + "\rh.tmp"), std::string::npos)
-          << e.description();
+      EXPECT_EQ(e.description().find(moveAway), std::string::npos) << e.description();
+      ASSERT_EQ(ui->messages.size(), 1u);
+      EXPECT_NE(ui->messages[0].text.find(moveAway), std::string::npos) << ui->messages[0].text;
     }
   }
   EXPECT_EQ(ReadBytes(dir.file("h.tmp")), "the user's own\r\n");

@@ -176,12 +176,21 @@ void RunUnder(const std::vector<testsupport::Fault>& faults, const std::function
     }
   };
   if (!kills) return run();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    run();
-    ::_exit(0);
+  // A child that took the number of g's dead process again (the numbers wrap quickly on a
+  // busy machine) would make its files under that process's names, which g's damaged journal
+  // holds back: the folder would not be the one the probe saw. Another child is made.
+  constexpr int kNumberTaken = 97;
+  for (;;) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::getpid() == GsProcess()) ::_exit(kNumberTaken);
+      run();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != kNumberTaken) return;
   }
-  ::waitpid(child, nullptr, 0);
 }
 
 // ---------------------------------------------------------------- the world

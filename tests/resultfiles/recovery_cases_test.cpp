@@ -643,15 +643,30 @@ std::vector<std::string> Open(const TempDir& dir, const std::string& project) {
   return boxes;
 }
 
-std::optional<platform::FileError> RunRefusalOf(const TempDir& dir, const std::string& project,
-                                                const std::vector<std::string>& files) {
+// A run's start refused: its failure, and the boxes the use showed before it.
+struct Refusal {
+  platform::FileError error;
+  std::vector<std::string> boxes;
+  const std::string& description() const { return error.description(); }
+  // Everything the use told, the boxes first.
+  std::string Told() const {
+    std::string all;
+    for (const std::string& b : boxes) all += b + "\r";
+    return all + error.description();
+  }
+};
+
+std::optional<Refusal> RunRefusalOf(const TempDir& dir, const std::string& project,
+                                    const std::vector<std::string>& files) {
   platform::ScopedFakeUI ui;
   std::vector<std::string> paths;
   for (const std::string& f : files) paths.push_back(dir.file(f));
   try {
     resultfiles::RecoverFolderBeside(dir.file(project), paths);
   } catch (const platform::FileError& e) {
-    return e;
+    Refusal r{e, {}};
+    for (const auto& m : ui->messages) r.boxes.push_back(m.text);
+    return r;
   }
   return std::nullopt;
 }
@@ -684,10 +699,12 @@ TEST(UnsettledSets, AResultEditedWhileItsKeepNamesWereMadeIsNeverCalledTheEarlie
   WriteEarlier(dir, "wall");
   KilledAt(dir, "wall", FileCall::Link, 2);
   WriteBytes(dir.file("wall.out"), "the user's own\r\n");
-  std::optional<platform::FileError> refused = RunRefusalOf(dir, "wall", {"wall.out", "wall.tmp", "wall.del"});
+  std::optional<Refusal> refused = RunRefusalOf(dir, "wall", {"wall.out", "wall.tmp", "wall.del"});
   ASSERT_TRUE(refused);
-  EXPECT_TRUE(Has(refused->description(), resultfiles::kMoveOthersAwayText)) << refused->description();
-  EXPECT_TRUE(Has(refused->description(), "\rwall.out")) << refused->description();
+  // The settling's box says what to move away; the refusal does not say it again.
+  ASSERT_EQ(refused->boxes.size(), 1u);
+  EXPECT_TRUE(Has(refused->boxes[0], resultfiles::kMoveOthersAwayText + std::string("\rwall.out"))) << refused->Told();
+  EXPECT_FALSE(Has(refused->description(), resultfiles::kMoveOthersAwayText)) << refused->Told();
   // Moved away as told: the next run completes, and no box calls the keep name earlier contents.
   fs::create_directory(dir.file("moved"));
   fs::rename(dir.file("wall.out"), dir.file("moved/wall.out"));
@@ -744,7 +761,7 @@ TEST(UnsettledSets, ADamagedJournalOfAProjectWhoseNameBeginsWithAnothersRefusesO
   WriteBytes(journal, ReadBytes(journal).substr(0, 20));
   EXPECT_FALSE(RunRefusalOf(dir, "wall", {"wall1.WJ2", "wall2.WJ2"}));
   EXPECT_EQ(Open(dir, "wall"), std::vector<std::string>{});
-  const std::optional<platform::FileError> own = RunRefusalOf(dir, "wall1", {"wall1.out", "wall1.tmp", "wall1.del"});
+  const std::optional<Refusal> own = RunRefusalOf(dir, "wall1", {"wall1.out", "wall1.tmp", "wall1.del"});
   ASSERT_TRUE(own);
   EXPECT_TRUE(Has(own->description(), resultfiles::kJournalNotUnderstoodText));
   EXPECT_TRUE(Has(own->description(), "wall1.out ← .vd2-keep-")) << own->description();
@@ -817,14 +834,18 @@ TEST(UnsettledSets, AJournalOfThePreviousVersionThatACopyLeavesUndecidedIsRefuse
       times[1] = times[0];
       ::utimensat(AT_FDCWD, copy.c_str(), times, 0);
     }
-    const std::optional<platform::FileError> refused = RunRefusalOf(dir, "wall", {"wall.out", "wall.tmp", "wall.del"});
+    const std::optional<Refusal> refused = RunRefusalOf(dir, "wall", {"wall.out", "wall.tmp", "wall.del"});
     ASSERT_TRUE(refused) << text;
-    const std::string& d = refused->description();
-    EXPECT_TRUE(Has(d, resultfiles::kJournalNotUnderstoodText)) << d;
-    EXPECT_TRUE(Has(d, resultfiles::kUndecidedJournalText)) << d;
+    // The box tells of the journal and its keep files once; the refusal adds only that
+    // nothing is written.
+    const std::string d = refused->Told();
+    ASSERT_EQ(refused->boxes.size(), 1u) << d;
+    EXPECT_TRUE(Has(refused->description(), resultfiles::kJournalNotUnderstoodText)) << d;
+    EXPECT_FALSE(Has(refused->description(), resultfiles::kUndecidedJournalText)) << d;
+    EXPECT_TRUE(Has(refused->boxes[0], resultfiles::kUndecidedJournalText)) << d;
     EXPECT_FALSE(Has(d, resultfiles::kMoveOthersAwayText)) << d;
     if (renamed) {
-      EXPECT_TRUE(Has(d, "\rwall.out ← .vd2-keep-77-20-wall.out.keep")) << d;
+      EXPECT_TRUE(Has(refused->boxes[0], "\rwall.out ← .vd2-keep-77-20-wall.out.keep")) << d;
     }
     // Every file as it was.
     EXPECT_EQ(ReadBytes(dir.file("wall.out")), renamed ? "new.out\r\n" : "old.out\r\n");
@@ -881,7 +902,7 @@ TEST(UnsettledSets, EveryOtherUsersTwinOfTheSetIsNamedInOneRefusal) {
     WriteBytes(dir.file(twin), "theirs\r\n");
     ASSERT_EQ(::chown(dir.file(twin).c_str(), 65534, 65534), 0);
   }
-  const std::optional<platform::FileError> refused = RunRefusalOf(dir, "wall", {"wall.out", "wall.tmp", "wall.del"});
+  const std::optional<Refusal> refused = RunRefusalOf(dir, "wall", {"wall.out", "wall.tmp", "wall.del"});
   ASSERT_TRUE(refused);
   EXPECT_TRUE(Has(refused->description(), resultfiles::kForeignTwinText));
   EXPECT_TRUE(Has(refused->description(), "\r" + dir.file("WALL.OUT") + "（所有者：nobody）"));

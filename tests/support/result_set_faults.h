@@ -109,9 +109,9 @@ inline const std::string kLockUnusable = std::string(resultfiles::kLockUnusableT
 inline const std::string kEarlierCommitNotPutBack =
     "前回、ファイルの書き込みが途中で止まっていました。\r次のファイルを前の内容に戻せませんでした。"
     "前の内容は「←」の右のファイルに残っています。次にこのフォルダを使うときに、もう一度戻します。\rフォルダ：{dir}";
+// The refusal after the settling's box, which said what to do: only that nothing was written.
 inline const std::string kEarlierCommitUnsettled =
     "前回の書き込みが途中のままのファイルがあるため、次のファイルを書き換えられません。\r"
-    "ディスクの状態を確かめてから、やり直してください。その前に、前回の書き込みをもう一度仕上げます。\r"
     "この解析では、ファイルを何も書き込んでいません。次のファイルは、前回の書き込みがまだ仕上がっていません。"
     "\rフォルダ：{dir}";
 
