@@ -18,6 +18,7 @@
 #include "platform/textfile.h"
 #include "platform/ui.h"
 #include "resultfiles/commit_error.h"
+#include "resultfiles/digest.h"
 #include "resultfiles/file_calls.h"
 #include "resultfiles/folder_names.h"
 #include "resultfiles/project_lock.h"
@@ -281,19 +282,17 @@ struct Needs {
   std::set<std::string> ownersOfUnreadable;  // "<pid>-" of their processes
   std::set<std::string> ownersOfLive;        // "<pid>-" of commits going on now (their keep names)
 
-  // Whether a file of the program's own may be needed by a journal that cannot be read: one
-  // its process made, or a keep name of a file of its project. Journals of other projects
-  // and processes hold nothing back.
+  // Whether a file of the program's own may be needed by a journal: one a whole journal names,
+  // or one the process of a journal that cannot be read made (its name carries the process).
+  // Another process's files are never held back because their names begin like its
+  // project's: they are a set of their own.
   bool MayNeed(const std::string& name) const {
     if (names.count(name) != 0) return true;
     const std::string owner = OwnerOfOwnFile(name);
     // A process whose commit is going on now (its journal held) may make more keep names yet.
     if (OwnFileKindOf(name) == OwnFileKind::Keep && ownersOfLive.count(owner) != 0) return true;
     if (unreadable.empty()) return false;
-    if (owner.empty() || ownersOfUnreadable.count(owner) != 0) return true;
-    const std::optional<std::string> target = TargetOfKeepName(name);
-    return target && std::any_of(unreadable.begin(), unreadable.end(),
-                                 [&](const SurveyedJournal& j) { return j.MayHoldFile(*target); });
+    return owner.empty() || ownersOfUnreadable.count(owner) != 0;
   }
 };
 
@@ -405,27 +404,49 @@ std::vector<RecoveredCommit> SetsWhoseJournalIsGone(const std::string& dir, std:
     r.outcome = RecoveredCommit::Outcome::JournalLost;
     r.folder = dir;
     r.process = owner;
-    bool replaced = false, inPlace = false;
+    // Where nothing can be renamed, the keep names stay as they are, and the box names them so.
+    const bool writable = ::access(dir.c_str(), W_OK) == 0;
+    r.handOverLater = !writable;
+    bool toHandOver = false, replaced = false, inPlace = false;
+    std::vector<Digest> handed;  // what the keep names handed over hold: two of one file go as one
     for (const std::string& keep : d.keeps) {
       const std::string target = TargetOfKeepName(keep).value_or("");
       if (!target.empty() && std::find(r.files.begin(), r.files.end(), target) == r.files.end())
         r.files.push_back(target);
-      const std::optional<struct stat> st = Lstat((fs::path(dir) / keep).string());
+      const std::string keepPath = (fs::path(dir) / keep).string();
+      const std::optional<struct stat> st = Lstat(keepPath);
       if (!st) continue;
-      if (BytesUnderAnotherName(dir, keep, *st)) {
+      const std::optional<Digest> bytes = DigestAt(keepPath);
+      // Its file no longer holds the earlier bytes: replaced by the set (or changed since);
+      // else still in place (or replaced by the same bytes, which the folder cannot tell).
+      if (target.empty() || !bytes || DigestAt((fs::path(dir) / target).string()) != bytes)
+        replaced = true;
+      else
         inPlace = true;
+      if (BytesUnderAnotherName(dir, keep, *st) ||
+          (bytes && std::find(handed.begin(), handed.end(), *bytes) != handed.end())) {
         r.handOver.emplace_back(keep, std::string());  // to go
         continue;
       }
-      replaced = true;
+      toHandOver = true;
+      if (bytes) handed.push_back(*bytes);
+      const std::string shown = target.empty() ? std::string("?") : target;
+      if (!writable) {
+        r.earlierInKeeps.push_back(shown + kKeepArrow + keep);
+        continue;
+      }
       // A keep name of an earlier version carries no file's name: its own, made visible.
       const std::string name = FreeName(dir, target.empty() ? keep.substr(1) : target, kHandedOverSuffix, taken);
       r.handOver.emplace_back(keep, name);
-      r.earlierInKeeps.push_back((target.empty() ? std::string("?") : target) + kKeepArrow + name);
+      r.earlierInKeeps.push_back(shown + kKeepArrow + name);
     }
-    // Mixed: said of the files the keep names tell; where none does, nothing can be named.
-    r.mixed = (!d.temporaries.empty() || (replaced && inPlace)) && !r.files.empty();
-    if (!r.mixed && !replaced) continue;  // nothing to tell: the cleaning drops the keep names
+    if (!writable) r.handOver.clear();  // nothing can be renamed or removed there
+    // Mixed only where it can be: an earlier file was replaced while a new file stands apart
+    // (a temporary) or an earlier one is still in place. With every file still holding its
+    // earlier bytes, nothing was replaced: the temporaries are only what was not put in place.
+    // Said of the files the keep names tell; where none does, nothing can be named.
+    r.mixed = replaced && (!d.temporaries.empty() || inPlace) && !r.files.empty();
+    if (!r.mixed && !toHandOver) continue;  // nothing to tell: the cleaning drops the keep names
     owners.insert(owner);
     reports.push_back(std::move(r));
   }
@@ -447,36 +468,39 @@ int RemoveStale(const std::string& folder, const std::set<std::string>& owners) 
   // The journals are read after the files were listed: a keep file is made only once its
   // journal's text is there, so every journal that a listed keep file belongs to is seen.
   const Needs needs = NeedsOf(dir);
-  std::set<std::string> keepOwners;
-  for (const auto& [path, kind] : found)
-    if (kind == OwnFileKind::Keep) keepOwners.insert(OwnerOfOwnFile(fs::path(path).filename().string()));
+  // Keep names first: a temporary beside a keep name of its process that stays may hold a new
+  // file of a set whose journal is gone, and stays with it until that set has been told of.
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return (a.second == OwnFileKind::Temporary) < (b.second == OwnFileKind::Temporary);
+  });
+  std::set<std::string> keepOwners;  // of keep names that stay
   int removed = 0;
   for (const auto& [path, kind] : found) {
     const std::string name = fs::path(path).filename().string();
+    const std::string owner = OwnerOfOwnFile(name);
     if (kind == OwnFileKind::Lock) {
       if (RemoveDeadLock(path)) ++removed;
       continue;
     }
-    if (needs.MayNeed(name)) continue;
-    // The files of a set whose journal is gone stay until the user has been told of it.
-    if (owners.count(OwnerOfOwnFile(name)) != 0) continue;
-    // Only this user's own files: another user's are theirs to clean. A keep name may hold
-    // the link that stood in a target's place.
+    // Needed by a journal; or the files of a set whose journal is gone, which stay until the
+    // user has been told of it; or another user's, which are theirs to clean. A keep name may
+    // hold the link that stood in a target's place.
     const std::optional<struct stat> st = Lstat(path);
-    if (!(kind == OwnFileKind::Keep ? OwnKeepKind(st) : OwnRegular(st))) continue;
-    if (kind == OwnFileKind::Temporary) {
-      // A temporary file is held by its writer for as long as it is written. One beside keep
-      // names of its process may hold a new file of a set whose journal is gone: it stays
-      // until that set has been told of.
-      const std::string owner = OwnerOfOwnFile(name);
-      if (keepOwners.count(owner) != 0 && needs.ownersOfLive.count(owner) == 0) continue;
-      const Taken taken(path);
-      if (taken && calls::Unlink(path.c_str(), FileCall::CleanupRemoval) == 0) ++removed;
-    } else if (BytesUnderAnotherName(dir, name, *st) && calls::Unlink(path.c_str(), FileCall::CleanupRemoval) == 0) {
+    const bool mayGo = !needs.MayNeed(name) && owners.count(owner) == 0 &&
+                       (kind == OwnFileKind::Keep ? OwnKeepKind(st) : OwnRegular(st));
+    if (kind == OwnFileKind::Keep) {
       // A keep name whose journal is gone goes only where its bytes are under another name
       // too; one that holds the only copy of an earlier file is handed over and told of.
-      ++removed;
+      if (mayGo && BytesUnderAnotherName(dir, name, *st) && calls::Unlink(path.c_str(), FileCall::CleanupRemoval) == 0)
+        ++removed;
+      else if (st)
+        keepOwners.insert(owner);
+      continue;
     }
+    // A temporary file is held by its writer for as long as it is written.
+    if (!mayGo || (keepOwners.count(owner) != 0 && needs.ownersOfLive.count(owner) == 0)) continue;
+    const Taken taken(path);
+    if (taken && calls::Unlink(path.c_str(), FileCall::CleanupRemoval) == 0) ++removed;
   }
   return removed;
 }
@@ -531,7 +555,9 @@ std::string JournalLostText(const RecoveredCommit& c) {
   std::string text = c.mixed ? kJournalLostMixedText : kJournalLostText;
   text += std::string("\r") + kFolderLine + c.folder;
   if (c.mixed) text += JoinLines(c.files);
-  if (!c.earlierInKeeps.empty()) text += std::string("\r") + kHandedOverText + JoinLines(c.earlierInKeeps);
+  if (!c.earlierInKeeps.empty())
+    text += std::string("\r") + (c.handOverLater ? kHandedOverOnceWritableText : kHandedOverText) +
+            JoinLines(c.earlierInKeeps);
   return text;
 }
 

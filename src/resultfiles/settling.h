@@ -76,6 +76,9 @@ struct RecoveredCommit {
   // JournalLost: each keep name, with the name it is handed over under (empty: its bytes are
   // under another name too, and it goes), once the user has been told.
   std::vector<std::pair<std::string, std::string>> handOver;
+  // JournalLost, in a folder that cannot be written: the keep names stay as they are (named so
+  // in `earlierInKeeps`) until a use can hand them over.
+  bool handOverLater = false;
 };
 
 // What stands under a target's name, as the settling routine tells it.

@@ -81,21 +81,6 @@ bool SurveyedJournal::MayName(const std::string& project, const std::set<std::st
   return MayConcern(project);
 }
 
-bool SurveyedJournal::MayHoldFile(const std::string& fileName) const {
-  if (journal) return NamesAnyOf({AsciiLower(fileName)});
-  if (tag) {
-    if ((*tag)[0] != '#') return IsFileOfProject(fileName, *tag);
-    // A long project's name is a hash: the file's project, with or without its one more
-    // character.
-    const std::string project = ProjectNameOf(fileName);
-    return ProjectTag(project) == *tag ||
-           (project.size() > 1 && ProjectTag(project.substr(0, project.size() - 1)) == *tag);
-  }
-  if (NamesAnyOf({AsciiLower(fileName)})) return true;
-  if (!hints.project.empty()) return IsFileOfProject(fileName, hints.project);
-  return hints.targets.empty();
-}
-
 std::vector<std::string> SurveyedJournal::FilesNamed(const std::set<std::string>& projectNames) const {
   std::vector<std::string> files;
   if (journal) {

@@ -49,9 +49,6 @@ struct SurveyedJournal {
   bool MayConcern(const std::string& project) const;
   // Whether it may name one of the files (lower-case names) of the project.
   bool MayName(const std::string& project, const std::set<std::string>& lowerNames) const;
-  // Whether it may need the file of that name (a keep name's target): one it names, or, where
-  // it cannot be read, a file of the project its name or its text gives.
-  bool MayHoldFile(const std::string& fileName) const;
   // The files it names that can be shown as files: a whole journal's targets; else the
   // targets that the keep names of its process carry, and those of its text that are among
   // projectNames (lower case: the project's own file names) or, for a text of an earlier

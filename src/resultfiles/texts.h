@@ -111,12 +111,15 @@ inline constexpr const char* kJournalNotUnderstoodOnOpenText =
 // Which keep files hold which earlier file, before the lines "<file> ← <keep file>".
 inline constexpr const char* kEarlierContentsInKeepsText =
     "次のファイルの前の内容は、「←」の右のファイルに残っています。";
+// What to do with a journal that cannot be carried out and the keep files it names: every
+// file named goes, and what is left is the program's to clean up, without another box.
 inline constexpr const char* kRemoveDamagedJournalText =
-    "前の内容が必要なファイルは、「←」の右のファイルから取り出してから、"
-    "このジャーナルを削除してください。削除できるのは、その所有者か管理者だけです。";
+    "「←」の右のファイルは、前の内容が必要ならほかのフォルダへ移し（コピーではなく移動）、"
+    "要らなければ削除してから、このジャーナルを削除してください。"
+    "残りのファイルは、次にこのフォルダを使うときに片付けます。削除できるのは、その所有者か管理者だけです。";
 inline constexpr const char* kRemoveDamagedJournalNoKeepsText =
-    "「.vd2-keep-」で始まるファイルに前の内容が残っていることがあります。必要なものを取り出してから、"
-    "このジャーナルを削除してください。削除できるのは、その所有者か管理者だけです。";
+    "前の内容だけを持つファイルは見つかりませんでした。このジャーナルを削除してください。"
+    "残りのファイルは、次にこのフォルダを使うときに片付けます。削除できるのは、その所有者か管理者だけです。";
 // A commit whose journal is gone; the folder follows. Where new files were not all in place,
 // the set's files follow too.
 inline constexpr const char* kJournalLostText = "前回の書き込みの記録（ジャーナル）が見つかりません。";
@@ -129,6 +132,11 @@ inline constexpr const char* kHandedOverText =
     "次のファイルの前の内容を、「←」の右の名前のファイルとして残しました。"
     "これらはもうこのプログラムでは使わないため、このお知らせは今回だけです。"
     "必要なものを取り出したら、削除してかまいません。";
+// The same in a folder that cannot be written: the keep files stay as they are until a use can
+// write there; the lines "<file> ← <keep file>" follow.
+inline constexpr const char* kHandedOverOnceWritableText =
+    "次のファイルの前の内容は、「←」の右のファイルに残っています。"
+    "このフォルダに書き込めるようになってから使うと、それぞれのファイルの横に「.earlier」を付けた名前で残します。";
 // A journal of an earlier version that cannot tell which files are new; the journal follows.
 inline constexpr const char* kUndecidedJournalText =
     "この記録は前の版のプログラムのもので、フォルダがコピーされたなどのため、"

@@ -544,15 +544,15 @@ bool FollowAdvice(World& w, const std::string& text, const std::string& refusedP
   }
   if (text.find(resultfiles::kRemoveDamagedJournalText) != std::string::npos ||
       text.find(resultfiles::kRemoveDamagedJournalNoKeepsText) != std::string::npos) {
-    // What the earlier files' contents are in is taken out first, then the journal goes.
+    // What the earlier files' contents are in is moved away first, then the journal goes.
     for (const std::string& line : said.called[Said::Keeps]) {
       const std::size_t arrow = line.find(" ← ");
       if (arrow == std::string::npos) continue;
       const std::string keep = line.substr(arrow + std::string(" ← ").size());
       fs::create_directories(Moved(w));
       std::error_code ec;
-      fs::copy(w.folder / keep, Moved(w) / ("taken-" + keep), ec);
-      EXPECT_FALSE(ec) << "the file a box names cannot be taken out: " << keep;
+      fs::rename(w.folder / keep, Moved(w) / ("taken-" + keep), ec);
+      EXPECT_FALSE(ec) << "the file a box names cannot be moved away: " << keep;
     }
     for (const std::string& journal : said.journals) {
       EXPECT_NE(fs::path(journal).filename().string(), GsJournal()) << "another project's journal offered";
@@ -837,6 +837,19 @@ void Judge(const Case& c, const Event& event) {
     }
   }
   ASSERT_TRUE(ran) << "the project never ran" << AdviceTrace(boxes);
+  // Advice that ends: a damaged journal's advice followed (its keep files moved away, the
+  // journal removed), no box tells of that set again.
+  const bool journalAdviceFollowed = std::any_of(use.boxes.begin(), use.boxes.end(), [](const std::string& b) {
+    return b.find(resultfiles::kRemoveDamagedJournalText) != std::string::npos ||
+           b.find(resultfiles::kRemoveDamagedJournalNoKeepsText) != std::string::npos;
+  });
+  if (journalAdviceFollowed) {
+    for (const std::string& b : runBoxes) {
+      EXPECT_TRUE(b.find(resultfiles::kJournalLostText) == std::string::npos &&
+                  b.find(resultfiles::kJournalLostMixedText) == std::string::npos)
+          << "advice that, followed, leads to another box" << AdviceTrace(boxes);
+    }
+  }
   for (const std::string& f : kTargets) {
     // A file the run removes goes only where it is a plain file: what the user put there stays.
     if (!IsMember(f) && w.changedByUser.count(f) != 0) continue;

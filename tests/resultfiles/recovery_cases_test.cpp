@@ -937,3 +937,71 @@ TEST(UnsettledSets, AnOwnTwinThatCannotBeRemovedLeavesTheSetWholeAndTheNextRunRe
   ASSERT_NO_THROW(Commit(dir, "wall"));
   EXPECT_EQ(Names(dir), (std::set<std::string>{"wall.del", "wall.out", "wall.tmp"}));
 }
+
+// ---------------------------------------------------------------- one telling per use
+
+namespace {
+
+// A whole run of the project as one use of its folder: the settling at its start, then the
+// commit of its set, which settles the folder once more. The boxes it showed, in order.
+std::vector<std::string> WholeRunOf(const TempDir& dir, const std::string& project,
+                                    const std::vector<testsupport::Fault>& startFaults = {}) {
+  platform::ScopedFakeUI ui;
+  {
+    const resultfiles::FolderUse use;
+    {
+      const FileFaults faults(startFaults);
+      resultfiles::RecoverFolderBeside(dir.file(project), Paths(dir, project));
+    }
+    Commit(dir, project);
+  }
+  std::vector<std::string> boxes;
+  for (const auto& m : ui->messages) boxes.push_back(m.text);
+  return boxes;
+}
+
+}  // namespace
+
+TEST(OneTellingPerUse, ASetThatStaysUnsettledIsToldOnceInAWholeRunOfAnotherProject) {
+  // wall's commit killed midway; then the user writes over wall.del, which the set has not yet
+  // replaced: the set cannot be completed until it is moved away.
+  TempDir dir;
+  WriteEarlier(dir, "wall");
+  KilledAt(dir, "wall", FileCall::Rename, 2);
+  WriteBytes(dir.file("wall.del"), "the user's own\r\n");
+  WriteEarlier(dir, "roof");
+  const std::vector<std::string> boxes = WholeRunOf(dir, "roof");
+  ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+  EXPECT_TRUE(Has(boxes[0], std::string(resultfiles::kMoveOthersAwayText) + "\rwall.del")) << boxes[0];
+  for (const std::string& ext : kExts) EXPECT_EQ(ReadBytes(dir.file("roof" + ext)), "new" + ext + "\r\n");
+}
+
+TEST(OneTellingPerUse, ASetSettledLaterInTheSameUseIsToldOnlyByItsLastWord) {
+  // The first rename of the settling at the run's start fails: the set stays unsettled then,
+  // and the commit's settling completes it. The use says only that it was completed.
+  TempDir dir;
+  WriteEarlier(dir, "wall");
+  KilledAt(dir, "wall", FileCall::Rename, 2);
+  WriteEarlier(dir, "roof");
+  const std::vector<std::string> boxes = WholeRunOf(dir, "roof", {{FileCall::Rename, 1, Act::Fail}});
+  ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+  EXPECT_TRUE(Has(boxes[0], resultfiles::kCompletedText)) << boxes[0];
+  EXPECT_FALSE(Has(boxes[0], resultfiles::kSettledNextTimeText)) << boxes[0];
+  for (const std::string& ext : kExts) EXPECT_EQ(ReadBytes(dir.file("wall" + ext)), "new" + ext + "\r\n");
+}
+
+TEST(OneTellingPerUse, WhatAUseHasToTellComesBeforeAnyOtherBoxOfIt) {
+  TempDir dir;
+  WriteEarlier(dir, "wall");
+  KilledAt(dir, "wall", FileCall::Rename, 2);
+  platform::ScopedFakeUI ui;
+  {
+    const resultfiles::FolderUse use;
+    resultfiles::RecoverFolderBeside(dir.file("roof"), Paths(dir, "roof"));
+    EXPECT_TRUE(ui->messages.empty());  // not yet: a later settling of the use may have the last word
+    platform::UI().MessageBox("計算終了");
+  }
+  ASSERT_EQ(ui->messages.size(), 2u);
+  EXPECT_TRUE(Has(ui->messages[0].text, resultfiles::kCompletedText)) << ui->messages[0].text;
+  EXPECT_EQ(ui->messages[1].text, "計算終了");
+}
