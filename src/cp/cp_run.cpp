@@ -18,6 +18,7 @@
 #include "cp/cp_data.h"
 #include "cp/cp_dataset_reader.h"
 #include "cp/cp_fields.h"
+#include "cp/cp_listing.h"
 #include "cp/cp_section.h"
 #include "model/errorbox.h"
 #include "model/format.h"
@@ -1060,7 +1061,11 @@ CPRunOutcome Run(const ListingTime& when) {
     // A commit in the project's folder that a killed process left unfinished is settled
     // before this run writes there, and what no live process holds goes; one that cannot be
     // settled refuses the run when it names the run's files.
-    resultfiles::RecoverFolderBeside(m.BasePath, ResultPaths(m.BasePath));
+    // Every file the run writes is named, its input listing too, so that another user's twins of
+    // all of them are refused at once.
+    std::vector<std::string> written = ResultPaths(m.BasePath);
+    written.push_back(m.BasePath + kCPInputListingExt);
+    resultfiles::RecoverFolderBeside(m.BasePath, written);
     earlierResults = model::EarlierResultsExist(ResultPaths(m.BasePath));  // as the recovery left them
     for (int row = 2; row <= 3; ++row) progress.SetLabelVisible(row, false);
     for (int row = 1; row <= 3; ++row) progress.SetBarVisible(row, false);

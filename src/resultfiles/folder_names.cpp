@@ -213,6 +213,20 @@ void RemoveFile(const std::string& path) {
   RemoveOwnCaseTwins(path);
 }
 
+std::vector<std::string> NamesAsTheFolderHasThem(const std::string& folder, const std::vector<std::string>& files,
+                                                 const std::vector<std::string>& names) {
+  std::vector<std::string> named;
+  for (const std::string& f : files) {
+    const std::string found = platform::ResolveCaseInsensitive((fs::path(FolderName(folder)) / f).string());
+    std::string name = Lstat(found) ? fs::path(found).filename().string() : f;
+    if (!Lstat(found))
+      for (const std::string& n : names)
+        if (AsciiLower(n) == AsciiLower(f)) name = n;
+    named.push_back(name);
+  }
+  return named;
+}
+
 std::string OwnerText(uid_t uid) { return std::string(kOwnerOpen) + UserNameOf(uid) + kOwnerClose; }
 
 void RefuseForeignTwins(const std::vector<std::string>& paths) {

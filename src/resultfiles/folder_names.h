@@ -81,6 +81,11 @@ void RemoveFile(const std::string& path);
 // another user's: the writes would remove them, and only this user's own twins are removed.
 // Told all at once, so that the user moves them all before the next try.
 void RefuseForeignTwins(const std::vector<std::string>& paths);
+// Files named as the folder has them (names compared without regard to case), else as names
+// gives them (the run's own), else as they stand: a journal that cannot be read gives its
+// names in lower case, and a box names no file that is not so.
+std::vector<std::string> NamesAsTheFolderHasThem(const std::string& folder, const std::vector<std::string>& files,
+                                                 const std::vector<std::string>& names = {});
 // "（所有者：<name>）": the owner of a file or a journal, as the boxes name it.
 std::string OwnerText(uid_t uid);
 

@@ -70,7 +70,7 @@ std::vector<std::string> UnsettledFilesOf(const std::string& folder, const std::
     if (!j.NeedsSettling() || !j.MayConcern(project)) continue;
     any = true;
     playable = playable || (j.state == SurveyedJournal::State::Unsettled && j.own);
-    const std::vector<std::string> named = j.FilesNamed();
+    const std::vector<std::string> named = NamesAsTheFolderHasThem(folder, j.FilesNamed());
     files.insert(files.end(), named.begin(), named.end());
   }
   return files;

@@ -82,9 +82,16 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 std::vector<std::string> LinesOfUniqueKeeps(const std::string& dir, const std::vector<std::string>& lines) {
   std::vector<std::string> unique;
   for (const std::string& line : lines) {
-    const std::string keep = line.substr(line.find(kKeepArrow) + std::string_view(kKeepArrow).size());
-    const std::optional<struct stat> st = Lstat((fs::path(dir) / keep).string());
-    if (st && !BytesUnderAnotherName(dir, keep, *st)) unique.push_back(line);
+    const std::size_t arrow = line.find(kKeepArrow);
+    const std::string file = line.substr(0, arrow);
+    const std::string keep = line.substr(arrow + std::string_view(kKeepArrow).size());
+    const std::string keepPath = (fs::path(dir) / keep).string();
+    const std::optional<struct stat> st = Lstat(keepPath);
+    if (!st || BytesUnderAnotherName(dir, keep, *st)) continue;
+    // A keep name of an earlier version carries no file's name: its file is the line's.
+    const std::optional<Digest> bytes = DigestAt(keepPath);
+    if (bytes && DigestAt((fs::path(dir) / file).string()) == bytes) continue;
+    unique.push_back(line);
   }
   return unique;
 }
@@ -654,7 +661,8 @@ void RefuseOverUnsettled(const std::string& folder, const std::string& project, 
     // One that cannot be read concerns the run where it is of the run's project, or may name
     // one of its files; only the files that can be told for sure are named.
     if (j.Unreadable() && j.MayName(project, wanted))
-      refuse(j.path, j.FilesNamed(wanted), DamagedJournalText(j, kJournalNotUnderstoodText));
+      refuse(j.path, NamesAsTheFolderHasThem(dir, j.FilesNamed(wanted), names),
+             DamagedJournalText(j, kJournalNotUnderstoodText));
   }
 }
 

@@ -1,5 +1,6 @@
 // The CP run on small hand-made data sets whose stresses can be worked out by hand.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -244,6 +245,27 @@ TEST_F(CPRunTest, ARunOfAProjectThatAnotherRunHoldsIsRefused) {
                                           resultfiles::kRunInProgressText + "\rファイル：" + model::Model().BasePath +
                                           "\r前回の結果ファイルはそのまま残っています。");
   EXPECT_EQ(Run(ui), cp::CPRunOutcome::Finished);
+}
+
+// Another user's twins of every file the run writes, its input listing too, are named in the one
+// refusal, before anything is written.
+TEST_F(CPRunTest, EveryOtherUsersTwinOfTheRunsFilesIsNamedInTheOneRefusal) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's files can be made only by the administrator";
+  cptest::WriteDataSet(OneLiftWithBars());
+  const std::vector<std::string> twins = {"WALL.PST", "WALL.PCI", "WALL.PSS", "WALL.PWD", "WALL.-PA", "WALL.CPI"};
+  for (const std::string& twin : twins) {
+    testsupport::WriteBytes(dir.file(twin), "theirs\r\n");
+    ASSERT_EQ(::chown(dir.file(twin).c_str(), 65534, 65534), 0);
+  }
+  platform::ScopedFakeUI ui;
+  EXPECT_NE(Run(ui), cp::CPRunOutcome::Finished);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  const std::string& box = ui->messages[0].text;
+  EXPECT_NE(box.find(resultfiles::kForeignTwinText), std::string::npos) << box;
+  for (const std::string& twin : twins)
+    EXPECT_NE(box.find(dir.file(twin) + "（所有者：nobody）"), std::string::npos) << twin << "\n" << box;
+  EXPECT_FALSE(Exists(".cpi"));
+  EXPECT_FALSE(Exists(".pst"));
 }
 
 // Every way the run's result set can fail is told in the same box whether the run was started

@@ -799,8 +799,9 @@ TEST(UnsettledSets, AJournalOfThePreviousVersionThatACopyLeavesUndecidedIsRefuse
   // The previous version recorded what each file is, not what it holds. A copy that numbers the
   // files anew leaves only their bytes: a target whose keep name is not made yet, or whose
   // temporary went by its rename, cannot be told, and the journal is refused as unreadable.
-  for (const bool renamed : {false, true}) {
-    SCOPED_TRACE(renamed ? "between the renames" : "while the keep names were made");
+  for (const auto& [renamed, named] : {std::pair{false, true}, {true, true}, {true, false}}) {
+    SCOPED_TRACE(std::string(renamed ? "between the renames" : "while the keep names were made") +
+                 (named ? "" : ", keep names that carry no file's name"));
     TempDir made;
     WriteEarlier(made, "wall");
     const auto idOf = [&](const std::string& name) {
@@ -812,7 +813,7 @@ TEST(UnsettledSets, AJournalOfThePreviousVersionThatACopyLeavesUndecidedIsRefuse
     std::string text = "vd2-journal 3\nproject\twall\n";
     for (std::size_t i = 0; i < kExts.size(); ++i) {
       const std::string target = "wall" + kExts[i], temporary = ".vd2-77-" + std::to_string(10 + i) + ".tmp",
-                        keep = ".vd2-keep-77-" + std::to_string(20 + i) + "-" + target + ".keep";
+                        keep = ".vd2-keep-77-" + std::to_string(20 + i) + (named ? "-" + target + ".keep" : "");
       WriteBytes(made.file(temporary), "new" + kExts[i] + "\r\n");
       const std::string earlier = idOf(target);
       // wall.out's keep name only; or every keep name, and wall.out put in place.
@@ -845,8 +846,13 @@ TEST(UnsettledSets, AJournalOfThePreviousVersionThatACopyLeavesUndecidedIsRefuse
     EXPECT_TRUE(Has(refused->boxes[0], resultfiles::kUndecidedJournalText)) << d;
     EXPECT_FALSE(Has(d, resultfiles::kMoveOthersAwayText)) << d;
     if (renamed) {
-      EXPECT_TRUE(Has(refused->boxes[0], "\rwall.out ← .vd2-keep-77-20-wall.out.keep")) << d;
+      EXPECT_TRUE(
+          Has(refused->boxes[0], named ? "\rwall.out ← .vd2-keep-77-20-wall.out.keep" : "\rwall.out ← .vd2-keep-77-20"))
+          << d;
     }
+    // A keep name whose file still holds its bytes is no place to take them from.
+    EXPECT_FALSE(Has(d, "wall.tmp ← ")) << d;
+    EXPECT_FALSE(Has(d, "wall.del ← ")) << d;
     // Every file as it was.
     EXPECT_EQ(ReadBytes(dir.file("wall.out")), renamed ? "new.out\r\n" : "old.out\r\n");
     EXPECT_EQ(ReadBytes(dir.file("wall.tmp")), "old.tmp\r\n");
@@ -856,7 +862,7 @@ TEST(UnsettledSets, AJournalOfThePreviousVersionThatACopyLeavesUndecidedIsRefuse
     platform::ScopedFakeUI ui;
     ASSERT_NO_THROW(Commit(dir, "wall"));
     if (renamed) {
-      EXPECT_EQ(ReadBytes(dir.file("wall.out.earlier")), "old.out\r\n");
+      EXPECT_EQ(ReadBytes(dir.file(named ? "wall.out.earlier" : "vd2-keep-77-20.earlier")), "old.out\r\n");
     }
     for (const std::string& n : Names(dir)) EXPECT_NE(n.rfind(".vd2-", 0), 0u) << n;
   }
@@ -1004,4 +1010,40 @@ TEST(OneTellingPerUse, WhatAUseHasToTellComesBeforeAnyOtherBoxOfIt) {
   ASSERT_EQ(ui->messages.size(), 2u);
   EXPECT_TRUE(Has(ui->messages[0].text, resultfiles::kCompletedText)) << ui->messages[0].text;
   EXPECT_EQ(ui->messages[1].text, "計算終了");
+}
+
+TEST(UnsettledSets, ADamagedJournalsRefusalNamesTheFilesAsTheFolderHasThem) {
+  // A set of files whose names are not all lower case, killed before its first keep name, its
+  // journal then cut short: the refusal names them as they are, never as the text's lower case.
+  TempDir dir;
+  const std::vector<std::string> names = {"wall.CPM", "wall3.WJ2", "wall.OUT"};
+  for (const std::string& n : names) WriteBytes(dir.file(n), "old " + n + "\r\n");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const FileFaults faults({{FileCall::Link, 1, Act::Kill}});
+    try {
+      resultfiles::FileSet set;
+      for (const std::string& n : names) set.AddText(dir.file(n), "new\r\n");
+      set.Commit();
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  ::waitpid(child, nullptr, 0);
+  const std::string journal = dir.file(JournalOf(dir));
+  ASSERT_FALSE(JournalOf(dir).empty());
+  WriteBytes(journal, ReadBytes(journal).substr(0, ReadBytes(journal).size() - 40));
+  platform::ScopedFakeUI ui;
+  std::vector<std::string> paths;
+  for (const std::string& n : names) paths.push_back(dir.file(n));
+  try {
+    resultfiles::RecoverFolderBeside(dir.file("wall"), paths);
+    ADD_FAILURE() << "went over a damaged journal's files";
+  } catch (const CommitError& e) {
+    std::vector<std::string> files = e.files();
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files, expected);
+  }
 }
