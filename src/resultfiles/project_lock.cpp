@@ -59,21 +59,32 @@ bool FolderNotWritable(const std::string& folder, int error) {
   return error == EROFS || (error == EACCES && ::access(folder.c_str(), W_OK) != 0);
 }
 
-// The journals of the project's sets that stay unsettled in folder, and the files they name
-// (only those that can be told for sure). playable: one of them is this user's and whole, and
-// will be carried out once the folder can be written.
-std::vector<std::string> UnsettledFilesOf(const std::string& folder, const std::string& project, bool& any,
-                                          bool& playable) {
+// The project's sets that stay unsettled in folder, and the files they name (only those that
+// can be told for sure). playable: one of them is this user's whole journal, which will be
+// carried out once the folder can be written; journalLost: one has no journal left, and may
+// be mixed until a use that can write hands it over.
+struct UnsettledInFolder {
   std::vector<std::string> files;
-  any = playable = false;
+  bool any = false, playable = false, journalLost = false;
+};
+UnsettledInFolder UnsettledSetsOf(const std::string& folder, const std::string& project) {
+  UnsettledInFolder found;
+  const auto add = [&](const std::vector<std::string>& files) {
+    found.any = true;
+    const std::vector<std::string> named = NamesAsTheFolderHasThem(folder, files);
+    found.files.insert(found.files.end(), named.begin(), named.end());
+  };
   for (const SurveyedJournal& j : SurveyJournals(folder)) {
     if (!j.NeedsSettling() || !j.MayConcern(project)) continue;
-    any = true;
-    playable = playable || (j.state == SurveyedJournal::State::Unsettled && j.own);
-    const std::vector<std::string> named = NamesAsTheFolderHasThem(folder, j.FilesNamed());
-    files.insert(files.end(), named.begin(), named.end());
+    found.playable = found.playable || j.PlayedOnceWritable();
+    add(j.FilesNamed());
   }
-  return files;
+  for (const SetWithoutJournal& set : SetsWithoutJournal(folder)) {
+    if (set.files.empty() || ProjectOfFiles(set.files) != project) continue;
+    found.journalLost = true;
+    add(set.files);
+  }
+  return found;
 }
 
 // A run (or a recovery) marks the lock file it holds with a lock on the file's second byte
@@ -161,17 +172,18 @@ ProjectLock::ProjectLock(const std::string& basePath) : path_(LockFileOf(basePat
   }
   if (FolderNotWritable(folder, error)) {
     // Nothing can be written there, the settling of an earlier set neither: say which, and
-    // never that the earlier results stay as they were where a set of them is mixed.
-    bool unsettled = false, playable = false;
-    std::vector<std::string> files =
-        UnsettledFilesOf(folder, AsciiLower(base.filename().string()), unsettled, playable);
+    // never that the earlier results stay as they were where a set of them may be mixed.
+    UnsettledInFolder unsettled = UnsettledSetsOf(folder, AsciiLower(base.filename().string()));
     const std::string description =
         ErrorDescription(kErrPermissionDenied) + "\r" + kFolderNotWritableText + "\r" + kFolderLine + folder;
-    // The promise only of a journal that will be carried out: a damaged one never is.
-    if (unsettled)
-      throw CommitError(
-          CommitError::State::Unsettled, kErrPermissionDenied, folder, std::move(files), folder,
-          description + "\r" + (playable ? kUnsettledOnReadOnlyText : kUnsettledUnreadableOnReadOnlyText));
+    // The promise only of a journal that will be carried out: a damaged one never is, and a set
+    // whose journal is gone is only handed over.
+    if (unsettled.any)
+      throw CommitError(CommitError::State::Unsettled, kErrPermissionDenied, folder, std::move(unsettled.files), folder,
+                        description + "\r" +
+                            (unsettled.journalLost ? kUnsettledJournalLostOnReadOnlyText
+                             : unsettled.playable  ? kUnsettledOnReadOnlyText
+                                                   : kUnsettledUnreadableOnReadOnlyText));
     RaiseOnFile(kErrPermissionDenied, folder, description);
   }
   // Every failure but "held by another run" refuses too, naming the lock file: a run that

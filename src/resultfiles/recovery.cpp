@@ -674,8 +674,8 @@ std::string UnsettledOnOpenText(const SurveyedJournal& j, const std::string& fol
   std::string text =
       std::string(kUnsettledOnOpenText) + "\r" + kFolderLine + FolderName(folder) + JoinLines(j.FilesNamed());
   if (!j.own) return text + "\r" + kForeignUnsettledOnOpenText + "\r" + JournalLine(j);
-  // Only a whole journal of this user's is promised to be carried out.
-  if (::access(FolderName(folder).c_str(), W_OK) != 0) text += std::string("\r") + kSettledOnceWritableText;
+  if (j.PlayedOnceWritable() && ::access(FolderName(folder).c_str(), W_OK) != 0)
+    text += std::string("\r") + kSettledOnceWritableText;
   return text;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "platform/regular_file.h"
@@ -52,6 +53,40 @@ std::optional<Journal> JournalOfText(std::string_view text, const std::optional<
 bool EmptyJournalNeverWritten(const std::string& folder, const std::string& journalPath,
                               const std::optional<std::string>& tag) {
   return !tag && KeepNamesOfProcess(folder, OwnerOfOwnFile(fs::path(journalPath).filename().string())).empty();
+}
+
+std::vector<SetWithoutJournal> SetsWithoutJournal(const std::string& folder) {
+  const std::string dir = FolderName(folder);
+  std::set<std::string> withJournal;
+  for (const SurveyedJournal& j : SurveyJournals(dir)) withJournal.insert(j.Owner());
+  std::map<std::string, SetWithoutJournal> sets;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (OwnFileKindOf(name) != OwnFileKind::Keep) continue;
+    const std::string process = OwnerOfOwnFile(name);
+    if (process.empty() || withJournal.count(process) != 0) continue;
+    SetWithoutJournal& set = sets[process];
+    set.process = process;
+    if (const std::optional<std::string> target = TargetOfKeepName(name)) set.files.push_back(*target);
+  }
+  std::vector<SetWithoutJournal> found;
+  for (auto& [process, set] : sets) {
+    std::sort(set.files.begin(), set.files.end());
+    found.push_back(std::move(set));
+  }
+  return found;
+}
+
+std::string ProjectOfFiles(const std::vector<std::string>& files) {
+  std::string shortest;
+  for (const std::string& f : files) {
+    const std::string project = ProjectNameOf(f);
+    if (shortest.empty() || project.size() < shortest.size()) shortest = project;
+  }
+  const bool all = !shortest.empty() && std::all_of(files.begin(), files.end(),
+                                                    [&](const std::string& f) { return IsFileOfProject(f, shortest); });
+  return all ? shortest : std::string();
 }
 
 std::string SurveyedJournal::Owner() const { return OwnerOfOwnFile(fs::path(path).filename().string()); }

@@ -45,6 +45,9 @@ struct SurveyedJournal {
   // carried out, that no commit going on now holds. Such a set may be mixed, and no run or
   // save goes over its files.
   bool NeedsSettling() const { return !live && (state == State::Unsettled || Unreadable()); }
+  // Whether it is promised to be carried out once its folder can be written: this user's,
+  // and whole. Another user's is theirs; a damaged one is never carried out.
+  bool PlayedOnceWritable() const { return own && state == State::Unsettled; }
   // Whether the journal may hold files of the project: its name's project, else its text's.
   bool MayConcern(const std::string& project) const;
   // Whether it may name one of the files (lower-case names) of the project.
@@ -67,6 +70,17 @@ struct SurveyedJournal {
 
 // Every journal in folder (a plain file under a journal's name), read once.
 std::vector<SurveyedJournal> SurveyJournals(const std::string& folder);
+
+// A set whose journal is gone: the keep names that a process with no journal left in the
+// folder made, grouped by that process (their names carry it), and the files they name.
+struct SetWithoutJournal {
+  std::string process;             // "<pid>-"
+  std::vector<std::string> files;  // the keep names' files, where they carry one
+};
+std::vector<SetWithoutJournal> SetsWithoutJournal(const std::string& folder);
+// The project a set's files are: the one name they all share, else the shortest project of
+// which all are files ("wall" of wall.OUT and wall1.WJ2); empty when none.
+std::string ProjectOfFiles(const std::vector<std::string>& files);
 
 // A journal's text as the journal it is: none where it does not read whole, or where the
 // project its name carries (tag) is not its text's (not its writer's either).

@@ -48,6 +48,11 @@ inline constexpr const char* kUnsettledOnReadOnlyText =
 inline constexpr const char* kUnsettledUnreadableOnReadOnlyText =
     "前回の書き込みが途中のままのファイルがあります。その記録（ジャーナル）を読み取れないため、"
     "結果ファイルは新しい内容と前の内容が混ざっているかもしれません。";
+// The same where a set's journal is gone: its keep files are handed over only once the folder
+// can be written.
+inline constexpr const char* kUnsettledJournalLostOnReadOnlyText =
+    "前回の書き込みが途中のままのファイルがあります。その記録（ジャーナル）が見つからないため、"
+    "結果ファイルは新しい内容と前の内容が混ざっているかもしれません。";
 // The description of the failure that refuses a run whose lock cannot be taken.
 inline constexpr const char* kLockUnusableText =
     "解析中であることを示すロックファイルを使えないため、解析を実行できません。"

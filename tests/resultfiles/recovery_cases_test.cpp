@@ -5,6 +5,7 @@
 // that is not settled.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1046,4 +1047,78 @@ TEST(UnsettledSets, ADamagedJournalsRefusalNamesTheFilesAsTheFolderHasThem) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files, expected);
   }
+}
+
+namespace {
+
+// The folder seen through a read-only mount of it, for as long as the object lives; none where
+// mounts cannot be made (not the administrator, or a sandbox without them).
+class ReadOnlyView {
+ public:
+  explicit ReadOnlyView(const TempDir& dir) : view_(dir.path().string() + ".ro") {
+    fs::create_directory(view_);
+    mounted_ = ::mount(dir.path().c_str(), view_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (mounted_ && ::mount(nullptr, view_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+      ::umount(view_.c_str());
+      mounted_ = false;
+    }
+  }
+  ~ReadOnlyView() {
+    if (mounted_) ::umount(view_.c_str());
+    fs::remove(view_);
+  }
+  ReadOnlyView(const ReadOnlyView&) = delete;
+  ReadOnlyView& operator=(const ReadOnlyView&) = delete;
+  explicit operator bool() const { return mounted_; }
+  std::string file(const std::string& name) const { return (fs::path(view_) / name).string(); }
+
+ private:
+  std::string view_;
+  bool mounted_ = false;
+};
+
+}  // namespace
+
+TEST(UnsettledSets, AFolderThatCannotBeWrittenIsToldTheKeepFilesAsTheyStandAndTheHandOverComesLater) {
+  // Killed between its renames, its journal then removed: wall.out is new, the rest earlier.
+  TempDir dir;
+  WriteEarlier(dir, "wall");
+  KilledAt(dir, "wall", FileCall::Rename, 2);
+  fs::remove(dir.file(JournalOf(dir)));
+  {
+    const ReadOnlyView view(dir);
+    if (!view) GTEST_SKIP() << "a read-only mount needs the administrator (and a system that allows mounts)";
+    // 「開く」 names the keep file as it stands, and promises the hand-over for a use that can
+    // write; it does not say that it is told only this once, for it is told again.
+    for (int open = 0; open < 2; ++open) {
+      platform::ScopedFakeUI ui;
+      resultfiles::RecoverFolderBeside(view.file("wall"));
+      ASSERT_EQ(ui->messages.size(), 1u);
+      const std::string& box = ui->messages[0].text;
+      EXPECT_TRUE(Has(box, resultfiles::kJournalLostMixedText)) << box;
+      EXPECT_TRUE(Has(box, resultfiles::kHandedOverOnceWritableText)) << box;
+      EXPECT_FALSE(Has(box, resultfiles::kHandedOverText)) << box;
+      const std::size_t line = box.find("\rwall.out ← ");
+      ASSERT_NE(line, std::string::npos) << box;
+      const std::string keep = box.substr(line + std::string("\rwall.out ← ").size(), box.find('\r', line + 1) - line);
+      EXPECT_EQ(ReadBytes(view.file(keep.substr(0, keep.find('\r')))), "old.out\r\n") << box;
+    }
+    // A run is refused without a word that the earlier results stay as they were.
+    try {
+      const resultfiles::ProjectLock lock(view.file("wall"));
+      ADD_FAILURE() << "a lock in a folder that cannot be written";
+    } catch (const CommitError& e) {
+      EXPECT_EQ(e.state(), CommitError::State::Unsettled);
+      EXPECT_TRUE(Has(e.description(), resultfiles::kUnsettledJournalLostOnReadOnlyText)) << e.description();
+      EXPECT_EQ(e.files(), (std::vector<std::string>{"wall.del", "wall.out", "wall.tmp"}));
+    } catch (const platform::FileError& e) {
+      ADD_FAILURE() << "told as a folder whose results stay: " << e.description();
+    }
+  }
+  // The first use that can write hands the earlier wall.out over, once.
+  const std::vector<std::string> boxes = Open(dir, "wall");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(Has(boxes[0], resultfiles::kHandedOverText + std::string("\rwall.out ← wall.out.earlier"))) << boxes[0];
+  EXPECT_EQ(ReadBytes(dir.file("wall.out.earlier")), "old.out\r\n");
+  EXPECT_EQ(Open(dir, "wall"), std::vector<std::string>{});
 }
