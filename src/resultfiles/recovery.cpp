@@ -405,6 +405,7 @@ std::vector<RecoveredCommit> SetsWhoseJournalIsGone(const std::string& dir, std:
   std::vector<RecoveredCommit> reports;
   const Needs needs = NeedsOf(dir);
   std::set<std::string> taken;
+  std::vector<Digest> handed;  // what the keep names handed over hold: two keeps of one file go as one
   for (const auto& [owner, d] : DebrisOf(dir, needs)) {
     if (d.keeps.empty()) continue;
     RecoveredCommit r;
@@ -415,7 +416,6 @@ std::vector<RecoveredCommit> SetsWhoseJournalIsGone(const std::string& dir, std:
     const bool writable = ::access(dir.c_str(), W_OK) == 0;
     r.handOverLater = !writable;
     bool toHandOver = false, replaced = false, inPlace = false;
-    std::vector<Digest> handed;  // what the keep names handed over hold: two of one file go as one
     for (const std::string& keep : d.keeps) {
       const std::string target = TargetOfKeepName(keep).value_or("");
       if (!target.empty() && std::find(r.files.begin(), r.files.end(), target) == r.files.end())

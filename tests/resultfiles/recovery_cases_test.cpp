@@ -1122,3 +1122,98 @@ TEST(UnsettledSets, AFolderThatCannotBeWrittenIsToldTheKeepFilesAsTheyStandAndTh
   EXPECT_EQ(ReadBytes(dir.file("wall.out.earlier")), "old.out\r\n");
   EXPECT_EQ(Open(dir, "wall"), std::vector<std::string>{});
 }
+
+TEST(UnsettledSets, ASetIsToldByTheProcessThatMadeItNeverByAProjectNamesBeginning) {
+  // Project wall's FEM run writes wall1.WJ2 beside project wall1's heat results. One set's
+  // journal is damaged, the other's killed midway and then removed: the one whose journal is
+  // gone is told whole, its only earlier copies handed over, whatever the names begin with.
+  const std::vector<std::string> fem = {"wall.OUT", "wall1.WJ2", "wall2.WJ2", "wall3.WJ2", "wall.chk"};
+  const std::vector<std::string> heat = {"wall1.out", "wall1.tmp", "wall1.del"};
+  const auto killedWriting = [](const TempDir& dir, const std::vector<std::string>& names, int rename) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const FileFaults faults({{FileCall::Rename, rename, Act::Kill}});
+      try {
+        resultfiles::FileSet set;
+        for (const std::string& n : names) set.AddText(dir.file(n), "new " + n + "\r\n");
+        set.Commit();
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+  };
+  const auto journalOf = [](const TempDir& dir, const std::string& project) {
+    for (const std::string& n : OwnFiles(dir))
+      if (n.rfind(".vd2-journal-", 0) == 0 && n.size() > project.size() &&
+          n.substr(n.size() - project.size() - 1) == "-" + project)
+        return dir.file(n);
+    return std::string();
+  };
+  for (const bool femGone : {true, false}) {
+    SCOPED_TRACE(femGone ? "wall1's journal damaged, wall's removed" : "wall's journal damaged, wall1's removed");
+    TempDir dir;
+    for (const auto* names : {&fem, &heat})
+      for (const std::string& n : *names) WriteBytes(dir.file(n), "old " + n + "\r\n");
+    // The damaged one first, then the one whose journal goes: killed after its second rename.
+    killedWriting(dir, femGone ? heat : fem, 3);
+    const std::string damaged = journalOf(dir, femGone ? "wall1" : "wall");
+    ASSERT_FALSE(damaged.empty());
+    WriteBytes(damaged, ReadBytes(damaged).substr(0, 30));
+    killedWriting(dir, femGone ? fem : heat, 3);
+    const std::string gone = journalOf(dir, femGone ? "wall" : "wall1");
+    ASSERT_FALSE(gone.empty());
+    fs::remove(gone);
+    const std::vector<std::string>& set = femGone ? fem : heat;
+    const std::vector<std::string> boxes = Open(dir, femGone ? "wall" : "wall1");
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_TRUE(Has(boxes[0], resultfiles::kJournalLostMixedText)) << boxes[0];
+    for (const std::string& f : set) EXPECT_TRUE(Has(boxes[0], "\r" + f)) << f << "\n" << boxes[0];
+    // Its first two files were replaced: their earlier contents are handed over.
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_TRUE(Has(boxes[0], "\r" + set[i] + " ← " + set[i] + ".earlier")) << boxes[0];
+      EXPECT_EQ(ReadBytes(dir.file(set[i] + ".earlier")), "old " + set[i] + "\r\n");
+    }
+    // Once told, nothing of its process is left; the damaged journal's own files stay.
+    const std::string process = fs::path(gone).filename().string().substr(std::string(".vd2-journal-").size());
+    const std::string pid = process.substr(0, process.find('-') + 1);
+    for (const std::string& n : OwnFiles(dir)) {
+      EXPECT_EQ(n.find("-" + pid), std::string::npos) << n;
+    }
+    EXPECT_TRUE(fs::exists(damaged));
+  }
+}
+
+TEST(UnsettledSets, TwoKeepsOfOneFileWhoseJournalsAreGoneAreHandedOverAsOne) {
+  // Two dead processes each left a keep name of the earlier wall.out, and no journal.
+  TempDir dir;
+  WriteBytes(dir.file("wall.out"), "new.out\r\n");
+  for (const int pid : {testsupport::DeadProcessId(), testsupport::DeadProcessId()})
+    WriteBytes(dir.file(resultfiles::KeepNameFor(static_cast<unsigned long>(pid), 1, "wall.out")), "old.out\r\n");
+  const std::vector<std::string> boxes = Open(dir, "wall");
+  ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+  EXPECT_TRUE(Has(boxes[0], "\rwall.out ← wall.out.earlier")) << boxes[0];
+  EXPECT_FALSE(Has(boxes[0], "earlier2")) << boxes[0];
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"wall.out", "wall.out.earlier"}));
+  EXPECT_EQ(ReadBytes(dir.file("wall.out.earlier")), "old.out\r\n");
+}
+
+TEST(UnsettledSets, AKeepNameMadeBeforeTheOthersKeepsTheOnlyEarlierCopyWhenTheTemporariesAreLost) {
+  // Killed just after wall.out's keep name was made, before any other; the temporaries are then
+  // lost (a restore that skips them) and the user writes each result anew. Nothing new was
+  // ever put in place: the set is not called completed, and the earlier wall.out stays.
+  TempDir dir;
+  WriteEarlier(dir, "wall");
+  KilledAt(dir, "wall", FileCall::Link, 2);
+  for (const std::string& n : OwnFiles(dir))
+    if (n.size() > 4 && n.substr(n.size() - 4) == ".tmp") fs::remove(dir.file(n));
+  for (const std::string& ext : kExts) {
+    WriteBytes(dir.file("mine" + ext), "the user's" + ext + "\r\n");
+    fs::rename(dir.file("mine" + ext), dir.file("wall" + ext));
+  }
+  const std::vector<std::string> boxes = Open(dir, "wall");
+  for (const std::string& b : boxes) EXPECT_FALSE(Has(b, resultfiles::kCompletedText)) << b;
+  std::multiset<std::string> held;
+  for (const auto& e : fs::directory_iterator(dir.path())) held.insert(ReadBytes(e.path().string()));
+  EXPECT_EQ(held.count("old.out\r\n"), 1u) << ::testing::PrintToString(boxes);
+}
