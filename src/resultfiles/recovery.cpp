@@ -415,7 +415,7 @@ std::vector<RecoveredCommit> SetsWhoseJournalIsGone(const std::string& dir, std:
     // Where nothing can be renamed, the keep names stay as they are, and the box names them so.
     const bool writable = ::access(dir.c_str(), W_OK) == 0;
     r.handOverLater = !writable;
-    bool toHandOver = false, replaced = false, inPlace = false;
+    bool replaced = false, inPlace = false;
     for (const std::string& keep : d.keeps) {
       const std::string target = TargetOfKeepName(keep).value_or("");
       if (!target.empty() && std::find(r.files.begin(), r.files.end(), target) == r.files.end())
@@ -424,18 +424,16 @@ std::vector<RecoveredCommit> SetsWhoseJournalIsGone(const std::string& dir, std:
       const std::optional<struct stat> st = Lstat(keepPath);
       if (!st) continue;
       const std::optional<Digest> bytes = DigestAt(keepPath);
-      // Its file no longer holds the earlier bytes: replaced by the set (or changed since);
-      // else still in place (or replaced by the same bytes, which the folder cannot tell).
-      if (target.empty() || !bytes || DigestAt((fs::path(dir) / target).string()) != bytes)
-        replaced = true;
-      else
-        inPlace = true;
+      // Its file still holds the earlier bytes: not replaced (or replaced by the same bytes,
+      // which the folder cannot tell).
+      if (!target.empty() && bytes && DigestAt((fs::path(dir) / target).string()) == bytes) inPlace = true;
       if (BytesUnderAnotherName(dir, keep, *st) ||
           (bytes && std::find(handed.begin(), handed.end(), *bytes) != handed.end())) {
         r.handOver.emplace_back(keep, std::string());  // to go
         continue;
       }
-      toHandOver = true;
+      // The only copy of an earlier file: the set replaced it, and it is handed over.
+      replaced = true;
       if (bytes) handed.push_back(*bytes);
       const std::string shown = target.empty() ? std::string("?") : target;
       if (!writable) {
@@ -448,12 +446,13 @@ std::vector<RecoveredCommit> SetsWhoseJournalIsGone(const std::string& dir, std:
       r.earlierInKeeps.push_back(shown + kKeepArrow + name);
     }
     if (!writable) r.handOver.clear();  // nothing can be renamed or removed there
-    // Mixed only where it can be: an earlier file was replaced while a new file stands apart
-    // (a temporary) or an earlier one is still in place. With every file still holding its
-    // earlier bytes, nothing was replaced: the temporaries are only what was not put in place.
+    // Mixed only where it can be: an earlier file was replaced (its only copy is its keep name)
+    // while a new file stands apart (a temporary) or an earlier one is still in place. Where no
+    // keep name holds the only copy of anything, nothing was replaced: the temporaries are only
+    // what was never put in place.
     // Said of the files the keep names tell; where none does, nothing can be named.
     r.mixed = replaced && (!d.temporaries.empty() || inPlace) && !r.files.empty();
-    if (!r.mixed && !toHandOver) continue;  // nothing to tell: the cleaning drops the keep names
+    if (!r.mixed && !replaced) continue;  // nothing to tell: the cleaning drops the keep names
     owners.insert(owner);
     reports.push_back(std::move(r));
   }

@@ -16,6 +16,7 @@
 //  - once the advice is followed, the project runs, and none of the program's own files is
 //    left but the second project's.
 #include <fcntl.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -764,6 +765,8 @@ void Judge(const Case& c, const Event& event) {
   const bool settled = JournalIn(w.folder).empty() || !IsRegular(w.folder / JournalIn(w.folder));
   bool allEarlierNow = settled, allNewNow = settled;
   for (const std::string& f : kTargets) {
+    // A file the user changed is theirs (its bytes are judged as theirs): it tells nothing.
+    if (w.changedByUser.count(f) != 0) continue;
     allEarlierNow = allEarlierNow && HoldsAt(w.folder, f) == Whole(f, Outcome::Undone);
     allNewNow = allNewNow && HoldsAt(w.folder, f) == Whole(f, Outcome::Completed);
   }
@@ -785,6 +788,9 @@ void Judge(const Case& c, const Event& event) {
     }
   }
   CheckWhatWasSaid(w, said, boxes);
+  // Told twice: any two boxes of one use about the set, whatever their words (the folder holds
+  // one set of h's; a refusal after a box only adds that nothing was written).
+  EXPECT_LE(use.boxes.size() - (use.refusedPath ? 1 : 0), 1u) << "a set told twice in one use" << trace;
   // Settled and nothing said to be mixed: whole, but for what the user changed (and a box named).
   Said saidBefore;
   for (const std::string& b : toldBefore) ReadBox(b, saidBefore);
@@ -814,19 +820,39 @@ void Judge(const Case& c, const Event& event) {
     for (fs::recursive_directory_iterator it(w.folder, ec), end; !ec && it != end; it.increment(ec))
       if (it->is_regular_file(ec) && !it->is_symlink(ec) &&
           !(it->path().parent_path() == w.folder &&
-            std::count(kTargets.begin(), kTargets.end(), it->path().filename().string()) != 0))
+            std::count(kTargets.begin(), kTargets.end(), it->path().filename().string()) != 0) &&
+          // A keep name that is a second name of a result file holds that file's bytes.
+          std::none_of(kTargets.begin(), kTargets.end(), [&](const std::string& t) {
+            std::error_code same;
+            return fs::equivalent(it->path(), w.folder / t, same);
+          }))
         outsideTheSet.insert(ReadBytes(it->path().string()));
   }
   bool ran = false;
   std::vector<std::string> runBoxes;
+  // What a run's use says of the keep files is true when it is said (a later try may put them back).
+  const auto keepsAsSaid = [&](const std::vector<platform::ShownMessage>& shown) {
+    Said saidNow;
+    for (const auto& m : shown) ReadBox(m.text, saidNow);
+    for (const std::string& f : saidNow.called[Said::Keeps]) {
+      const std::string keep = f.substr(f.find(" ← ") + std::string(" ← ").size());
+      EXPECT_EQ(ReadBytes((w.folder / keep).string()), Bytes("old", f.substr(0, f.find(" ← "))))
+          << f << AdviceTrace(boxes);
+    }
+  };
   for (int attempt = 0; attempt < 3 && !ran; ++attempt) {
     platform::ScopedFakeUI ui;
     try {
       CommitGeneration(w.folder, "run");
       ran = true;
+      keepsAsSaid(ui->messages);
     } catch (const platform::FileError& e) {
+      keepsAsSaid(ui->messages);
       boxes.push_back("refused: " + e.path() + "\n" + e.description());
-      if (!FollowAdvice(w, e.description(), e.path())) {
+      // The advice is the refusal's, or the box's before it, which the refusal does not repeat.
+      bool advised = FollowAdvice(w, e.description(), e.path());
+      for (const auto& m : ui->messages) advised = FollowAdvice(w, m.text, e.path()) || advised;
+      if (!advised) {
         ADD_FAILURE() << "a refusal without advice" << AdviceTrace(boxes);
         return;
       }
@@ -854,14 +880,6 @@ void Judge(const Case& c, const Event& event) {
     // A file the run removes goes only where it is a plain file: what the user put there stays.
     if (!IsMember(f) && w.changedByUser.count(f) != 0) continue;
     EXPECT_EQ(HoldsAt(w.folder, f), IsMember(f) ? Holds::Run : Holds::Absent) << f << AdviceTrace(boxes);
-  }
-  // What the run's own uses said is true too (keep files handed over, say).
-  Said saidInTheRun;
-  for (const std::string& b : runBoxes) ReadBox(b, saidInTheRun);
-  for (const std::string& f : saidInTheRun.called[Said::Keeps]) {
-    const std::string keep = f.substr(f.find(" ← ") + std::string(" ← ").size());
-    EXPECT_EQ(ReadBytes((w.folder / keep).string()), Bytes("old", f.substr(0, f.find(" ← "))))
-        << f << AdviceTrace(boxes);
   }
   // The user's bytes outlive the advice and the run (but what they wrote into a result file,
   // which the run replaces as it should).
@@ -913,7 +931,55 @@ int FailingCasesToShow() {
   return set != nullptr && std::atoi(set) > 0 ? std::atoi(set) : 25;
 }
 
-void PlayTheWorld(const std::vector<Case>& cases) {
+// Two events one after the other: each event that removes or rewrites files, then each other
+// one. A second event that no longer applies (its file gone with the first) is nothing to act
+// on, as an event on a folder otherwise than the probe's. What the user writes under a keep
+// name is played alone: without its journal, nothing tells it from the earlier contents.
+std::vector<Event> PairsOf(const std::vector<Event>& events) {
+  const auto rewrites = [](const std::string& name) {
+    for (const char* what : {"the removal of", " removed", "as a new file", "an append to", "a truncation of",
+                             "the journal emptied", "without the temporaries"})
+      if (name.find(what) != std::string::npos) return true;
+    return false;
+  };
+  std::vector<Event> pairs;
+  const auto ofAKeep = [](const std::string& name) { return name.find("keep of ") != std::string::npos; };
+  for (const Event& first : events) {
+    if (!rewrites(first.name) || ofAKeep(first.name)) continue;
+    for (const Event& second : events) {
+      if (&second == &first || second.name == "nothing" || ofAKeep(second.name)) continue;
+      pairs.push_back({first.name + ", then " + second.name, [first, second](World& w) {
+                         first.happen(w);
+                         ::testing::TestPartResultArray failed;
+                         {
+                           const ::testing::ScopedFakeTestPartResultReporter quiet(
+                               ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failed);
+                           try {
+                             second.happen(w);
+                           } catch (const std::exception&) {
+                             throw fs::filesystem_error("the second event does not apply", std::error_code());
+                           }
+                         }
+                         if (failed.size() != 0)
+                           throw fs::filesystem_error("the second event does not apply", std::error_code());
+                         // What the user wrote and then wrote over is not theirs to keep any more,
+                         // nor are bytes a generation of the set holds too.
+                         const std::multiset<std::string> now = BytesUnder(w.folder);
+                         std::multiset<std::string> precious;
+                         for (const std::string& b : w.precious) {
+                           bool generation = false;
+                           for (const std::string& f : kTargets)
+                             generation = generation || b == Bytes("old", f) || b == Bytes("new", f);
+                           if (now.count(b) != 0 && !generation) precious.insert(b);
+                         }
+                         w.precious = precious;
+                       }});
+    }
+  }
+  return pairs;
+}
+
+void PlayTheWorld(const std::vector<Case>& cases, bool pairs = false) {
   const auto inMemory = InMemory();
   const int before = g_cases;
   int failing = 0, played = 0;
@@ -933,7 +999,7 @@ void PlayTheWorld(const std::vector<Case>& cases) {
       shape += std::to_string(fs::hard_link_count(e.path())) + "\n";
     }
     if (!seen.insert(shape).second) continue;
-    for (const Event& e : EventsFor(probe.path())) {
+    for (const Event& e : pairs ? PairsOf(EventsFor(probe.path())) : EventsFor(probe.path())) {
       if (played++ % kStride != 0) continue;
       const int failuresBefore = FailuresSoFar();
       Judge(c, e);
@@ -975,6 +1041,16 @@ std::vector<Case> CommitFaults(Act act) {
 TEST(TheWorldAfterACrash, AKillAtEveryCallOfACommitThenEveryEvent) { PlayTheWorld(CommitFaults(Act::Kill)); }
 
 TEST(TheWorldAfterACrash, AFailureAtEveryCallOfACommitThenEveryEvent) { PlayTheWorld(CommitFaults(Act::Fail)); }
+
+TEST(TheWorldAfterACrash, AKillThenTwoEventsOneAfterTheOther) {
+  // Where the keep names are being made, between the renames, and as the keep names go.
+  std::vector<Case> cases;
+  for (const Case& c : CommitFaults(Act::Kill))
+    for (const char* at : {"killed at link 2", "killed at rename 2", "killed at unlink 1"})
+      if (c.name == at) cases.push_back(c);
+  ASSERT_EQ(cases.size(), 3u);
+  PlayTheWorld(cases, /*pairs=*/true);
+}
 
 TEST(TheWorldAfterACrash, AKillAtEveryCallOfAFirstRunsCommitThenEveryEvent) {
   struct FirstRun {
