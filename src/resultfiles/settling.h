@@ -1,21 +1,11 @@
 #pragma once
-// What keeps a project folder whole when a process of this program dies in it, or when the
-// disk fails under it: the files a process holds while it writes them, the commit of a set
-// of files through its journal, the one routine that settles a journal (for the commit and
-// for the folder's recovery alike). The commit of a set is commit.h; the recovery and the
-// cleaning done when a folder is next used are recovery.h. Both play a journal through the
-// FolderCommit here, and neither is called from here.
-//
-// A commit, step by step: every member is whole and synced under its temporary name (a
-// private file until it is put in place); the journal (the project, each member's
-// temporary, target and keep name, what each file is and holds, the mode the new file
-// takes, and a digest of the text itself) is written; every target that exists gets its keep name (a hard link); the
-// journal, the keep names and the temporary names are made durable together. Only then is anything replaced, by the
-// settling routine: it classifies each file once (the earlier file, the new one, none, or another file), decides the
-// direction (forward unless the journal is marked for undoing or a new file is lost) and plays it. A direction that
-// cannot be played to its end because another file stands in the way is not begun: nothing is changed, the set stays
-// unsettled and the file in the way is named. A file is told by what it is (its inode, size
-// and time); where that does not match (a folder copied or restored, a disk that numbers
+// The one routine that settles a journal, for a set's commit (commit.h) and for a folder's
+// recovery (recovery.h) alike: it classifies each file of the set once (the earlier file, the
+// new one, none, or another file), decides the direction (forward unless the journal is
+// marked for undoing or a new file is lost) and plays it. A direction that cannot be played to
+// its end because another file stands in the way is not begun: nothing is changed, the set
+// stays unsettled and the file in the way is named. A file is told by what it is (its inode,
+// size and time); where that does not match (a folder copied or restored, a disk that numbers
 // its files anew at each mount, a file touched), by what it holds: its digest against the
 // journal's digests of the new file and of the earlier one. Its size alone tells nothing.
 //
@@ -25,9 +15,8 @@
 // disk; a mark that cannot be made durable leaves the set to be completed.
 //
 // A journal belongs to one project and one user. It is carried out only under the
-// project's lock and only by its own user; another user's journal, or one that cannot be
-// read or understood, is never changed, nor is any file it might need, and no run or save
-// goes over its files.
+// project's lock and only by its own user. The steps of a commit and what the next use
+// decides from what the folder shows are the map in README.md.
 #include <sys/stat.h>
 #include <sys/types.h>
 
