@@ -694,19 +694,23 @@ void CheckWhatWasSaid(const World& w, const Said& said, const std::vector<std::s
   EXPECT_EQ(unique.size(), boxes.size()) << "a box shown twice" << trace;
 }
 
-// One use of the folder: an open of the project, or a run's start. Returns its boxes (the
-// refusal's description last), the refusal's path, and whether it refused.
+// One use of the folder: an open of the project, or a run. Returns its boxes (the refusal's
+// description last), the refusal's path, and whether it refused.
 struct Use {
   std::vector<std::string> boxes;
   std::optional<std::string> refusedPath;
 };
+// A run is one use from its start to its commit, which settles the folder once more before it
+// writes (what the commit then writes is the advice loop's run, judged after it).
 Use UseTheFolder(const fs::path& folder, bool run) {
   platform::ScopedFakeUI ui;
   Use use;
   std::vector<std::string> targets;
   for (const std::string& t : kTargets) targets.push_back((folder / t).string());
   try {
+    const resultfiles::FolderUse whole;
     resultfiles::RecoverFolderBeside((folder / "h").string(), run ? targets : std::vector<std::string>{});
+    if (run) resultfiles::RecoverFolderBeside((folder / "h").string(), targets);
   } catch (const platform::FileError& e) {
     use.refusedPath = e.path();
     use.boxes.push_back(e.description());
